@@ -1,0 +1,43 @@
+#pragma once
+// The platform services the game reaches. One set is installed per run by the
+// program's entry point (the window front end, the headless driver or a test);
+// game code reaches them through services() and never through SDL, curl or the
+// system clock directly.
+
+#include <string>
+
+namespace tav {
+
+class EventLoop;
+class WallClock;
+class UniformSource;
+class LogSink;
+class HttpClient;
+class AudioService;
+class NotificationService;
+class ScreenService;
+
+struct Services {
+    EventLoop* loop = nullptr;
+    WallClock* wallClock = nullptr;
+    UniformSource* random = nullptr;  // the direct generator
+    LogSink* log = nullptr;           // the debug log
+    HttpClient* http = nullptr;
+    AudioService* audio = nullptr;
+    NotificationService* notifications = nullptr;
+    ScreenService* screen = nullptr;
+    std::string storageDir;     // the private storage folder (holds properties.db)
+    std::string timeServerUrl;  // the time server's address
+    std::string artDir;         // the art library folder
+};
+
+// The installed services. Fails loudly (aborts) when none are installed.
+Services& services();
+bool hasServices();
+void installServices(Services* s);
+
+// Default time server address: the loopback port tavrenne-timeserver listens on.
+inline constexpr int kDefaultTimeServerPort = 18734;
+inline constexpr const char* kDefaultTimeServerUrl = "http://127.0.0.1:18734/";
+
+} // namespace tav
