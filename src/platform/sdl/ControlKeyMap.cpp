@@ -1,0 +1,35 @@
+#include "platform/sdl/ControlKeyMap.h"
+
+namespace tav {
+
+int ControlKeyMap::buttonForKey(SDL_Scancode scancode) {
+    // SDL numbers the number row 1..9 then 0, and the keypad the same way.
+    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9) return 1 + (scancode - SDL_SCANCODE_1);
+    if (scancode == SDL_SCANCODE_0) return 0;
+    if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_9)
+        return 1 + (scancode - SDL_SCANCODE_KP_1);
+    if (scancode == SDL_SCANCODE_KP_0) return 0;
+    return -1;
+}
+
+ControlKeyMap::Command ControlKeyMap::commandForKey(SDL_Scancode scancode, SDL_Keycode key,
+                                                    Uint16 modifiers) {
+    const bool alt = (modifiers & KMOD_ALT) != 0;
+    if (scancode == SDL_SCANCODE_F11) return Command::ToggleFullscreen;
+    if (alt && (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER))
+        return Command::ToggleFullscreen;
+    if (scancode == SDL_SCANCODE_ESCAPE) return Command::LeaveFullscreen;
+    if (key == SDLK_m && (modifiers & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0) return Command::ToggleMute;
+    return Command::None;
+}
+
+std::string ControlKeyMap::describe() {
+    return "Keys:\n"
+           "  1 2 3 4 5 6 7 8 9 0   hold control button 1..9, 0 (number row or keypad);\n"
+           "                        a key held longer than 2 s is a long press, like a finger\n"
+           "  F11, Alt+Enter        full screen on / off\n"
+           "  Esc                   leave full screen\n"
+           "  M                     sound on / off\n";
+}
+
+} // namespace tav

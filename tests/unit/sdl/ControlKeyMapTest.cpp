@@ -1,0 +1,58 @@
+#include "platform/sdl/ControlKeyMap.h"
+
+#include <gtest/gtest.h>
+
+using namespace tav;
+using Command = ControlKeyMap::Command;
+
+TEST(ControlKeyMap, NumberRowAndKeypadHoldTheButtonOfTheirDigit) {
+    struct Case {
+        SDL_Scancode key;
+        int button;
+    };
+    const Case cases[] = {
+        {SDL_SCANCODE_1, 1},      {SDL_SCANCODE_2, 2},         {SDL_SCANCODE_5, 5},
+        {SDL_SCANCODE_9, 9},      {SDL_SCANCODE_0, 0},         {SDL_SCANCODE_KP_1, 1},
+        {SDL_SCANCODE_KP_7, 7},   {SDL_SCANCODE_KP_9, 9},      {SDL_SCANCODE_KP_0, 0},
+        {SDL_SCANCODE_A, -1},     {SDL_SCANCODE_M, -1},        {SDL_SCANCODE_F1, -1},
+        {SDL_SCANCODE_MINUS, -1}, {SDL_SCANCODE_KP_ENTER, -1}, {SDL_SCANCODE_KP_PERIOD, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ControlKeyMap::buttonForKey(c.key), c.button) << SDL_GetScancodeName(c.key);
+
+    // Every button 0..9 is reachable from the number row.
+    bool reached[10] = {};
+    for (int sc = SDL_SCANCODE_1; sc <= SDL_SCANCODE_0; ++sc) {
+        int b = ControlKeyMap::buttonForKey(static_cast<SDL_Scancode>(sc));
+        ASSERT_GE(b, 0);
+        reached[b] = true;
+    }
+    for (bool r : reached)
+        EXPECT_TRUE(r);
+}
+
+TEST(ControlKeyMap, FrontEndKeys) {
+    struct Case {
+        SDL_Scancode scancode;
+        SDL_Keycode key;
+        Uint16 mod;
+        Command command;
+    };
+    const Case cases[] = {
+        {SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE, Command::ToggleFullscreen},
+        {SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, Command::ToggleFullscreen},
+        {SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_RALT, Command::ToggleFullscreen},
+        {SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, Command::None},
+        {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, Command::LeaveFullscreen},
+        {SDL_SCANCODE_M, SDLK_m, KMOD_NONE, Command::ToggleMute},
+        {SDL_SCANCODE_M, SDLK_m, KMOD_LSHIFT, Command::ToggleMute},
+        {SDL_SCANCODE_M, SDLK_m, KMOD_LCTRL, Command::None},
+        // M goes by the printed letter: on an AZERTY keyboard it sits where ";" is on QWERTY.
+        {SDL_SCANCODE_SEMICOLON, SDLK_m, KMOD_NONE, Command::ToggleMute},
+        {SDL_SCANCODE_M, SDLK_COMMA, KMOD_NONE, Command::None},
+        {SDL_SCANCODE_7, SDLK_7, KMOD_NONE, Command::None},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ControlKeyMap::commandForKey(c.scancode, c.key, c.mod), c.command)
+            << SDL_GetScancodeName(c.scancode) << " mod " << c.mod;
+}
