@@ -1,0 +1,64 @@
+#pragma once
+// The base of every page that the shell shows one at a time (the lobby, the
+// slot titles, the gamble room, the cards bonus). A page is built with the
+// shell as its holder and owns its view: the library picture of its symbol,
+// which the page host puts into the game-screen area.
+//
+// A page leaves only through one of the shell's page switches. The switch may
+// be called from inside the page's own callbacks: the page host keeps the old
+// page alive until the running callback has returned (it is released on a
+// later turn of the loop), so a page may go on touching its own members after
+// the switch. Callbacks that the page hands to objects outliving it (the
+// control listener, the server clock's tick) should be wrapped with guard(),
+// which turns them into no-ops once the page is gone.
+
+#include "display/Picture.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace tav {
+
+class GameClient;
+
+class Page {
+public:
+    // Makes the view from the library symbol (an empty picture when the
+    // symbol is missing, which the art library logs).
+    Page(GameClient& holder, const std::string& symbol);
+    virtual ~Page();
+    Page(const Page&) = delete;
+    Page& operator=(const Page&) = delete;
+
+    GameClient& holder() const { return *holder_; }
+    Picture& view() const { return *view_; }
+    const PicturePtr& viewPtr() const { return view_; }
+
+    // The page's class name (the scenario driver's "page").
+    virtual std::string pageName() const = 0;
+    // The page's own fields for the scenario driver's state dump
+    // (for example "gameStatus", "currentGame"); nothing by default.
+    virtual void writeState(nlohmann::json& out) const;
+
+    // A callback that does nothing once this page has been destroyed.
+    template <class F>
+    auto guard(F f) const {
+        return [alive = std::weak_ptr<const bool>(alive_), f = std::move(f)](auto&&... args) {
+            if (alive.expired()) return;
+            f(std::forward<decltype(args)>(args)...);
+        };
+    }
+
+private:
+    GameClient* holder_;
+    PicturePtr view_;
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+};
+
+using PagePtr = std::shared_ptr<Page>;
+
+} // namespace tav
