@@ -1,24 +1,45 @@
 #pragma once
 // The art library: every symbol the game addresses by name, with its frames,
 // labels, placed parts, texts and drawings, loaded from the art folder.
+// The manifest format is described in docs/art-format.md.
 
 #include "display/Picture.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace tav {
 
+struct SymbolDef;
+
 class ArtLibrary {
 public:
     // The one library of the run, loaded from services().artDir on first use.
     static ArtLibrary& instance();
+    // Drops the library of this run; the next instance() loads it again.
+    static void resetForRestart();
 
     // A new picture of the symbol; a missing symbol is logged and gives an
     // empty picture (never nullptr), so a bad name never crashes the game.
     PicturePtr create(const std::string& symbol);
     bool hasSymbol(const std::string& symbol) const;
     std::vector<std::string> symbolNames() const;
+    const SymbolDef* symbolDef(const std::string& symbol) const;
+
+    // Pictures made by code: a drawing from SVG markup (w, h 0: the document's own
+    // size; nullptr-free: bad markup gives an empty picture and a log line) and a text field.
+    PicturePtr createDrawing(const std::string& svgMarkup, double w = 0, double h = 0);
+    PicturePtr createText(const TextStyle& style, const std::string& text, double boxW, double boxH);
+
+    // Replaces the library's content with the manifests found under dir.
+    void load(const std::string& dir);
+    const std::string& directory() const;
+    // What went wrong while loading (unreadable manifests, bad fields, missing drawings,
+    // duplicate symbols, placed symbols that do not exist), one line each.
+    const std::vector<std::string>& loadErrors() const;
+    // Manifest files read by the last load.
+    const std::vector<std::string>& manifests() const;
 
     // Implementation-defined members follow (see ArtLibrary.cpp).
     struct Impl;
@@ -26,6 +47,7 @@ public:
 
 private:
     ArtLibrary();
+    PicturePtr build(const SymbolDef& def, int depth);
     Impl* impl_;
 };
 

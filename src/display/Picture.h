@@ -6,6 +6,7 @@
 // Pictures are made by ArtLibrary::create(symbol). All playing pictures advance
 // one frame per tick of the Stage's frame timer (Stage::kFrameRate a second).
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,7 +18,25 @@ namespace tav {
 class Picture;
 using PicturePtr = std::shared_ptr<Picture>;
 
-struct SymbolDef;  // the art library's description of a symbol (display/ArtLibrary.h)
+struct SymbolDef;   // the art library's description of a symbol (display/SymbolDef.h)
+struct TweenKey;    // a key of a layer's per-frame animation (display/SymbolDef.h)
+class SvgImage;     // a parsed vector drawing (display/SvgImage.h)
+
+// How a text field is drawn.
+struct TextStyle {
+    enum class Font { Sans, SansBold, Condensed, CondensedBold, Mono, MonoBold, Serif, SerifBold };
+    enum class Align { Left, Center, Right };
+    enum class VAlign { Top, Middle, Bottom };
+    Font font = Font::Sans;
+    double size = 20;              // design pixels
+    std::uint32_t color = 0xffffffffu;  // 0xRRGGBBAA
+    Align align = Align::Left;
+    VAlign valign = VAlign::Middle;
+    bool wrap = false;             // break lines at the box width
+    bool fit = true;               // shrink a line wider than the box
+    std::uint32_t shadowColor = 0; // 0xRRGGBBAA; alpha 0 = no shadow
+    double shadowDx = 2, shadowDy = 2;
+};
 
 class Picture : public std::enable_shared_from_this<Picture> {
 public:
@@ -48,10 +67,14 @@ public:
     // Called after every frame change made by the timeline's own playing
     // (not by gotoAndStop), with the current and the total frame count.
     // A playing picture on its last frame wraps to frame 1.
-    void setOnFrame(std::function<void(int current, int total)> cb) { onFrame_ = std::move(cb); }
-    void clearOnFrame() { onFrame_ = nullptr; }
+    void setOnFrame(std::function<void(int current, int total)> cb);
+    void clearOnFrame() { onFrame_.reset(); }
     // Advances one frame if playing; called by the Stage for every picture in the tree.
     void tick();
+    // Frames on which playing halts by itself (the symbol's stops).
+    void setStopFrames(std::vector<int> frames) { stops_ = std::move(frames); }
+    // Makes this a timeline of n frames (at least 1) with these labels.
+    void setTimeline(int totalFrames, std::vector<std::pair<std::string, int>> labels = {});
 
     // --- children (stacking order: later children are drawn on top)
     // The child with this instance name that exists on the current frame, or nullptr.
@@ -91,6 +114,14 @@ public:
     double height() const { return naturalH_ * sy_; }
     void setWidth(double w) { if (naturalW_ > 0) sx_ = w / naturalW_; }
     void setHeight(double h) { if (naturalH_ > 0) sy_ = h / naturalH_; }
+    // The point of the picture (its own coordinates) that sits at (x, y) and about which it scales.
+    double pivotX() const { return pivotX_; }
+    double pivotY() const { return pivotY_; }
+    void setPivot(double px, double py) { pivotX_ = px; pivotY_ = py; }
+    // Children are drawn and touched only inside this rectangle of the picture's own coordinates.
+    void setClip(double cx, double cy, double cw, double ch);
+    void clearClip() { hasClip_ = false; }
+    bool hasClip() const { return hasClip_; }
     double alpha() const { return alpha_; }
     void setAlpha(double a) { alpha_ = a; }
     bool visible() const { return visible_; }
@@ -100,17 +131,22 @@ public:
     bool isText() const { return isText_; }
     const std::string& text() const { return text_; }
     void setText(std::string t);
+    // Makes this picture a text field with the style, in a box of its natural size.
+    void setTextStyle(const TextStyle& style);
+    const TextStyle& textStyle() const { return textStyle_; }
+    void setTextColor(std::uint32_t rgba);
     // Bumped on every change of the text: the renderer re-renders only then.
     std::uint64_t textVersion() const { return textVersion_; }
 
     // --- touch
-    void setOnPress(std::function<void()> cb) { onPress_ = std::move(cb); }
-    void setOnTap(std::function<void()> cb) { onTap_ = std::move(cb); }
-    void setOnLeave(std::function<void()> cb) { onLeave_ = std::move(cb); }
+    // Handlers may be replaced or cleared (nullptr) from inside any handler.
+    void setOnPress(std::function<void()> cb);
+    void setOnTap(std::function<void()> cb);
+    void setOnLeave(std::function<void()> cb);
     bool hasTouchHandlers() const { return onPress_ || onTap_ || onLeave_; }
-    void firePress() { if (onPress_) onPress_(); }
-    void fireTap() { if (onTap_) onTap_(); }
-    void fireLeave() { if (onLeave_) onLeave_(); }
+    void firePress();
+    void fireTap();
+    void fireLeave();
     // A hand pointer over it (used by the window front end).
     bool buttonMode() const { return buttonMode_; }
     void setButtonMode(bool b) { buttonMode_ = b; }
@@ -120,16 +156,25 @@ public:
 
     // The art library's definition behind this picture (nullptr for plain containers).
     const SymbolDef* def() const { return def_; }
+    // The vector drawing this picture shows, if it is a drawing (nullptr otherwise).
+    const SvgImage* drawing() const { return drawing_.get(); }
+    void setDrawing(std::shared_ptr<const SvgImage> img, double w, double h);
+    // Unique for the run: the renderer's cache key for this picture's text.
+    std::uint64_t uid() const { return uid_; }
+    // True when this picture or an ancestor of it is the given one.
+    bool isInside(const Picture* ancestor) const;
 
 protected:
     friend class ArtLibrary;
     friend class Stage;
     friend class Renderer;
+    friend class TreeDump;
 
     struct ChildSlot {
         PicturePtr pic;
         int firstFrame = 1;   // exists from this frame ...
         int lastFrame = 0;    // ... to this one; 0 = every frame
+        const std::vector<TweenKey>* tween = nullptr;  // per-frame values set on the child
     };
     bool presentOn(const ChildSlot& s, int frame) const {
         return s.lastFrame == 0 || (frame >= s.firstFrame && frame <= s.lastFrame);
@@ -139,19 +184,31 @@ protected:
     std::string symbol_;
     Picture* parent_ = nullptr;
     const SymbolDef* def_ = nullptr;
+    void applyFrame();   // sets tweened children for the current frame
+    void enterFrame(int frame);
+    static void logLine(const std::string& line);
+
     std::vector<ChildSlot> children_;
     std::vector<std::pair<std::string, int>> labels_;
     int frames_ = 1;
     int frame_ = 1;
     bool playing_ = false;
-    std::function<void(int, int)> onFrame_;
+    std::vector<int> stops_;
+    std::shared_ptr<std::function<void(int, int)>> onFrame_;
     double x_ = 0, y_ = 0, sx_ = 1, sy_ = 1, alpha_ = 1;
+    double pivotX_ = 0, pivotY_ = 0;
+    bool hasClip_ = false;
+    double clipX_ = 0, clipY_ = 0, clipW_ = 0, clipH_ = 0;
+    std::shared_ptr<const SvgImage> drawing_;
+    TextStyle textStyle_;
+    std::uint64_t uid_ = 0;
     double naturalW_ = 0, naturalH_ = 0;
     bool visible_ = true;
     bool isText_ = false;
     std::string text_;
     std::uint64_t textVersion_ = 0;
-    std::function<void()> onPress_, onTap_, onLeave_;
+    using Handler = std::shared_ptr<std::function<void()>>;
+    Handler onPress_, onTap_, onLeave_;
     bool buttonMode_ = false;
     bool touchEnabled_ = true;
 };

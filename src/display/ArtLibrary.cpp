@@ -1,0 +1,558 @@
+#include "display/ArtLibrary.h"
+
+#include "display/SvgImage.h"
+#include "display/SymbolDef.h"
+#include "platform/LogSink.h"
+#include "platform/Services.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <unordered_map>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace tav {
+
+namespace {
+
+constexpr int kMaxNesting = 32;
+
+void logLine(const std::string& line) {
+    if (hasServices() && services().log) services().log->write(line);
+}
+
+std::unique_ptr<ArtLibrary>& slot() {
+    static std::unique_ptr<ArtLibrary> s;
+    return s;
+}
+
+// "#rgb", "#rrggbb" or "#rrggbbaa" as 0xRRGGBBAA.
+bool parseColor(const std::string& s, std::uint32_t& out) {
+    if (s.empty() || s[0] != '#') return false;
+    std::string hex = s.substr(1);
+    if (hex.size() == 3) hex = {hex[0], hex[0], hex[1], hex[1], hex[2], hex[2]};
+    if (hex.size() == 6) hex += "ff";
+    if (hex.size() != 8 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return false;
+    out = static_cast<std::uint32_t>(std::stoul(hex, nullptr, 16));
+    return true;
+}
+
+std::string svgColor(std::uint32_t c, std::string& opacity) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "#%06x", static_cast<unsigned>(c >> 8));
+    opacity = std::to_string((c & 0xff) / 255.0);
+    return buf;
+}
+
+struct Loader;
+
+// A frame reference of a layer, resolved once the symbol's frame count is known.
+struct FrameRef {
+    int frame = 0;      // > 0: a number
+    std::string label;  // else a label
+};
+
+struct PendingRange {
+    std::size_t layer;
+    FrameRef first, last;
+    bool labelSpan = false;  // one label: its whole span
+};
+
+} // namespace
+
+struct ArtLibrary::Impl {
+    std::string dir;
+    std::map<std::string, SymbolDef> symbols;
+    std::vector<std::string> errors;
+    std::vector<std::string> manifests;
+    std::unordered_map<std::string, std::shared_ptr<const SvgImage>> images;  // by file path
+
+    void error(const std::string& where, const std::string& what) {
+        errors.push_back(where + ": " + what);
+        logLine("ArtLibrary->" + where + ": " + what);
+    }
+
+    std::shared_ptr<const SvgImage> imageFile(const fs::path& path, const std::string& where) {
+        const std::string key = path.lexically_normal().string();
+        if (auto it = images.find(key); it != images.end()) return it->second;
+        std::string why;
+        std::shared_ptr<const SvgImage> img = SvgImage::fromFile(key, &why);
+        if (!img) error(where, "drawing " + key + ": " + why);
+        images.emplace(key, img);
+        return img;
+    }
+
+    std::string shapeMarkup(const json& j, double& w, double& h, const std::string& where) {
+        const std::string kind = j.at("shape").get<std::string>();
+        w = j.value("width", 0.0);
+        h = j.value("height", 0.0);
+        if (!(w > 0) || !(h > 0)) throw std::runtime_error("a shape needs a width and a height");
+        std::ostringstream defs, body;
+        std::string fill = "none", fillOpacity = "1";
+        if (j.contains("fill")) {
+            const json& f = j["fill"];
+            if (f.is_string()) {
+                std::uint32_t c;
+                if (!parseColor(f.get<std::string>(), c)) throw std::runtime_error("bad fill colour");
+                fill = svgColor(c, fillOpacity);
+            } else if (f.is_object() && f.contains("linear")) {
+                const auto l = f.at("linear").get<std::vector<double>>();
+                if (l.size() != 4) throw std::runtime_error("linear needs x1, y1, x2, y2");
+                defs << "<linearGradient id=\"g\" gradientUnits=\"userSpaceOnUse\" x1=\"" << l[0] << "\" y1=\""
+                     << l[1] << "\" x2=\"" << l[2] << "\" y2=\"" << l[3] << "\">";
+                for (const json& st : f.at("stops")) {
+                    std::uint32_t c;
+                    if (!parseColor(st.at(1).get<std::string>(), c)) throw std::runtime_error("bad stop colour");
+                    std::string op;
+                    const std::string col = svgColor(c, op);
+                    defs << "<stop offset=\"" << st.at(0).get<double>() << "\" stop-color=\"" << col
+                         << "\" stop-opacity=\"" << op << "\"/>";
+                }
+                defs << "</linearGradient>";
+                fill = "url(#g)";
+            } else {
+                throw std::runtime_error("fill is a colour or {linear, stops}");
+            }
+        }
+        std::string stroke = "none", strokeOpacity = "1";
+        const double sw = j.value("strokeWidth", 1.0);
+        if (j.contains("stroke")) {
+            std::uint32_t c;
+            if (!parseColor(j["stroke"].get<std::string>(), c)) throw std::runtime_error("bad stroke colour");
+            stroke = svgColor(c, strokeOpacity);
+        }
+        const double inset = stroke == "none" ? 0 : sw / 2;
+        std::ostringstream paint;
+        paint << " fill=\"" << fill << "\" fill-opacity=\"" << fillOpacity << "\" stroke=\"" << stroke
+              << "\" stroke-opacity=\"" << strokeOpacity << "\" stroke-width=\"" << sw << "\"";
+        if (kind == "rect" || kind == "roundrect") {
+            const double r = kind == "roundrect" ? j.value("radius", std::min(w, h) / 6) : 0;
+            body << "<rect x=\"" << inset << "\" y=\"" << inset << "\" width=\"" << w - 2 * inset << "\" height=\""
+                 << h - 2 * inset << "\" rx=\"" << r << "\"" << paint.str() << "/>";
+        } else if (kind == "ellipse") {
+            body << "<ellipse cx=\"" << w / 2 << "\" cy=\"" << h / 2 << "\" rx=\"" << w / 2 - inset << "\" ry=\""
+                 << h / 2 - inset << "\"" << paint.str() << "/>";
+        } else {
+            throw std::runtime_error("unknown shape '" + kind + "' in " + where);
+        }
+        std::ostringstream svg;
+        svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << w << "\" height=\"" << h << "\"><defs>"
+            << defs.str() << "</defs>" << body.str() << "</svg>";
+        return svg.str();
+    }
+
+    static TextStyle::Font fontOf(const std::string& s) {
+        static const std::pair<const char*, TextStyle::Font> table[] = {
+            {"sans", TextStyle::Font::Sans},
+            {"sans-bold", TextStyle::Font::SansBold},
+            {"condensed", TextStyle::Font::Condensed},
+            {"condensed-bold", TextStyle::Font::CondensedBold},
+            {"mono", TextStyle::Font::Mono},
+            {"mono-bold", TextStyle::Font::MonoBold},
+            {"serif", TextStyle::Font::Serif},
+            {"serif-bold", TextStyle::Font::SerifBold},
+        };
+        for (const auto& [name, f] : table)
+            if (s == name) return f;
+        throw std::runtime_error("unknown font '" + s + "'");
+    }
+
+    static FrameRef frameRef(const json& j) {
+        FrameRef r;
+        if (j.is_number_integer()) r.frame = j.get<int>();
+        else if (j.is_string()) r.label = j.get<std::string>();
+        else throw std::runtime_error("a frame is a number or a label");
+        if (r.label.empty() && r.frame < 1) throw std::runtime_error("frames count from 1");
+        return r;
+    }
+
+    void parseLayer(const json& j, const fs::path& base, SymbolDef& def, std::vector<PendingRange>& ranges,
+                    const std::string& where) {
+        if (!j.is_object()) throw std::runtime_error("a layer is an object");
+        if (j.contains("perFrame")) {
+            const int from = j.value("from", 1);
+            int i = 0;
+            for (const json& item : j.at("perFrame")) {
+                json copy = item;
+                copy["frames"] = from + i;
+                parseLayer(copy, base, def, ranges, where);
+                ++i;
+            }
+            return;
+        }
+        LayerDef L;
+        L.name = j.value("name", std::string());
+        if (j.contains("symbol")) {
+            L.kind = LayerDef::Kind::Symbol;
+            L.symbol = j["symbol"].get<std::string>();
+        } else if (j.contains("drawing")) {
+            L.kind = LayerDef::Kind::Drawing;
+            L.image = imageFile(base / j["drawing"].get<std::string>(), where);
+        } else if (j.contains("svg") || j.contains("shape")) {
+            L.kind = LayerDef::Kind::Drawing;
+            double w = 0, h = 0;
+            const std::string markup = j.contains("svg") ? j["svg"].get<std::string>() : shapeMarkup(j, w, h, where);
+            std::string why;
+            L.image = SvgImage::fromData(markup, where + " (inline)", &why);
+            if (!L.image) error(where, "inline drawing: " + why);
+        } else if (j.contains("text")) {
+            L.kind = LayerDef::Kind::Text;
+            L.text = j["text"].get<std::string>();
+            TextStyle& st = L.style;
+            st.font = fontOf(j.value("font", std::string("sans")));
+            st.size = j.value("size", 20.0);
+            if (j.contains("color") && !parseColor(j["color"].get<std::string>(), st.color))
+                throw std::runtime_error("bad colour in text");
+            const std::string align = j.value("align", std::string("left"));
+            st.align = align == "center" ? TextStyle::Align::Center
+                       : align == "right" ? TextStyle::Align::Right
+                                          : TextStyle::Align::Left;
+            const std::string valign = j.value("valign", std::string("middle"));
+            st.valign = valign == "top" ? TextStyle::VAlign::Top
+                        : valign == "bottom" ? TextStyle::VAlign::Bottom
+                                             : TextStyle::VAlign::Middle;
+            st.wrap = j.value("wrap", false);
+            st.fit = j.value("fit", true);
+            if (j.contains("shadow") && !parseColor(j["shadow"].get<std::string>(), st.shadowColor))
+                throw std::runtime_error("bad shadow colour");
+            if (j.contains("shadowOffset")) {
+                const auto o = j["shadowOffset"].get<std::vector<double>>();
+                if (o.size() == 2) {
+                    st.shadowDx = o[0];
+                    st.shadowDy = o[1];
+                }
+            }
+            std::vector<double> box = j.value("box", std::vector<double>{0, 0, 100, 30});
+            if (box.size() != 4) throw std::runtime_error("box is [x, y, width, height]");
+            L.x = box[0];
+            L.y = box[1];
+            L.width = box[2];
+            L.height = box[3];
+        } else {
+            throw std::runtime_error("a layer needs one of symbol, drawing, svg, shape, text, perFrame");
+        }
+        if (L.kind == LayerDef::Kind::Drawing) {
+            L.width = j.value("width", 0.0);
+            L.height = j.value("height", 0.0);
+        }
+        if (L.kind != LayerDef::Kind::Text) {
+            L.x = j.value("x", 0.0);
+            L.y = j.value("y", 0.0);
+        }
+        const double s = j.value("scale", 1.0);
+        L.scaleX = j.value("scaleX", s);
+        L.scaleY = j.value("scaleY", s);
+        if (j.contains("pivot")) {
+            const auto p = j["pivot"].get<std::vector<double>>();
+            if (p.size() != 2) throw std::runtime_error("pivot is [x, y]");
+            L.pivotX = p[0];
+            L.pivotY = p[1];
+            if (L.kind == LayerDef::Kind::Text) {  // the box's x, y are its top-left corner
+                L.x += p[0];
+                L.y += p[1];
+            }
+        }
+        L.alpha = j.value("alpha", 1.0);
+        L.visible = j.value("visible", true);
+        L.touch = j.value("touch", true);
+        if (j.contains("tween")) {
+            for (const json& k : j["tween"]) {
+                TweenKey key;
+                FrameRef f = frameRef(k.at("frame"));
+                if (!f.label.empty()) {
+                    bool found = false;
+                    for (const auto& [l, n] : def.labels)
+                        if (l == f.label) {
+                            key.frame = n;
+                            found = true;
+                        }
+                    if (!found) throw std::runtime_error("tween key at unknown label '" + f.label + "'");
+                } else {
+                    key.frame = f.frame;
+                }
+                const std::string e = k.value("ease", std::string("linear"));
+                key.ease = e == "in" ? TweenKey::Ease::In
+                           : e == "out" ? TweenKey::Ease::Out
+                           : e == "inOut" ? TweenKey::Ease::InOut
+                                          : TweenKey::Ease::Linear;
+                if (k.contains("scale")) {
+                    key.hasScaleX = key.hasScaleY = true;
+                    key.scaleX = key.scaleY = k["scale"].get<double>();
+                }
+                if (k.contains("scaleX")) key.hasScaleX = true, key.scaleX = k["scaleX"].get<double>();
+                if (k.contains("scaleY")) key.hasScaleY = true, key.scaleY = k["scaleY"].get<double>();
+                if (k.contains("x")) key.hasX = true, key.x = k["x"].get<double>();
+                if (k.contains("y")) key.hasY = true, key.y = k["y"].get<double>();
+                if (k.contains("alpha")) key.hasAlpha = true, key.alpha = k["alpha"].get<double>();
+                L.tween.push_back(key);
+            }
+            std::stable_sort(L.tween.begin(), L.tween.end(),
+                             [](const TweenKey& a, const TweenKey& b) { return a.frame < b.frame; });
+        }
+        if (j.contains("frames")) {
+            const json& f = j["frames"];
+            PendingRange r{def.layers.size(), {}, {}};
+            if (f.is_array()) {
+                if (f.size() == 1) r.first = r.last = frameRef(f[0]);
+                else if (f.size() == 2) {
+                    r.first = frameRef(f[0]);
+                    r.last = frameRef(f[1]);
+                } else throw std::runtime_error("frames is n, [first, last] or a label");
+            } else {
+                r.first = r.last = frameRef(f);
+                r.labelSpan = !r.first.label.empty();
+            }
+            ranges.push_back(r);
+        }
+        def.layers.push_back(std::move(L));
+    }
+
+    void parseSymbol(const std::string& name, const json& j, const fs::path& file) {
+        const std::string where = file.filename().string() + ": " + name;
+        if (symbols.count(name)) {
+            error(where, "duplicate symbol (also in " + symbols[name].manifest + ")");
+            return;
+        }
+        SymbolDef def;
+        def.name = name;
+        def.manifest = file.string();
+        try {
+            if (!j.is_object()) throw std::runtime_error("a symbol is an object");
+            if (j.contains("size")) {
+                const auto s = j["size"].get<std::vector<double>>();
+                if (s.size() != 2) throw std::runtime_error("size is [w, h]");
+                def.width = s[0];
+                def.height = s[1];
+            }
+            int frames = j.value("frames", 0);
+            if (j.contains("labels"))
+                for (const auto& [l, f] : j["labels"].items()) {
+                    const int n = f.get<int>();
+                    if (n < 1) throw std::runtime_error("label '" + l + "' before frame 1");
+                    def.labels.emplace_back(l, n);
+                    frames = std::max(frames, n);
+                }
+            std::sort(def.labels.begin(), def.labels.end(),
+                      [](const auto& a, const auto& b) { return a.second < b.second; });
+            def.play = j.value("play", false);
+            if (j.contains("clip")) {
+                const auto c = j["clip"].get<std::vector<double>>();
+                if (c.size() != 4) throw std::runtime_error("clip is [x, y, w, h]");
+                def.hasClip = true;
+                def.clipX = c[0];
+                def.clipY = c[1];
+                def.clipW = c[2];
+                def.clipH = c[3];
+            }
+            std::vector<PendingRange> ranges;
+            if (j.contains("layers"))
+                for (const json& l : j["layers"]) parseLayer(l, file.parent_path(), def, ranges, where);
+            const bool declared = j.contains("frames");
+            auto labelFrame = [&](const std::string& l) {
+                for (const auto& [n, f] : def.labels)
+                    if (n == l) return f;
+                throw std::runtime_error("unknown label '" + l + "'");
+            };
+            for (PendingRange& r : ranges) {
+                if (r.first.label.empty()) frames = std::max(frames, r.first.frame);
+                if (r.last.label.empty()) frames = std::max(frames, r.last.frame);
+            }
+            for (const LayerDef& L : def.layers)
+                for (const TweenKey& k : L.tween) frames = std::max(frames, k.frame);
+            def.frames = std::max(1, frames);
+            if (declared && def.frames > j["frames"].get<int>())
+                throw std::runtime_error("a layer, label or tween goes past the declared frames");
+            for (const PendingRange& r : ranges) {
+                LayerDef& L = def.layers[r.layer];
+                if (r.labelSpan) {
+                    L.firstFrame = labelFrame(r.first.label);
+                    L.lastFrame = def.frames;
+                    for (const auto& [n, f] : def.labels)
+                        if (f > L.firstFrame) {
+                            L.lastFrame = f - 1;
+                            break;
+                        }
+                } else {
+                    L.firstFrame = r.first.label.empty() ? r.first.frame : labelFrame(r.first.label);
+                    L.lastFrame = r.last.label.empty() ? r.last.frame : labelFrame(r.last.label);
+                }
+                if (L.lastFrame < L.firstFrame) throw std::runtime_error("a layer's frames run backwards");
+            }
+            if (j.contains("stops"))
+                for (const json& s : j["stops"]) {
+                    FrameRef f = frameRef(s);
+                    def.stops.push_back(f.label.empty() ? f.frame : labelFrame(f.label));
+                }
+        } catch (const std::exception& e) {
+            error(where, e.what());
+            return;
+        }
+        symbols.emplace(name, std::move(def));
+    }
+
+    void loadManifest(const fs::path& file) {
+        json j;
+        try {
+            std::ifstream in(file);
+            j = json::parse(in, nullptr, true, true);
+        } catch (const std::exception& e) {
+            error(file.string(), std::string("unreadable JSON: ") + e.what());
+            return;
+        }
+        if (!j.is_object() || !j.contains("symbols")) return;  // sound recipes, name lists, ...
+        manifests.push_back(file.string());
+        if (!j["symbols"].is_object()) {
+            error(file.string(), "\"symbols\" is not an object");
+            return;
+        }
+        for (const auto& [name, sj] : j["symbols"].items()) parseSymbol(name, sj, file);
+    }
+};
+
+ArtLibrary& ArtLibrary::instance() {
+    auto& s = slot();
+    if (!s) {
+        s.reset(new ArtLibrary());
+        if (hasServices() && !services().artDir.empty()) s->load(services().artDir);
+    }
+    return *s;
+}
+
+void ArtLibrary::resetForRestart() { slot().reset(); }
+
+ArtLibrary::ArtLibrary() : impl_(new Impl()) {}
+ArtLibrary::~ArtLibrary() { delete impl_; }
+
+void ArtLibrary::load(const std::string& dir) {
+    delete impl_;
+    impl_ = new Impl();
+    impl_->dir = dir;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        impl_->error(dir, "the art folder does not exist");
+        return;
+    }
+    std::vector<fs::path> files;
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& f : files) impl_->loadManifest(f);
+    for (const auto& [name, def] : impl_->symbols)
+        for (const LayerDef& L : def.layers)
+            if (L.kind == LayerDef::Kind::Symbol && !impl_->symbols.count(L.symbol))
+                impl_->error(def.name, "places unknown symbol '" + L.symbol + "'");
+}
+
+const std::string& ArtLibrary::directory() const { return impl_->dir; }
+const std::vector<std::string>& ArtLibrary::loadErrors() const { return impl_->errors; }
+const std::vector<std::string>& ArtLibrary::manifests() const { return impl_->manifests; }
+
+bool ArtLibrary::hasSymbol(const std::string& symbol) const { return impl_->symbols.count(symbol) != 0; }
+
+std::vector<std::string> ArtLibrary::symbolNames() const {
+    std::vector<std::string> names;
+    names.reserve(impl_->symbols.size());
+    for (const auto& [n, d] : impl_->symbols) names.push_back(n);
+    return names;
+}
+
+const SymbolDef* ArtLibrary::symbolDef(const std::string& symbol) const {
+    auto it = impl_->symbols.find(symbol);
+    return it == impl_->symbols.end() ? nullptr : &it->second;
+}
+
+PicturePtr ArtLibrary::create(const std::string& symbol) {
+    const SymbolDef* def = symbolDef(symbol);
+    if (!def) {
+        logLine("ArtLibrary->create: no symbol '" + symbol + "'");
+        auto p = std::make_shared<Picture>();
+        p->symbol_ = symbol;
+        return p;
+    }
+    return build(*def, 0);
+}
+
+PicturePtr ArtLibrary::build(const SymbolDef& def, int depth) {
+    auto pic = std::make_shared<Picture>();
+    pic->symbol_ = def.name;
+    pic->def_ = &def;
+    pic->naturalW_ = def.width;
+    pic->naturalH_ = def.height;
+    pic->frames_ = def.frames;
+    pic->labels_ = def.labels;
+    pic->stops_ = def.stops;
+    if (def.hasClip) pic->setClip(def.clipX, def.clipY, def.clipW, def.clipH);
+    if (depth >= kMaxNesting) {
+        logLine("ArtLibrary->create: '" + def.name + "' nests too deep (a symbol placing itself?)");
+        return pic;
+    }
+    for (const LayerDef& L : def.layers) {
+        PicturePtr c;
+        switch (L.kind) {
+        case LayerDef::Kind::Symbol:
+            if (const SymbolDef* sub = symbolDef(L.symbol)) c = build(*sub, depth + 1);
+            else {
+                logLine("ArtLibrary->create: '" + def.name + "' places unknown symbol '" + L.symbol + "'");
+                c = std::make_shared<Picture>();
+                c->symbol_ = L.symbol;
+            }
+            break;
+        case LayerDef::Kind::Drawing:
+            c = std::make_shared<Picture>();
+            if (L.image) c->setDrawing(L.image, L.width, L.height);
+            break;
+        case LayerDef::Kind::Text:
+            c = std::make_shared<Picture>();
+            c->isText_ = true;
+            c->textStyle_ = L.style;
+            c->text_ = L.text;
+            c->naturalW_ = L.width;
+            c->naturalH_ = L.height;
+            break;
+        }
+        c->name_ = L.name;
+        c->x_ = L.x;
+        c->y_ = L.y;
+        c->sx_ = L.scaleX;
+        c->sy_ = L.scaleY;
+        c->pivotX_ = L.pivotX;
+        c->pivotY_ = L.pivotY;
+        c->alpha_ = L.alpha;
+        c->visible_ = L.visible;
+        c->touchEnabled_ = L.touch;
+        c->parent_ = pic.get();
+        pic->children_.push_back(Picture::ChildSlot{c, L.firstFrame, L.lastFrame, L.tween.empty() ? nullptr : &L.tween});
+    }
+    pic->applyFrame();
+    pic->playing_ = def.play;
+    return pic;
+}
+
+PicturePtr ArtLibrary::createDrawing(const std::string& svgMarkup, double w, double h) {
+    auto pic = std::make_shared<Picture>();
+    std::string why;
+    std::shared_ptr<const SvgImage> img = SvgImage::fromData(svgMarkup, "code", &why);
+    if (!img) {
+        logLine("ArtLibrary->createDrawing: " + why);
+        return pic;
+    }
+    pic->setDrawing(std::move(img), w, h);
+    return pic;
+}
+
+PicturePtr ArtLibrary::createText(const TextStyle& style, const std::string& text, double boxW, double boxH) {
+    auto pic = std::make_shared<Picture>();
+    pic->setTextStyle(style);
+    pic->setText(text);
+    pic->setNaturalSize(boxW, boxH);
+    return pic;
+}
+
+} // namespace tav
