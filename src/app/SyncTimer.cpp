@@ -1,0 +1,146 @@
+#include "app/SyncTimer.h"
+
+#include "platform/Http.h"
+#include "platform/LogSink.h"
+#include "platform/Services.h"
+
+#include <exception>
+#include <limits>
+#include <stdexcept>
+
+namespace tav {
+
+namespace {
+
+std::unique_ptr<SyncTimer>& slot() {
+    static std::unique_ptr<SyncTimer> timer;
+    return timer;
+}
+
+void logLine(const std::string& message) {
+    if (hasServices() && services().log) services().log->write(message);
+}
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+} // namespace
+
+SyncTimer& SyncTimer::sharedInstance() {
+    auto& timer = slot();
+    if (!timer) timer = std::make_unique<SyncTimer>(Key{});
+    return *timer;
+}
+
+void SyncTimer::resetForRestart() {
+    slot().reset();
+}
+
+SyncTimer::SyncTimer() {
+    logLine("Incorrect singletone SyncTimer initializing. Use sharedInstance.");
+    throw std::logic_error("Incorrect singletone SyncTimer initializing");
+}
+
+SyncTimer::SyncTimer(Key) : loop_(services().loop), alive_(std::make_shared<char>(0)) {
+    std::weak_ptr<char> alive = alive_;
+    tickTimer_ = loop_->setInterval(kTickMs, [this, alive] {
+        if (!alive.expired()) tick();
+    });
+    synchronise();
+}
+
+SyncTimer::~SyncTimer() {
+    if (loop_) {
+        loop_->cancel(tickTimer_);
+        loop_->cancel(syncTimer_);
+    }
+}
+
+void SyncTimer::tick() {
+    if (time_ == 0) return;
+    time_ += 1;
+    if (!onTick) return;
+    auto callback = onTick; // the callback may replace itself
+    try {
+        callback();
+    } catch (const std::exception& e) {
+        logLine(e.what());
+    } catch (...) {
+        logLine("SyncTimer->onTick: unknown error");
+    }
+}
+
+void SyncTimer::onActivate() {
+    time_ = 0;
+    loop_->cancel(syncTimer_);
+    syncTimer_ = 0;
+    synchronise();
+}
+
+void SyncTimer::synchronise() {
+    const std::uint64_t request = ++request_;
+    HttpClient* http = services().http;
+    if (!http) {
+        onFailure("no HTTP client");
+        return;
+    }
+    std::weak_ptr<char> alive = alive_;
+    try {
+        http->get(services().timeServerUrl, [this, alive, request](const HttpResponse& response) {
+            if (alive.expired() || request != request_) return; // abandoned by an activation
+            onAnswer(response);
+        });
+    } catch (const std::exception& e) {
+        onFailure(e.what());
+    }
+}
+
+void SyncTimer::onAnswer(const HttpResponse& response) {
+    if (!response.ok) {
+        onFailure(response.error);
+        return;
+    }
+    auto value = parseTime(response.body);
+    if (!value) {
+        onFailure("Incorrect time format: " + response.body);
+        return;
+    }
+    time_ = *value;
+    scheduleNext(longSyncTimeoutDelay);
+}
+
+void SyncTimer::onFailure(const std::string& text) {
+    logLine("Error while connecting time server: " + text);
+    scheduleNext(time_ == 0 ? shortSyncTimeoutDelay : longSyncTimeoutDelay);
+}
+
+void SyncTimer::scheduleNext(unsigned delayMs) {
+    loop_->cancel(syncTimer_);
+    std::weak_ptr<char> alive = alive_;
+    syncTimer_ = loop_->setTimeout(delayMs, [this, alive] {
+        if (alive.expired()) return;
+        syncTimer_ = 0;
+        synchronise();
+    });
+}
+
+std::optional<std::int32_t> SyncTimer::parseTime(std::string_view body) {
+    std::size_t i = 0;
+    while (i < body.size() && isSpace(body[i]))
+        ++i;
+    bool negative = false;
+    if (i < body.size() && (body[i] == '+' || body[i] == '-')) negative = body[i++] == '-';
+    const std::int64_t limit = negative ? -static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::min())
+                                        : std::numeric_limits<std::int32_t>::max();
+    std::int64_t value = 0;
+    std::size_t digits = 0;
+    for (; i < body.size() && body[i] >= '0' && body[i] <= '9'; ++i, ++digits) {
+        value = value * 10 + (body[i] - '0');
+        if (value > limit) return std::nullopt;
+    }
+    if (digits == 0) return std::nullopt;
+    return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+} // namespace tav

@@ -1,0 +1,82 @@
+#pragma once
+// The server clock: the current time in whole seconds as told by the time server,
+// counted on by one second per tick between synchronisations. 0 means "not
+// synchronised". The one clock is reached through sharedInstance() and lives
+// until the end of the run.
+//
+// Synchronisation is one GET of services().timeServerUrl. The body is read as an
+// integer (leading white space, optional sign, digits; the rest is ignored); a body
+// without a number, or with one outside the signed 32-bit range, is a failure.
+// After a success the next request follows in longSyncTimeoutDelay; after a failure
+// in shortSyncTimeoutDelay while not synchronised, else in longSyncTimeoutDelay.
+// An activation resets the clock to 0 and asks again at once; a request still
+// under way at that moment is abandoned (its answer is ignored), so only one next
+// request is ever pending.
+
+#include "platform/EventLoop.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tav {
+
+struct HttpResponse;
+
+class SyncTimer {
+    // Only the class can make one, so only sharedInstance() reaches the real constructor.
+    class Key {
+        explicit Key() = default;
+        friend class SyncTimer;
+    };
+
+  public:
+    static constexpr unsigned shortSyncTimeoutDelay = 20000;
+    static constexpr unsigned longSyncTimeoutDelay = 300000;
+    static constexpr std::int64_t kTickMs = 1000;
+
+    // The one clock, created on first use: the tick starts and the first request goes out.
+    static SyncTimer& sharedInstance();
+    // Stops the clock's timers, abandons its request and forgets it; the next
+    // sharedInstance() builds a new one.
+    static void resetForRestart();
+
+    // Creating a clock in any other way is refused: logs the reason and throws
+    // std::logic_error("Incorrect singletone SyncTimer initializing").
+    SyncTimer();
+    explicit SyncTimer(Key);
+    ~SyncTimer();
+    SyncTimer(const SyncTimer&) = delete;
+    SyncTimer& operator=(const SyncTimer&) = delete;
+
+    double time() const { return time_; }
+    // The current page's once-a-second callback, called only while synchronised.
+    // An empty function counts as one that does nothing.
+    std::function<void()> onTick;
+
+    // To be called on every activation of the application.
+    void onActivate();
+
+    // Reads a time server body: the integer at its start, or nothing when it has
+    // none or it does not fit a signed 32-bit integer.
+    static std::optional<std::int32_t> parseTime(std::string_view body);
+
+  private:
+    void tick();
+    void synchronise();
+    void onAnswer(const HttpResponse& response);
+    void onFailure(const std::string& text);
+    void scheduleNext(unsigned delayMs);
+
+    double time_ = 0;
+    EventLoop* loop_ = nullptr;
+    TimerId tickTimer_ = 0;
+    TimerId syncTimer_ = 0;
+    std::uint64_t request_ = 0; // the request whose answer is awaited; earlier ones are abandoned
+    std::shared_ptr<char> alive_;
+};
+
+} // namespace tav
