@@ -1,0 +1,224 @@
+#include "app/SyncTimer.h"
+#include "StoreTestServices.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace tav;
+
+namespace {
+
+class SyncTimerTest : public ::testing::Test {
+  protected:
+    void SetUp() override { SyncTimer::resetForRestart(); }
+    void TearDown() override { SyncTimer::resetForRestart(); }
+
+    SyncTimer& clock() { return SyncTimer::sharedInstance(); }
+    std::vector<std::int64_t> requestTimes() const {
+        std::vector<std::int64_t> t;
+        for (const auto& r : env.http.requests())
+            t.push_back(r.atMs);
+        return t;
+    }
+    using Times = std::vector<std::int64_t>;
+
+    test::StoreTestServices env;
+};
+
+TEST_F(SyncTimerTest, AnswerSetsTheTimeAndTicksCountAndCallBack) {
+    env.http.answer("1700000000\r\n");
+    int ticks = 0;
+    clock().onTick = [&] { ++ticks; };
+    ASSERT_EQ(env.http.requests().size(), 1u);
+    EXPECT_EQ(env.http.requests()[0].url, "http://time.test/");
+    EXPECT_EQ(clock().time(), 0);
+    env.loop.runUntilIdle();
+    EXPECT_EQ(clock().time(), 1700000000);
+    EXPECT_EQ(ticks, 0);
+    env.loop.advance(2000);
+    EXPECT_EQ(clock().time(), 1700000002);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_EQ(&clock(), &SyncTimer::sharedInstance());
+}
+
+TEST_F(SyncTimerTest, ParsesTheLeadingInteger) {
+    const std::vector<std::pair<std::string, std::optional<std::int32_t>>> cases = {
+        {"42", 42},
+        {"  \t\n42abc", 42},
+        {"+7", 7},
+        {"-5\n", -5},
+        {"12.9", 12},
+        {"0", 0},
+        {"0017", 17},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"2147483648", std::nullopt},
+        {"-2147483649", std::nullopt},
+        {"99999999999999999999999999", std::nullopt},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"abc123", std::nullopt},
+        {"- 5", std::nullopt},
+        {"+", std::nullopt},
+        {"<html>503</html>", std::nullopt},
+    };
+    for (const auto& [body, expected] : cases)
+        EXPECT_EQ(SyncTimer::parseTime(body), expected) << '"' << body << '"';
+}
+
+TEST_F(SyncTimerTest, BadBodyIsLoggedAndRetriedSoonerWhileNotSynchronised) {
+    struct Case {
+        std::string body;
+        bool synchronisedBefore;
+        std::int64_t retryAfter;
+    };
+    const std::vector<Case> cases = {
+        {"abc", false, 20000}, {"", false, 20000}, {"3000000000", false, 20000},
+        {"abc", true, 300000}, {"", true, 300000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body + (c.synchronisedBefore ? " (synchronised)" : ""));
+        SyncTimer::resetForRestart();
+        env.http.clearRequests();
+        env.log.clear();
+        const std::int64_t start = env.loop.nowMs();
+        if (c.synchronisedBefore) env.http.queueAnswer("1000");
+        env.http.answer(c.body);
+        clock();
+        std::int64_t failedAt = start;
+        if (c.synchronisedBefore) {
+            env.loop.advance(300000);
+            failedAt = start + 300000;
+        }
+        env.loop.runUntilIdle();
+        EXPECT_EQ(env.logCount("Error while connecting time server: Incorrect time format: " + c.body), 1u);
+        EXPECT_EQ(clock().time(), c.synchronisedBefore ? 1000 + 300 : 0)
+            << "a failure leaves the time as it was";
+        env.loop.advance(c.retryAfter - 1);
+        const std::size_t before = env.http.requests().size();
+        env.loop.advance(1);
+        ASSERT_EQ(env.http.requests().size(), before + 1);
+        EXPECT_EQ(env.http.requests().back().atMs, failedAt + c.retryAfter);
+    }
+}
+
+TEST_F(SyncTimerTest, ZeroIsASuccessThatLeavesTheClockUnsynchronised) {
+    env.http.answer("0\n");
+    int ticks = 0;
+    clock().onTick = [&] { ++ticks; };
+    env.loop.advance(299999);
+    EXPECT_EQ(clock().time(), 0);
+    EXPECT_EQ(ticks, 0);
+    EXPECT_EQ(requestTimes(), Times{0});
+    EXPECT_FALSE(env.log.contains("Error while connecting time server"));
+    env.loop.advance(1);
+    EXPECT_EQ(requestTimes(), (Times{0, 300000}));
+}
+
+TEST_F(SyncTimerTest, UnreachableServerIsAskedEvery20sUntilASuccessThenEvery5Minutes) {
+    env.http.fail("Couldn't connect to server", 7);
+    clock();
+    env.loop.advance(40000);
+    EXPECT_EQ(requestTimes(), (Times{0, 20000, 40000}));
+    EXPECT_EQ(env.logCount("Error while connecting time server: Couldn't connect to server"), 3u);
+
+    env.http.answer("500");
+    env.loop.advance(20000); // the request at 60000 succeeds
+    EXPECT_EQ(clock().time(), 500);
+
+    env.http.fail("HTTP status 503", 503);
+    env.loop.advance(300000); // the request at 360000 fails: the clock keeps counting
+    EXPECT_EQ(clock().time(), 800);
+    EXPECT_EQ(env.logCount("Error while connecting time server: HTTP status 503"), 1u);
+    env.loop.advance(300000);
+    EXPECT_EQ(requestTimes(), (Times{0, 20000, 40000, 60000, 360000, 660000}));
+    EXPECT_EQ(clock().time(), 1100);
+}
+
+TEST_F(SyncTimerTest, ARequestThatCannotStartIsAFailureToo) {
+    struct Refusing final : HttpClient {
+        void get(const std::string&, std::function<void(const HttpResponse&)>) override {
+            throw std::runtime_error("no network interface");
+        }
+    } refusing;
+    env.services.http = &refusing;
+    clock();
+    EXPECT_TRUE(env.log.contains("Error while connecting time server: no network interface"));
+    env.services.http = &env.http;
+    env.http.answer("77");
+    env.loop.advance(19999);
+    EXPECT_TRUE(env.http.requests().empty());
+    env.loop.advance(1);
+    EXPECT_EQ(clock().time(), 77);
+}
+
+TEST_F(SyncTimerTest, ActivationResetsAndAsksAgainAbandoningARequestUnderWay) {
+    env.http.setDelayMs(2500);
+    env.http.queueAnswer("1000");
+    env.http.queueAnswer("111"); // answered at 8500, after the activation at 7000: abandoned
+    env.http.queueAnswer("222");
+    int ticks = 0;
+    clock().onTick = [&] { ++ticks; };
+    env.loop.advance(6000); // answer at 2500, ticks at 3000 to 6000
+    EXPECT_EQ(clock().time(), 1004);
+    EXPECT_EQ(ticks, 4);
+
+    // A second activation while the first one's request is still out.
+    clock().onActivate();
+    env.loop.advance(1000);
+    clock().onActivate();
+    EXPECT_EQ(clock().time(), 0) << "zero at once, as a page built now must see it";
+    env.loop.advance(2499); // the abandoned answer has arrived and been ignored
+    EXPECT_EQ(clock().time(), 0);
+    EXPECT_EQ(ticks, 4) << "no callback while not synchronised";
+    env.loop.advance(1); // the answer to the second activation's request
+    EXPECT_EQ(clock().time(), 222);
+
+    env.loop.advance(310000);
+    // Only one next request: 300000 after the answer at 9500; none from the abandoned
+    // answer nor from the first success's schedule (302500).
+    EXPECT_EQ(requestTimes(), (Times{0, 6000, 7000, 309500}));
+}
+
+TEST_F(SyncTimerTest, AFailingPageCallbackDoesNotStopTheCount) {
+    env.http.answer("10");
+    clock().onTick = [] { throw std::runtime_error("page fell over"); };
+    env.loop.advance(3000);
+    EXPECT_EQ(clock().time(), 13);
+    EXPECT_EQ(env.logCount("page fell over"), 3u);
+    clock().onTick = nullptr; // an empty callback is one that does nothing
+    env.loop.advance(1000);
+    EXPECT_EQ(clock().time(), 14);
+}
+
+TEST_F(SyncTimerTest, CreationOtherThanThroughSharedInstanceIsRefused) {
+    for (bool exists : {false, true}) {
+        SCOPED_TRACE(exists ? "with the clock running" : "before the clock");
+        if (exists) clock();
+        env.log.clear();
+        try {
+            SyncTimer second;
+            FAIL() << "a second clock was created";
+        } catch (const std::logic_error& e) {
+            EXPECT_STREQ(e.what(), "Incorrect singletone SyncTimer initializing");
+        }
+        EXPECT_TRUE(env.log.contains("Incorrect singletone SyncTimer initializing. Use sharedInstance."));
+    }
+}
+
+TEST_F(SyncTimerTest, RestartForgetsTheOldClockAndItsTimers) {
+    env.http.answer("50");
+    int oldTicks = 0;
+    clock().onTick = [&] { ++oldTicks; };
+    env.loop.advance(1000);
+    SyncTimer::resetForRestart();
+    env.loop.advance(400000);
+    EXPECT_EQ(oldTicks, 1);
+    EXPECT_EQ(requestTimes(), Times{0});
+    EXPECT_EQ(clock().time(), 0);
+    env.loop.runUntilIdle();
+    EXPECT_EQ(clock().time(), 50);
+}
+
+} // namespace
