@@ -26,9 +26,12 @@ public:
     virtual double pooled() = 0;
 
     double rand(bool useDirect = true) { return useDirect ? direct() : pooled(); }
-    // A whole number from lo to hi, both included.
+    // A whole number from lo to hi, both included: floor(r * (hi - lo + 1)) + lo.
+    // The width is taken in double so that the widest int ranges cannot overflow;
+    // for r < 1 the product stays below the width, so the result never passes hi.
     int randRange(int lo, int hi, bool useDirect = true) {
-        return static_cast<int>(std::floor(rand(useDirect) * (hi - lo + 1))) + lo;
+        const double width = static_cast<double>(hi) - static_cast<double>(lo) + 1.0;
+        return static_cast<int>(std::floor(rand(useDirect) * width) + static_cast<double>(lo));
     }
 };
 

@@ -1,0 +1,19 @@
+#include "state/GameProperties.h"
+
+#include "slots/engine/TitleRegistry.h"
+#include "state/Common.h"
+
+namespace tav {
+
+GameProperties::GameProperties(int gameId, std::function<void()> save)
+    : slots(getRandomNullSlots(gameId, Common::sources())), gameId_(gameId), save_(std::move(save)) {
+    for (int& icon : gambleIcons) icon = Common::randRange(0, 3);
+}
+
+void GameProperties::setPaid(int value) {
+    if (value == paid_) return;
+    paid_ = value;
+    if (save_) save_();
+}
+
+} // namespace tav

@@ -1,0 +1,169 @@
+#include "state/Terminal.h"
+#include "HeadlessServices.h"
+#include "slots/engine/TitleRegistry.h"
+#include "state/Common.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace tav;
+
+namespace {
+
+struct TerminalTest : ::testing::Test {
+    test::HeadlessServices env;
+    std::vector<std::string> saved;
+    Terminal::SaveCallback saver() {
+        return [this](const std::string& record) { saved.push_back(record); };
+    }
+};
+
+} // namespace
+
+TEST_F(TerminalTest, ReadsTheRecordAndWritesItBackUnchanged) {
+    Terminal t(std::string("5000#20000.5#1,2,3,14400#0#1#4"), saver());
+    EXPECT_EQ(t.credits(), 5000);
+    EXPECT_EQ(t.maxWin, 20000.5);
+    EXPECT_EQ(t.cardsBonusProperties.bronzeTicketsCount, 1);
+    EXPECT_EQ(t.cardsBonusProperties.silverTicketsCount, 2);
+    EXPECT_EQ(t.cardsBonusProperties.goldTicketsCount, 3);
+    EXPECT_EQ(t.cardsBonusProperties.lastFreeTicketTime(), 14400);
+    EXPECT_EQ(t.recordFlag1, '0');
+    EXPECT_EQ(t.recordFlag2, '1');
+    EXPECT_EQ(t.allinCounter, 4);
+    EXPECT_TRUE(saved.empty()); // construction does not save
+    t.onSave();
+    EXPECT_EQ(saved, std::vector<std::string>{"5000#20000.5#1,2,3,14400#0#1#4"});
+}
+
+TEST_F(TerminalTest, AbsentRecordGivesTheFreshTerminal) {
+    Terminal t(std::nullopt, saver());
+    EXPECT_EQ(t.credits(), 10000);
+    EXPECT_EQ(t.maxWin, 20000);
+    EXPECT_EQ(t.currencyId, 0);
+    EXPECT_EQ(t.denomination, 10);
+    EXPECT_EQ(t.percentage, 95);
+    EXPECT_EQ(t.gameId, 0);
+    EXPECT_EQ(t.buildRecord(), "10000#20000#0,0,0,-1#0#0#-1");
+}
+
+TEST_F(TerminalTest, SavingAssignments) {
+    Terminal t(std::string("100#500"), saver());
+    t.setCredits(100); // same value: nothing
+    EXPECT_TRUE(saved.empty());
+    t.setCredits(150.9); // cut toward zero
+    EXPECT_EQ(t.credits(), 150);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved.back(), "150#500#0,0,0,-1#0#0#-1");
+    t.setCredits(150.2); // same once cut
+    t.setCredits(std::nan(""));
+    EXPECT_EQ(saved.size(), 1u);
+    t.setCredits(-20.7);
+    EXPECT_EQ(t.credits(), -20);
+    t.setCredits(1e12); // held at the 32-bit range
+    EXPECT_EQ(t.credits(), 2147483647);
+    EXPECT_EQ(saved.size(), 3u);
+
+    // Plain fields save nothing by themselves but go out with the next save.
+    t.maxWin = 42.5;
+    t.allinCounter = 3;
+    t.cardsBonusProperties.goldTicketsCount = 2;
+    t.orvellanProperties.lines = 5;
+    EXPECT_EQ(saved.size(), 3u);
+
+    // lastFreeTicketTime saves on every assignment, even the same value.
+    t.cardsBonusProperties.setLastFreeTicketTime(-1);
+    t.cardsBonusProperties.setLastFreeTicketTime(-1);
+    t.cardsBonusProperties.setLastFreeTicketTime(1700000000.8);
+    ASSERT_EQ(saved.size(), 6u);
+    EXPECT_EQ(saved[3], "2147483647#42.5#0,0,2,-1#0#0#3");
+    EXPECT_EQ(saved[5], "2147483647#42.5#0,0,2,1700000000#0#0#3");
+
+    // paid saves only when it changes.
+    t.dravikProperties.setPaid(0);
+    EXPECT_EQ(saved.size(), 6u);
+    t.dravikProperties.setPaid(7);
+    t.dravikProperties.setPaid(7);
+    EXPECT_EQ(saved.size(), 7u);
+}
+
+TEST_F(TerminalTest, UncollectedWinsFoldIntoCreditsAndOutOfTheBank) {
+    Terminal t(std::string("100#500"), saver());
+    t.orvellanProperties.isTaken = false;
+    t.orvellanProperties.setPaid(12);
+    EXPECT_EQ(saved.back().substr(0, 8), "220#380#");
+    EXPECT_EQ(t.credits(), 100); // the live state is untouched
+    EXPECT_EQ(t.maxWin, 500);
+
+    t.hollorinProperties.isTaken = false;
+    t.hollorinProperties.setPaid(3);
+    EXPECT_EQ(saved.back(), "250#350#0,0,0,-1#0#0#-1");
+
+    // Collected or non-positive wins add nothing.
+    t.velvantaProperties.isTaken = true;
+    t.velvantaProperties.setPaid(1000);
+    t.pelloroProperties.isTaken = false;
+    t.pelloroProperties.setPaid(-5);
+    EXPECT_EQ(saved.back(), "250#350#0,0,0,-1#0#0#-1");
+
+    // Folding past the 32-bit balance still writes the whole sum.
+    t.setCredits(2147483000);
+    t.skarnelProperties.isTaken = false;
+    t.skarnelProperties.setPaid(2000000000);
+    EXPECT_EQ(saved.back(), "22147483150#-19999999650#0,0,0,-1#0#0#-1");
+}
+
+TEST_F(TerminalTest, DamagedFieldsKeepTheirDefaultsAndTheRestIsRead) {
+    Terminal t(std::string("abc#xyz#1,2,3#1#1#-7"), saver());
+    EXPECT_EQ(t.credits(), 10000);
+    EXPECT_EQ(t.maxWin, 20000);
+    EXPECT_EQ(t.cardsBonusProperties.bronzeTicketsCount, 0);
+    EXPECT_EQ(t.cardsBonusProperties.lastFreeTicketTime(), -1);
+    EXPECT_EQ(t.recordFlag1, '1');
+    EXPECT_EQ(t.recordFlag2, '1');
+    EXPECT_EQ(t.allinCounter, -1);
+}
+
+TEST_F(TerminalTest, FaultyTicketValuesNeverMakeTheCardsRecordUnreadable) {
+    Terminal t(std::nullopt, saver());
+    t.cardsBonusProperties.silverTicketsCount = -1;
+    t.cardsBonusProperties.bronzeTicketsCount = 4;
+    t.cardsBonusProperties.setLastFreeTicketTime(-30);
+    EXPECT_EQ(t.cardsBonusProperties.lastFreeTicketTime(), -1);
+    EXPECT_EQ(t.cardsBonusProperties.toString(), "4,0,0,-1");
+    Terminal back(saved.back(), {});
+    EXPECT_EQ(back.cardsBonusProperties.bronzeTicketsCount, 4);
+}
+
+TEST_F(TerminalTest, RecordsStartFreshWithTheirIdsAndDrawInConstructionOrder) {
+    // Replaying the same generator by hand must give every record's first window
+    // and cards, in the order Orvellan, Pelloro, Velvanta, Skarnel, Dravik,
+    // Hollorin, then the gamble room.
+    SystemRandom a(77), b(77);
+    StandardRandomSources sa(a), sb(b);
+    Common::setSources(&sa);
+    Terminal t(std::nullopt, saver());
+    Common::setSources(&sb);
+    const std::array<GameProperties*, 6> games = t.gamesProperties();
+    const int ids[] = {2, 9, 20, 12, 4, 69};
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        const GameProperties& g = *games[i];
+        EXPECT_EQ(g.gameId(), ids[i]);
+        EXPECT_EQ(t.gameProperties(ids[i]), games[i]);
+        EXPECT_EQ(g.slots, getRandomNullSlots(ids[i], sb));
+        for (int icon : g.gambleIcons) EXPECT_EQ(icon, Common::randRange(0, 3));
+        EXPECT_EQ(g.lines, 9);
+        EXPECT_EQ(g.betPerLine, 1);
+        EXPECT_TRUE(g.isTaken);
+        EXPECT_EQ(g.paid(), 0);
+        EXPECT_EQ(g.freeGames, 0);
+        EXPECT_EQ(g.freeGame, 0);
+        EXPECT_EQ(g.gamble, 0);
+    }
+    for (int icon : t.gambleBonusProperties.gambleIcons) EXPECT_EQ(icon, Common::randRange(0, 3));
+    EXPECT_EQ(t.velvantaProperties.hearts, (std::array<int, 5>{-1, -1, -1, -1, -1}));
+    EXPECT_EQ(t.gameProperties(1), nullptr);
+    EXPECT_TRUE(saved.empty());
+    Common::setSources(nullptr);
+}
