@@ -1,0 +1,100 @@
+#pragma once
+// Evaluation of one pay line and of a whole window for a title (see EngineRules.h).
+
+#include "slots/engine/LineResult.h"
+#include "slots/engine/SlotWindow.h"
+
+#include <algorithm>
+#include <array>
+
+namespace tav {
+
+template <class Title> class SlotEvaluation {
+  public:
+    using LineSymbols = std::array<int, kReels>;
+
+    // Line rule: the prefixes of length 1 to 5 are tried in turn and the best pay is kept,
+    // ties going to the longer prefix. The wild stands for every symbol but the bonus
+    // symbol (doubling the pay when the title's wild doubles); the bonus symbol ends a run.
+    static constexpr LineResult getLineWin(const LineSymbols& s) {
+        const auto& p = Title::params;
+        const int wild = p.wildSlotIndex;
+        const int bonus = p.bonusSlotIndex;
+        LineResult result;
+        int best = 0;
+        int run = s[0];
+        int m = 1;
+        for (int len = 1; len <= kReels; ++len) {
+            if (len > 1) {
+                const int x = s[static_cast<std::size_t>(len - 1)];
+                if (run == wild && x != wild) {
+                    run = x;
+                    if (Title::wildDoubles) m = 2;
+                } else {
+                    // Once a prefix is invalid every longer one is too.
+                    if (x != wild && x != run) break;
+                    if (x == wild && run != wild && Title::wildDoubles) m = 2;
+                }
+            }
+            if (run != bonus) {
+                const int pay =
+                    p.payTable[static_cast<std::size_t>(run)][static_cast<std::size_t>(len - 1)] * m;
+                if (pay >= best) {
+                    best = pay;
+                    result = LineResult{pay, run, len};
+                }
+            }
+        }
+        return result;
+    }
+
+    // The five symbols under pay line `line` (0-based), reel 1 first; a reel whose heart
+    // row is the line's row reads as the wild.
+    static constexpr LineSymbols lineSymbols(const SlotWindow& w, int line,
+                                             const Hearts& hearts = kNoHearts) {
+        LineSymbols s{};
+        const auto& rows = kPayLines[static_cast<std::size_t>(line)];
+        for (int reel = 0; reel < kReels; ++reel) {
+            const int row = rows[static_cast<std::size_t>(reel)];
+            int sym = w[static_cast<std::size_t>(cellOf(reel, row))];
+            if constexpr (Title::hasHearts) {
+                if (hearts[static_cast<std::size_t>(reel)] == row) sym = Title::params.wildSlotIndex;
+            }
+            s[static_cast<std::size_t>(reel)] = sym;
+        }
+        return s;
+    }
+
+    // The title's bonus count k of a window (scatter count rule).
+    static constexpr int bonusCount(const SlotWindow& w) { return Title::scatterCount(w); }
+
+    // The scatter pay of k bonus symbols, in bets per line for each played line.
+    static constexpr int scatterPay(int k) {
+        if (k <= 0) return 0;
+        const auto& p = Title::params;
+        return p.payTable[static_cast<std::size_t>(p.bonusSlotIndex)]
+                         [static_cast<std::size_t>(std::min(k, 5) - 1)];
+    }
+
+    // The window's whole pay on the first `lines` pay lines, scatter included, in bets per line.
+    static constexpr int getWin(const SlotWindow& w, int lines, const Hearts& hearts = kNoHearts) {
+        lines = std::clamp(lines, 0, kPayLineCount);
+        int total = scatterPay(bonusCount(w)) * lines;
+        for (int line = 0; line < lines; ++line)
+            total += getLineWin(lineSymbols(w, line, hearts)).pay;
+        return total;
+    }
+
+    // Whether the title's single-reel symbol shows on the middle reel; the cell, or -1.
+    static constexpr int gorrelCell(const SlotWindow& w) {
+        if constexpr (Title::hasGorrel) {
+            for (int row = 0; row < kRows; ++row) {
+                if (w[static_cast<std::size_t>(cellOf(2, row))] == Title::params.gorrelSlotIndex)
+                    return cellOf(2, row);
+            }
+        }
+        return -1;
+    }
+};
+
+} // namespace tav

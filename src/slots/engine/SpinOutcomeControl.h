@@ -1,0 +1,148 @@
+#pragma once
+// The money and outcome of a spin for a title (see EngineRules.h): the money part
+// of the spin start, the choice of the result under the bank with its settlement of
+// `paid` and `freeGames`, the collect and the end of a free-games series.
+//
+// Use from the page: copy the record into a SpinState and the terminal into a
+// TerminalMoney, call, and write back what changed (see SpinState.h). Use from a
+// simulator: keep one SpinState and one TerminalMoney and call these directly with a
+// StandardRandomSources of the thread.
+
+#include "slots/engine/PayoutLimit.h"
+#include "slots/engine/RandomDraw.h"
+#include "slots/engine/SlotDraw.h"
+#include "slots/engine/SlotEvaluation.h"
+#include "slots/engine/SpinOutcome.h"
+#include "slots/engine/SpinState.h"
+#include "slots/engine/TerminalMoney.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace tav {
+
+// The outcome draw as the game makes it: a fresh window from the title's strip.
+// Tests and the scenario driver pass a draw of their own that may hand out queued windows.
+template <class Title> struct StandardDraw {
+    template <class Src> void operator()(Src& src, const DrawArgs& a, SlotWindow& w) {
+        SlotDraw<Title>::getRandomSlots(src, a, w);
+    }
+};
+
+template <class Title> class SpinOutcomeControl {
+  public:
+    using Draw = SlotDraw<Title>;
+    using Eval = SlotEvaluation<Title>;
+
+    // Stake in terminal units: betPerLine x lines x denomination.
+    static std::int64_t stake(const SpinState& s, const TerminalMoney& m) {
+        return static_cast<std::int64_t>(s.betPerLine) * s.lines * m.denomination;
+    }
+
+    // The money part of `startScrolling`. A free spin counts one more free game; a paid
+    // spin needs stake <= credits, raises the bank by the title's share of the stake, then
+    // takes the stake from the credits and opens a new win (isTaken false, gamble 0).
+    static SpinStart startScrolling(SpinState& s, TerminalMoney& m) {
+        if (s.freeSpinPending()) {
+            ++s.freeGame;
+            return SpinStart::Free;
+        }
+        const std::int64_t st = stake(s, m);
+        if (st > m.credits) return SpinStart::Refused;
+        m.maxWin += static_cast<double>(st) * Title::bankShare(m.percentage);
+        m.credits -= st;
+        s.isTaken = false;
+        s.gamble = 0;
+        return SpinStart::Paid;
+    }
+
+    // `getScrollingGameResult`: the forced-loss test, else the draw loop under the bank (the
+    // first draw and up to tryLimit redraws), else the losing-window fallback; then the
+    // settlement of `slots`, `hearts`, `paid` and the free-games award. The bank is read, not
+    // changed.
+    template <class Src, class DrawFn>
+    static SpinOutcome getScrollingGameResult(SpinState& s, const TerminalMoney& m, Src& src, DrawFn&& draw) {
+        const auto& p = Title::params;
+        SpinOutcome o;
+        o.freeSpin = s.freeGamesCounted();
+        const int multi = o.freeSpin ? Title::freeSpinMultiplier() : 1;
+
+        // The forced-loss value is taken at every spin, paid or free.
+        const double u = drawUnit(src, p.outcomeDirect);
+        if (!o.freeSpin && u < 1.0 - m.percentage / p.nullSpinDivisor) {
+            o.window = Draw::getRandomNullSlots(src);
+            o.forcedLoss = true;
+        } else {
+            const std::int64_t running = o.freeSpin ? s.paid : 0;
+            const DrawArgs args = Title::outcomeArgs(s);
+            SlotWindow w;
+            Hearts h = kNoHearts;
+            bool taken = false;
+            for (int i = 0; i <= p.tryLimit; ++i) {
+                draw(src, args, w);
+                ++o.draws;
+                if constexpr (Title::hasHearts) {
+                    if (o.freeSpin) h = Draw::genHearts(w, src, p.outcomeDirect);
+                }
+                const int pay = Eval::getWin(w, s.lines, h);
+                std::int64_t payout =
+                    (running + static_cast<std::int64_t>(multi) * s.betPerLine * pay) * m.denomination;
+                if constexpr (Title::hasGorrel) {
+                    if (o.freeSpin && Eval::gorrelCell(w) >= 0) payout *= 2;
+                }
+                if (payoutFits(payout, m.maxWin)) {
+                    o.window = w;
+                    o.hearts = h;
+                    taken = true;
+                    break;
+                }
+            }
+            if (!taken) {
+                o.window = Draw::getRandomNullSlots(src, Title::fallbackArgs());
+                o.hearts = kNoHearts;
+                o.fallback = true;
+            }
+        }
+
+        s.slots = o.window;
+        if constexpr (Title::hasHearts) s.hearts = o.hearts;
+        o.windowPay = Eval::getWin(o.window, s.lines, o.hearts);
+        const std::int64_t win = static_cast<std::int64_t>(s.betPerLine) * o.windowPay;
+        std::int64_t paid = o.freeSpin ? s.paid + multi * win : win;
+        if constexpr (Title::hasGorrel) {
+            if (o.freeSpin && Eval::gorrelCell(o.window) >= 0) {
+                paid *= 2;
+                o.gorrelDoubled = true;
+            }
+        }
+        s.paid = static_cast<int>(std::clamp<std::int64_t>(paid, 0, kMaxPayout));
+
+        o.bonusCount = Eval::bonusCount(o.window);
+        o.freeGamesAwarded = Title::freeGamesAward(o.bonusCount, s.freeGames);
+        s.freeGames += o.freeGamesAwarded;
+        o.paid = s.paid;
+        return o;
+    }
+
+    template <class Src>
+    static SpinOutcome getScrollingGameResult(SpinState& s, const TerminalMoney& m, Src& src) {
+        return getScrollingGameResult(s, m, src, StandardDraw<Title>{});
+    }
+
+    // The money part of `takeWin`: the win reaches the credits and leaves the bank. Credits
+    // stay within the terminal's 32-bit range.
+    static void takeWin(SpinState& s, TerminalMoney& m) {
+        s.isTaken = true;
+        const std::int64_t amount = static_cast<std::int64_t>(s.paid) * m.denomination;
+        m.maxWin -= static_cast<double>(amount);
+        m.credits = std::min<std::int64_t>(m.credits + amount, kMaxPayout);
+    }
+
+    // The counters' part of `endBonus`: the series is over, its total waits in `paid`.
+    static void endBonus(SpinState& s) {
+        s.freeGame = 0;
+        s.freeGames = 0;
+    }
+};
+
+} // namespace tav
