@@ -113,6 +113,8 @@ void SdlLoop::runOnce(std::int64_t maxWaitMs) {
     takeIncoming();
     runDue();
     if (quit_) return;
+    if (beforeWait_) beforeWait_();
+    if (quit_) return;
 
     std::int64_t wait = maxWaitMs < 0 ? 0 : maxWaitMs;
     {

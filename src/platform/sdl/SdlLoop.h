@@ -43,11 +43,14 @@ class SdlLoop final : public EventLoop {
     // Receives every SDL event except the loop's own wake-ups. Without a
     // handler, SDL_QUIT ends the loop.
     void setEventHandler(EventHandler handler) { handler_ = std::move(handler); }
+    // Runs every round after the due timers and before the loop sleeps: the
+    // place to present a frame that those timers produced.
+    void setBeforeWait(Task hook) { beforeWait_ = std::move(hook); }
 
     // Runs until quit().
     void run();
     // One round: takes in what other threads posted, runs the tasks and timers
-    // due now, then waits at most maxWaitMs for the next due timer or an SDL
+    // due now, runs the before-wait hook, then waits at most maxWaitMs for the next due timer or an SDL
     // event and handles every SDL event that is waiting.
     void runOnce(std::int64_t maxWaitMs);
     // Thread-safe; wakes the loop. run() returns after the current callback.
@@ -70,6 +73,7 @@ class SdlLoop final : public EventLoop {
     MonotonicClock clock_;
     TimerQueue queue_;
     EventHandler handler_;
+    Task beforeWait_;
     Uint32 wakeEvent_ = 0;
 
     std::mutex mutex_;

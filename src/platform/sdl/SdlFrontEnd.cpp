@@ -1,0 +1,143 @@
+#include "platform/sdl/SdlFrontEnd.h"
+
+#include "display/Stage.h"
+#include "platform/sdl/SdlLoop.h"
+#include "platform/sdl/SdlWindow.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tav {
+
+SdlFrontEnd::SdlFrontEnd(SdlLoop& loop, SdlWindow& window, Stage& stage)
+    : loop_(loop), window_(window), stage_(stage), screen_(window),
+      input_(*this, [this]() -> Picture* { return &stage_.root(); }) {
+    const int dw = window_.drawableWidth();
+    const int dh = window_.drawableHeight();
+    contentW_ = std::max(dw, dh);
+    contentH_ = std::min(dw, dh);
+    lastStageFrame_ = stage_.frameCount();
+    arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+    updateGeometry();
+
+    input_.onToggleFullscreen = [this] { window_.toggleFullscreen(); };
+    input_.onLeaveFullscreen = [this] { window_.setFullscreen(false); };
+    screen_.setOnResize([this](int, int) { updateGeometry(); });
+}
+
+SdlFrontEnd::~SdlFrontEnd() {
+    SDL_SetCursor(SDL_GetDefaultCursor());
+    if (arrow_) SDL_FreeCursor(arrow_);
+    if (hand_) SDL_FreeCursor(hand_);
+}
+
+SdlFrontEnd::View SdlFrontEnd::fitView(int contentW, int contentH, int drawableW, int drawableH) {
+    View v;
+    if (contentW <= 0 || contentH <= 0 || drawableW <= 0 || drawableH <= 0) return v;
+    if (contentW == drawableW && contentH == drawableH) return v;
+    v.scale = std::min(static_cast<double>(drawableW) / contentW, static_cast<double>(drawableH) / contentH);
+    // Whole pixels, so the content's edges stay sharp.
+    v.offsetX = std::floor((drawableW - contentW * v.scale) / 2);
+    v.offsetY = std::floor((drawableH - contentH * v.scale) / 2);
+    return v;
+}
+
+void SdlFrontEnd::updateGeometry() {
+    const int dw = window_.drawableWidth();
+    const int dh = window_.drawableHeight();
+    input_.setGeometry(window_.width(), window_.height(), dw, dh);
+    view_ = fitView(contentW_, contentH_, dw, dh);
+    redraw_ = true;
+}
+
+void SdlFrontEnd::handleEvent(const SDL_Event& ev) {
+    if (ev.type == SDL_QUIT) {
+        loop_.quit();
+        return;
+    }
+    if (ev.type == SDL_WINDOWEVENT) {
+        if (ev.window.windowID != window_.windowId()) return;
+        screen_.handleWindowEvent(ev.window);
+        input_.handle(ev); // a lost focus lets go of everything held
+        switch (ev.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+            redraw_ = true;
+            break;
+        case SDL_WINDOWEVENT_LEAVE:
+            haveMouse_ = false;
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    if (ev.type == SDL_RENDER_TARGETS_RESET || ev.type == SDL_RENDER_DEVICE_RESET) {
+        redraw_ = true;
+        return;
+    }
+    input_.handle(ev);
+}
+
+void SdlFrontEnd::pointerDown(int pointerId, double x, double y) {
+    stage_.pointerDown(contentX(x), contentY(y), pointerId);
+}
+
+void SdlFrontEnd::pointerMove(int pointerId, double x, double y) {
+    if (pointerId == 0) {
+        haveMouse_ = true;
+        mouseX_ = x;
+        mouseY_ = y;
+        updateCursor();
+    }
+    stage_.pointerMove(contentX(x), contentY(y), pointerId);
+}
+
+void SdlFrontEnd::pointerUp(int pointerId, double x, double y) {
+    stage_.pointerUp(contentX(x), contentY(y), pointerId);
+}
+
+void SdlFrontEnd::pointerCancel(int pointerId) {
+    stage_.pointerCancel(pointerId);
+}
+
+void SdlFrontEnd::updateCursor() {
+    const bool hand = haveMouse_ && stage_.handCursorAt(contentX(mouseX_), contentY(mouseY_));
+    if (hand == handShown_) return;
+    handShown_ = hand;
+    if (SDL_Cursor* c = hand ? hand_ : arrow_) SDL_SetCursor(c);
+}
+
+void SdlFrontEnd::presentIfDue() {
+    const std::uint64_t frame = stage_.frameCount();
+    if (frame == lastStageFrame_ && !redraw_) return;
+    lastStageFrame_ = frame;
+    redraw_ = false;
+
+    SDL_Renderer* r = window_.renderer();
+    SDL_RenderSetViewport(r, nullptr);
+    SDL_RenderSetScale(r, 1.0f, 1.0f);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    const bool identity = view_.scale == 1 && view_.offsetX == 0 && view_.offsetY == 0;
+    if (drawer_ && identity) {
+        drawer_(r);
+    } else if (drawer_) {
+        const SDL_Rect area{static_cast<int>(view_.offsetX), static_cast<int>(view_.offsetY),
+                            static_cast<int>(std::lround(contentW_ * view_.scale)),
+                            static_cast<int>(std::lround(contentH_ * view_.scale))};
+        SDL_RenderSetViewport(r, &area);
+        SDL_RenderSetScale(r, static_cast<float>(view_.scale), static_cast<float>(view_.scale));
+        drawer_(r);
+        SDL_RenderSetScale(r, 1.0f, 1.0f);
+        SDL_RenderSetViewport(r, nullptr);
+    }
+    SDL_RenderPresent(r);
+    ++presented_;
+    // Pictures may have changed under a mouse that did not move.
+    updateCursor();
+}
+
+} // namespace tav

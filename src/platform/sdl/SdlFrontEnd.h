@@ -1,0 +1,93 @@
+#pragma once
+// The window front end: joins the window, the loop and the Stage. It hands the
+// window's events to the screen service (activation, size) and to the input
+// (mouse, touch, keys), carries out the front-end keys (full screen, mute),
+// keeps the pointing hand over button pictures, and presents a frame whenever
+// the Stage's frame clock has ticked or the window needs repainting.
+//
+// The content is laid out once for the landscape size of the window at start
+// (the larger side as width). It is drawn 1:1 from the top-left corner while
+// the window keeps that size; a window resized later shows the content scaled
+// evenly to fit, centred, and pointer positions are mapped back accordingly.
+
+#include "platform/sdl/PointerTarget.h"
+#include "platform/sdl/SdlInput.h"
+#include "platform/sdl/SdlScreen.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+
+namespace tav {
+
+class SdlLoop;
+class SdlWindow;
+class Stage;
+
+class SdlFrontEnd final : public PointerTarget {
+  public:
+    // Draws the stage; the renderer's viewport and scale are already set for it.
+    using FrameDrawer = std::function<void(SDL_Renderer*)>;
+
+    SdlFrontEnd(SdlLoop& loop, SdlWindow& window, Stage& stage);
+    ~SdlFrontEnd() override;
+    SdlFrontEnd(const SdlFrontEnd&) = delete;
+    SdlFrontEnd& operator=(const SdlFrontEnd&) = delete;
+
+    SdlScreen& screen() { return screen_; }
+    SdlInput& input() { return input_; }
+    // What the mute key does (the sound service's mute toggle).
+    void setOnToggleMute(std::function<void()> cb) { input_.onToggleMute = std::move(cb); }
+    void setFrameDrawer(FrameDrawer drawer) { drawer_ = std::move(drawer); }
+
+    // Content size in pixels (the landscape size of the window at start).
+    int contentWidth() const { return contentW_; }
+    int contentHeight() const { return contentH_; }
+
+    // How content pixels map onto the drawable: drawable = offset + scale * content.
+    struct View {
+        double scale = 1, offsetX = 0, offsetY = 0;
+    };
+    const View& view() const { return view_; }
+    // The view that fits content (cw x ch) into a drawable (dw x dh): 1:1 at the
+    // top-left when it fits exactly, else scaled evenly and centred.
+    static View fitView(int contentW, int contentH, int drawableW, int drawableH);
+
+    void handleEvent(const SDL_Event& ev);
+    // Presents a frame when one is due (a new stage frame, or the window needs it).
+    void presentIfDue();
+    void requestRedraw() { redraw_ = true; }
+    std::uint64_t framesPresented() const { return presented_; }
+
+    // PointerTarget: drawable pixels in, content pixels to the Stage.
+    void pointerDown(int pointerId, double x, double y) override;
+    void pointerMove(int pointerId, double x, double y) override;
+    void pointerUp(int pointerId, double x, double y) override;
+    void pointerCancel(int pointerId) override;
+
+  private:
+    void updateGeometry();
+    void updateCursor();
+    double contentX(double x) const { return (x - view_.offsetX) / view_.scale; }
+    double contentY(double y) const { return (y - view_.offsetY) / view_.scale; }
+
+    SdlLoop& loop_;
+    SdlWindow& window_;
+    Stage& stage_;
+    SdlScreen screen_;
+    SdlInput input_;
+    FrameDrawer drawer_;
+    int contentW_ = 0, contentH_ = 0;
+    View view_;
+    bool redraw_ = true;
+    std::uint64_t lastStageFrame_ = 0;
+    std::uint64_t presented_ = 0;
+    bool haveMouse_ = false;
+    double mouseX_ = 0, mouseY_ = 0; // drawable pixels
+    SDL_Cursor* arrow_ = nullptr;
+    SDL_Cursor* hand_ = nullptr;
+    bool handShown_ = false;
+};
+
+} // namespace tav
