@@ -54,14 +54,14 @@ struct Loader;
 
 // A frame reference of a layer, resolved once the symbol's frame count is known.
 struct FrameRef {
-    int frame = 0;      // > 0: a number
-    std::string label;  // else a label
+    int frame = 0;     // > 0: a number
+    std::string label; // else a label
 };
 
 struct PendingRange {
     std::size_t layer;
     FrameRef first, last;
-    bool labelSpan = false;  // one label: its whole span
+    bool labelSpan = false; // one label: its whole span
 };
 
 } // namespace
@@ -71,7 +71,7 @@ struct ArtLibrary::Impl {
     std::map<std::string, SymbolDef> symbols;
     std::vector<std::string> errors;
     std::vector<std::string> manifests;
-    std::unordered_map<std::string, std::shared_ptr<const SvgImage>> images;  // by file path
+    std::unordered_map<std::string, std::shared_ptr<const SvgImage>> images; // by file path
 
     void error(const std::string& where, const std::string& what) {
         errors.push_back(where + ": " + what);
@@ -104,11 +104,12 @@ struct ArtLibrary::Impl {
             } else if (f.is_object() && f.contains("linear")) {
                 const auto l = f.at("linear").get<std::vector<double>>();
                 if (l.size() != 4) throw std::runtime_error("linear needs x1, y1, x2, y2");
-                defs << "<linearGradient id=\"g\" gradientUnits=\"userSpaceOnUse\" x1=\"" << l[0] << "\" y1=\""
-                     << l[1] << "\" x2=\"" << l[2] << "\" y2=\"" << l[3] << "\">";
+                defs << "<linearGradient id=\"g\" gradientUnits=\"userSpaceOnUse\" x1=\"" << l[0]
+                     << "\" y1=\"" << l[1] << "\" x2=\"" << l[2] << "\" y2=\"" << l[3] << "\">";
                 for (const json& st : f.at("stops")) {
                     std::uint32_t c;
-                    if (!parseColor(st.at(1).get<std::string>(), c)) throw std::runtime_error("bad stop colour");
+                    if (!parseColor(st.at(1).get<std::string>(), c))
+                        throw std::runtime_error("bad stop colour");
                     std::string op;
                     const std::string col = svgColor(c, op);
                     defs << "<stop offset=\"" << st.at(0).get<double>() << "\" stop-color=\"" << col
@@ -133,11 +134,11 @@ struct ArtLibrary::Impl {
               << "\" stroke-opacity=\"" << strokeOpacity << "\" stroke-width=\"" << sw << "\"";
         if (kind == "rect" || kind == "roundrect") {
             const double r = kind == "roundrect" ? j.value("radius", std::min(w, h) / 6) : 0;
-            body << "<rect x=\"" << inset << "\" y=\"" << inset << "\" width=\"" << w - 2 * inset << "\" height=\""
-                 << h - 2 * inset << "\" rx=\"" << r << "\"" << paint.str() << "/>";
+            body << "<rect x=\"" << inset << "\" y=\"" << inset << "\" width=\"" << w - 2 * inset
+                 << "\" height=\"" << h - 2 * inset << "\" rx=\"" << r << "\"" << paint.str() << "/>";
         } else if (kind == "ellipse") {
-            body << "<ellipse cx=\"" << w / 2 << "\" cy=\"" << h / 2 << "\" rx=\"" << w / 2 - inset << "\" ry=\""
-                 << h / 2 - inset << "\"" << paint.str() << "/>";
+            body << "<ellipse cx=\"" << w / 2 << "\" cy=\"" << h / 2 << "\" rx=\"" << w / 2 - inset
+                 << "\" ry=\"" << h / 2 - inset << "\"" << paint.str() << "/>";
         } else {
             throw std::runtime_error("unknown shape '" + kind + "' in " + where);
         }
@@ -149,14 +150,10 @@ struct ArtLibrary::Impl {
 
     static TextStyle::Font fontOf(const std::string& s) {
         static const std::pair<const char*, TextStyle::Font> table[] = {
-            {"sans", TextStyle::Font::Sans},
-            {"sans-bold", TextStyle::Font::SansBold},
-            {"condensed", TextStyle::Font::Condensed},
-            {"condensed-bold", TextStyle::Font::CondensedBold},
-            {"mono", TextStyle::Font::Mono},
-            {"mono-bold", TextStyle::Font::MonoBold},
-            {"serif", TextStyle::Font::Serif},
-            {"serif-bold", TextStyle::Font::SerifBold},
+            {"sans", TextStyle::Font::Sans},           {"sans-bold", TextStyle::Font::SansBold},
+            {"condensed", TextStyle::Font::Condensed}, {"condensed-bold", TextStyle::Font::CondensedBold},
+            {"mono", TextStyle::Font::Mono},           {"mono-bold", TextStyle::Font::MonoBold},
+            {"serif", TextStyle::Font::Serif},         {"serif-bold", TextStyle::Font::SerifBold},
         };
         for (const auto& [name, f] : table)
             if (s == name) return f;
@@ -165,9 +162,12 @@ struct ArtLibrary::Impl {
 
     static FrameRef frameRef(const json& j) {
         FrameRef r;
-        if (j.is_number_integer()) r.frame = j.get<int>();
-        else if (j.is_string()) r.label = j.get<std::string>();
-        else throw std::runtime_error("a frame is a number or a label");
+        if (j.is_number_integer())
+            r.frame = j.get<int>();
+        else if (j.is_string())
+            r.label = j.get<std::string>();
+        else
+            throw std::runtime_error("a frame is a number or a label");
         if (r.label.empty() && r.frame < 1) throw std::runtime_error("frames count from 1");
         return r;
     }
@@ -197,7 +197,8 @@ struct ArtLibrary::Impl {
         } else if (j.contains("svg") || j.contains("shape")) {
             L.kind = LayerDef::Kind::Drawing;
             double w = 0, h = 0;
-            const std::string markup = j.contains("svg") ? j["svg"].get<std::string>() : shapeMarkup(j, w, h, where);
+            const std::string markup =
+                j.contains("svg") ? j["svg"].get<std::string>() : shapeMarkup(j, w, h, where);
             std::string why;
             L.image = SvgImage::fromData(markup, where + " (inline)", &why);
             if (!L.image) error(where, "inline drawing: " + why);
@@ -210,11 +211,11 @@ struct ArtLibrary::Impl {
             if (j.contains("color") && !parseColor(j["color"].get<std::string>(), st.color))
                 throw std::runtime_error("bad colour in text");
             const std::string align = j.value("align", std::string("left"));
-            st.align = align == "center" ? TextStyle::Align::Center
+            st.align = align == "center"  ? TextStyle::Align::Center
                        : align == "right" ? TextStyle::Align::Right
                                           : TextStyle::Align::Left;
             const std::string valign = j.value("valign", std::string("middle"));
-            st.valign = valign == "top" ? TextStyle::VAlign::Top
+            st.valign = valign == "top"      ? TextStyle::VAlign::Top
                         : valign == "bottom" ? TextStyle::VAlign::Bottom
                                              : TextStyle::VAlign::Middle;
             st.wrap = j.value("wrap", false);
@@ -253,7 +254,7 @@ struct ArtLibrary::Impl {
             if (p.size() != 2) throw std::runtime_error("pivot is [x, y]");
             L.pivotX = p[0];
             L.pivotY = p[1];
-            if (L.kind == LayerDef::Kind::Text) {  // the box's x, y are its top-left corner
+            if (L.kind == LayerDef::Kind::Text) { // the box's x, y are its top-left corner
                 L.x += p[0];
                 L.y += p[1];
             }
@@ -277,8 +278,8 @@ struct ArtLibrary::Impl {
                     key.frame = f.frame;
                 }
                 const std::string e = k.value("ease", std::string("linear"));
-                key.ease = e == "in" ? TweenKey::Ease::In
-                           : e == "out" ? TweenKey::Ease::Out
+                key.ease = e == "in"      ? TweenKey::Ease::In
+                           : e == "out"   ? TweenKey::Ease::Out
                            : e == "inOut" ? TweenKey::Ease::InOut
                                           : TweenKey::Ease::Linear;
                 if (k.contains("scale")) {
@@ -299,11 +300,13 @@ struct ArtLibrary::Impl {
             const json& f = j["frames"];
             PendingRange r{def.layers.size(), {}, {}};
             if (f.is_array()) {
-                if (f.size() == 1) r.first = r.last = frameRef(f[0]);
+                if (f.size() == 1)
+                    r.first = r.last = frameRef(f[0]);
                 else if (f.size() == 2) {
                     r.first = frameRef(f[0]);
                     r.last = frameRef(f[1]);
-                } else throw std::runtime_error("frames is n, [first, last] or a label");
+                } else
+                    throw std::runtime_error("frames is n, [first, last] or a label");
             } else {
                 r.first = r.last = frameRef(f);
                 r.labelSpan = !r.first.label.empty();
@@ -352,7 +355,8 @@ struct ArtLibrary::Impl {
             }
             std::vector<PendingRange> ranges;
             if (j.contains("layers"))
-                for (const json& l : j["layers"]) parseLayer(l, file.parent_path(), def, ranges, where);
+                for (const json& l : j["layers"])
+                    parseLayer(l, file.parent_path(), def, ranges, where);
             const bool declared = j.contains("frames");
             auto labelFrame = [&](const std::string& l) {
                 for (const auto& [n, f] : def.labels)
@@ -364,7 +368,8 @@ struct ArtLibrary::Impl {
                 if (r.last.label.empty()) frames = std::max(frames, r.last.frame);
             }
             for (const LayerDef& L : def.layers)
-                for (const TweenKey& k : L.tween) frames = std::max(frames, k.frame);
+                for (const TweenKey& k : L.tween)
+                    frames = std::max(frames, k.frame);
             def.frames = std::max(1, frames);
             if (declared && def.frames > j["frames"].get<int>())
                 throw std::runtime_error("a layer, label or tween goes past the declared frames");
@@ -405,13 +410,14 @@ struct ArtLibrary::Impl {
             error(file.string(), std::string("unreadable JSON: ") + e.what());
             return;
         }
-        if (!j.is_object() || !j.contains("symbols")) return;  // sound recipes, name lists, ...
+        if (!j.is_object() || !j.contains("symbols")) return; // sound recipes, name lists, ...
         manifests.push_back(file.string());
         if (!j["symbols"].is_object()) {
             error(file.string(), "\"symbols\" is not an object");
             return;
         }
-        for (const auto& [name, sj] : j["symbols"].items()) parseSymbol(name, sj, file);
+        for (const auto& [name, sj] : j["symbols"].items())
+            parseSymbol(name, sj, file);
     }
 };
 
@@ -424,10 +430,14 @@ ArtLibrary& ArtLibrary::instance() {
     return *s;
 }
 
-void ArtLibrary::resetForRestart() { slot().reset(); }
+void ArtLibrary::resetForRestart() {
+    slot().reset();
+}
 
 ArtLibrary::ArtLibrary() : impl_(new Impl()) {}
-ArtLibrary::~ArtLibrary() { delete impl_; }
+ArtLibrary::~ArtLibrary() {
+    delete impl_;
+}
 
 void ArtLibrary::load(const std::string& dir) {
     delete impl_;
@@ -443,23 +453,33 @@ void ArtLibrary::load(const std::string& dir) {
          it.increment(ec))
         if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
     std::sort(files.begin(), files.end());
-    for (const fs::path& f : files) impl_->loadManifest(f);
+    for (const fs::path& f : files)
+        impl_->loadManifest(f);
     for (const auto& [name, def] : impl_->symbols)
         for (const LayerDef& L : def.layers)
             if (L.kind == LayerDef::Kind::Symbol && !impl_->symbols.count(L.symbol))
                 impl_->error(def.name, "places unknown symbol '" + L.symbol + "'");
 }
 
-const std::string& ArtLibrary::directory() const { return impl_->dir; }
-const std::vector<std::string>& ArtLibrary::loadErrors() const { return impl_->errors; }
-const std::vector<std::string>& ArtLibrary::manifests() const { return impl_->manifests; }
+const std::string& ArtLibrary::directory() const {
+    return impl_->dir;
+}
+const std::vector<std::string>& ArtLibrary::loadErrors() const {
+    return impl_->errors;
+}
+const std::vector<std::string>& ArtLibrary::manifests() const {
+    return impl_->manifests;
+}
 
-bool ArtLibrary::hasSymbol(const std::string& symbol) const { return impl_->symbols.count(symbol) != 0; }
+bool ArtLibrary::hasSymbol(const std::string& symbol) const {
+    return impl_->symbols.count(symbol) != 0;
+}
 
 std::vector<std::string> ArtLibrary::symbolNames() const {
     std::vector<std::string> names;
     names.reserve(impl_->symbols.size());
-    for (const auto& [n, d] : impl_->symbols) names.push_back(n);
+    for (const auto& [n, d] : impl_->symbols)
+        names.push_back(n);
     return names;
 }
 
@@ -497,7 +517,8 @@ PicturePtr ArtLibrary::build(const SymbolDef& def, int depth) {
         PicturePtr c;
         switch (L.kind) {
         case LayerDef::Kind::Symbol:
-            if (const SymbolDef* sub = symbolDef(L.symbol)) c = build(*sub, depth + 1);
+            if (const SymbolDef* sub = symbolDef(L.symbol))
+                c = build(*sub, depth + 1);
             else {
                 logLine("ArtLibrary->create: '" + def.name + "' places unknown symbol '" + L.symbol + "'");
                 c = std::make_shared<Picture>();
@@ -528,7 +549,8 @@ PicturePtr ArtLibrary::build(const SymbolDef& def, int depth) {
         c->visible_ = L.visible;
         c->touchEnabled_ = L.touch;
         c->parent_ = pic.get();
-        pic->children_.push_back(Picture::ChildSlot{c, L.firstFrame, L.lastFrame, L.tween.empty() ? nullptr : &L.tween});
+        pic->children_.push_back(
+            Picture::ChildSlot{c, L.firstFrame, L.lastFrame, L.tween.empty() ? nullptr : &L.tween});
     }
     pic->applyFrame();
     pic->playing_ = def.play;

@@ -18,10 +18,14 @@ std::atomic<std::uint64_t> g_nextPictureUid{1};
 
 double ease(TweenKey::Ease e, double t) {
     switch (e) {
-    case TweenKey::Ease::In: return t * t;
-    case TweenKey::Ease::Out: return 1 - (1 - t) * (1 - t);
-    case TweenKey::Ease::InOut: return t < 0.5 ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
-    case TweenKey::Ease::Linear: break;
+    case TweenKey::Ease::In:
+        return t * t;
+    case TweenKey::Ease::Out:
+        return 1 - (1 - t) * (1 - t);
+    case TweenKey::Ease::InOut:
+        return t < 0.5 ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+    case TweenKey::Ease::Linear:
+        break;
     }
     return t;
 }
@@ -34,14 +38,19 @@ bool tweenValue(const std::vector<TweenKey>& keys, int frame, Has has, Get get, 
     const TweenKey* after = nullptr;
     for (const TweenKey& k : keys) {
         if (!has(k)) continue;
-        if (k.frame <= frame) before = &k;
-        else if (!after) after = &k;
+        if (k.frame <= frame)
+            before = &k;
+        else if (!after)
+            after = &k;
     }
     if (!before && !after) return false;
-    if (!before) out = get(*after);
-    else if (!after || before->frame == frame) out = get(*before);
+    if (!before)
+        out = get(*after);
+    else if (!after || before->frame == frame)
+        out = get(*before);
     else {
-        const double t = ease(before->ease, double(frame - before->frame) / double(after->frame - before->frame));
+        const double t =
+            ease(before->ease, double(frame - before->frame) / double(after->frame - before->frame));
         out = get(*before) + (get(*after) - get(*before)) * t;
     }
     return true;
@@ -62,7 +71,9 @@ void Picture::logLine(const std::string& line) {
 
 // --- timeline
 
-int Picture::totalFrames() const { return frames_; }
+int Picture::totalFrames() const {
+    return frames_;
+}
 
 std::string Picture::currentLabel() const {
     for (const auto& l : labels_)
@@ -89,8 +100,8 @@ void Picture::enterFrame(int frame) {
 
 void Picture::gotoAndStop(int frame) {
     if (frame < 1 || frame > frames_)
-        logLine("Picture->gotoAndStop: frame " + std::to_string(frame) + " out of 1.." + std::to_string(frames_) +
-                " in '" + symbol_ + "' (" + name_ + ")");
+        logLine("Picture->gotoAndStop: frame " + std::to_string(frame) + " out of 1.." +
+                std::to_string(frames_) + " in '" + symbol_ + "' (" + name_ + ")");
     playing_ = false;
     enterFrame(frame);
 }
@@ -105,8 +116,8 @@ void Picture::gotoAndStop(const std::string& label) {
 
 void Picture::gotoAndPlay(int frame) {
     if (frame < 1 || frame > frames_)
-        logLine("Picture->gotoAndPlay: frame " + std::to_string(frame) + " out of 1.." + std::to_string(frames_) +
-                " in '" + symbol_ + "' (" + name_ + ")");
+        logLine("Picture->gotoAndPlay: frame " + std::to_string(frame) + " out of 1.." +
+                std::to_string(frames_) + " in '" + symbol_ + "' (" + name_ + ")");
     enterFrame(frame);
     playing_ = true;
 }
@@ -119,12 +130,18 @@ void Picture::gotoAndPlay(const std::string& label) {
     logLine("Picture->gotoAndPlay: no label '" + label + "' in '" + symbol_ + "' (" + name_ + ")");
 }
 
-void Picture::play() { playing_ = true; }
-void Picture::stop() { playing_ = false; }
+void Picture::play() {
+    playing_ = true;
+}
+void Picture::stop() {
+    playing_ = false;
+}
 
 void Picture::setOnFrame(std::function<void(int, int)> cb) {
-    if (cb) onFrame_ = std::make_shared<std::function<void(int, int)>>(std::move(cb));
-    else onFrame_.reset();
+    if (cb)
+        onFrame_ = std::make_shared<std::function<void(int, int)>>(std::move(cb));
+    else
+        onFrame_.reset();
 }
 
 void Picture::tick() {
@@ -133,7 +150,7 @@ void Picture::tick() {
     enterFrame(next);
     if (std::find(stops_.begin(), stops_.end(), frame_) != stops_.end()) playing_ = false;
     if (onFrame_) {
-        auto keep = onFrame_;  // the callback may replace or clear itself
+        auto keep = onFrame_; // the callback may replace or clear itself
         (*keep)(frame_, frames_);
     }
 }
@@ -145,18 +162,25 @@ void Picture::applyFrame() {
         Picture& c = *s.pic;
         const auto& k = *s.tween;
         double v;
-        if (tweenValue(k, frame_, [](const TweenKey& t) { return t.hasX; }, [](const TweenKey& t) { return t.x; }, v))
+        if (tweenValue(
+                k, frame_, [](const TweenKey& t) { return t.hasX; }, [](const TweenKey& t) { return t.x; },
+                v))
             c.x_ = v;
-        if (tweenValue(k, frame_, [](const TweenKey& t) { return t.hasY; }, [](const TweenKey& t) { return t.y; }, v))
+        if (tweenValue(
+                k, frame_, [](const TweenKey& t) { return t.hasY; }, [](const TweenKey& t) { return t.y; },
+                v))
             c.y_ = v;
-        if (tweenValue(k, frame_, [](const TweenKey& t) { return t.hasScaleX; },
-                       [](const TweenKey& t) { return t.scaleX; }, v))
+        if (tweenValue(
+                k, frame_, [](const TweenKey& t) { return t.hasScaleX; },
+                [](const TweenKey& t) { return t.scaleX; }, v))
             c.sx_ = v;
-        if (tweenValue(k, frame_, [](const TweenKey& t) { return t.hasScaleY; },
-                       [](const TweenKey& t) { return t.scaleY; }, v))
+        if (tweenValue(
+                k, frame_, [](const TweenKey& t) { return t.hasScaleY; },
+                [](const TweenKey& t) { return t.scaleY; }, v))
             c.sy_ = v;
-        if (tweenValue(k, frame_, [](const TweenKey& t) { return t.hasAlpha; },
-                       [](const TweenKey& t) { return t.alpha; }, v))
+        if (tweenValue(
+                k, frame_, [](const TweenKey& t) { return t.hasAlpha; },
+                [](const TweenKey& t) { return t.alpha; }, v))
             c.alpha_ = v;
     }
 }
@@ -212,7 +236,9 @@ Picture* Picture::childAt(std::size_t depth) const {
     return nullptr;
 }
 
-void Picture::addChild(PicturePtr child) { addFrameChild(std::move(child), 1, 0); }
+void Picture::addChild(PicturePtr child) {
+    addFrameChild(std::move(child), 1, 0);
+}
 
 void Picture::addChildAt(PicturePtr child, std::size_t depth) {
     if (!child || child.get() == this) return;
@@ -242,7 +268,7 @@ void Picture::addFrameChild(PicturePtr child, int firstFrame, int lastFrame) {
 void Picture::removeChild(Picture* child) {
     for (auto it = children_.begin(); it != children_.end(); ++it)
         if (it->pic.get() == child) {
-            PicturePtr keep = std::move(it->pic);  // destroyed after the list is consistent
+            PicturePtr keep = std::move(it->pic); // destroyed after the list is consistent
             children_.erase(it);
             keep->parent_ = nullptr;
             return;

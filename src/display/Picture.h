@@ -18,9 +18,9 @@ namespace tav {
 class Picture;
 using PicturePtr = std::shared_ptr<Picture>;
 
-struct SymbolDef;   // the art library's description of a symbol (display/SymbolDef.h)
-struct TweenKey;    // a key of a layer's per-frame animation (display/SymbolDef.h)
-class SvgImage;     // a parsed vector drawing (display/SvgImage.h)
+struct SymbolDef; // the art library's description of a symbol (display/SymbolDef.h)
+struct TweenKey;  // a key of a layer's per-frame animation (display/SymbolDef.h)
+class SvgImage;   // a parsed vector drawing (display/SvgImage.h)
 
 // How a text field is drawn.
 struct TextStyle {
@@ -28,8 +28,8 @@ struct TextStyle {
     enum class Align { Left, Center, Right };
     enum class VAlign { Top, Middle, Bottom };
     Font font = Font::Sans;
-    double size = 20;              // design pixels
-    std::uint32_t color = 0xffffffffu;  // 0xRRGGBBAA
+    double size = 20;                  // design pixels
+    std::uint32_t color = 0xffffffffu; // 0xRRGGBBAA
     Align align = Align::Left;
     VAlign valign = VAlign::Middle;
     bool wrap = false;             // break lines at the box width
@@ -39,26 +39,26 @@ struct TextStyle {
 };
 
 class Picture : public std::enable_shared_from_this<Picture> {
-public:
-    Picture();  // an empty container picture with one frame
+  public:
+    Picture(); // an empty container picture with one frame
     virtual ~Picture();
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;
 
     // --- identity
-    const std::string& name() const { return name_; }  // instance name
+    const std::string& name() const { return name_; } // instance name
     void setName(std::string n) { name_ = std::move(n); }
-    const std::string& symbol() const { return symbol_; }  // library symbol it was made from
+    const std::string& symbol() const { return symbol_; } // library symbol it was made from
     Picture* parent() const { return parent_; }
 
     // --- timeline
     int currentFrame() const { return frame_; }
     int totalFrames() const;
-    std::string currentLabel() const;                // label of the current frame, or ""
+    std::string currentLabel() const; // label of the current frame, or ""
     std::optional<int> frameOf(const std::string& label) const;
     bool hasLabel(const std::string& label) const { return frameOf(label).has_value(); }
     void gotoAndStop(int frame);
-    void gotoAndStop(const std::string& label);      // unknown label: logged, nothing happens
+    void gotoAndStop(const std::string& label); // unknown label: logged, nothing happens
     void gotoAndPlay(int frame);
     void gotoAndPlay(const std::string& label);
     void play();
@@ -83,9 +83,9 @@ public:
     Picture* find(const std::string& path) const;
     // Like child(), but logs a missing name (the caller expects it to exist).
     Picture* part(const std::string& name) const;
-    std::size_t numChildren() const;                 // children present on the current frame
-    Picture* childAt(std::size_t depth) const;       // among those present, 0 = bottom
-    void addChild(PicturePtr child);                 // on top, on every frame
+    std::size_t numChildren() const;           // children present on the current frame
+    Picture* childAt(std::size_t depth) const; // among those present, 0 = bottom
+    void addChild(PicturePtr child);           // on top, on every frame
     void addChildAt(PicturePtr child, std::size_t depth);
     void removeChild(Picture* child);
     void removeAllChildren();
@@ -99,7 +99,10 @@ public:
     double y() const { return y_; }
     void setX(double v) { x_ = v; }
     void setY(double v) { y_ = v; }
-    void setPosition(double px, double py) { x_ = px; y_ = py; }
+    void setPosition(double px, double py) {
+        x_ = px;
+        y_ = py;
+    }
     double scaleX() const { return sx_; }
     double scaleY() const { return sy_; }
     void setScale(double s) { sx_ = sy_ = s; }
@@ -108,16 +111,26 @@ public:
     // Natural (unscaled) size of the artwork: the symbol's declared size.
     double naturalWidth() const { return naturalW_; }
     double naturalHeight() const { return naturalH_; }
-    void setNaturalSize(double w, double h) { naturalW_ = w; naturalH_ = h; }
+    void setNaturalSize(double w, double h) {
+        naturalW_ = w;
+        naturalH_ = h;
+    }
     // Scaled size; setting it changes the scale.
     double width() const { return naturalW_ * sx_; }
     double height() const { return naturalH_ * sy_; }
-    void setWidth(double w) { if (naturalW_ > 0) sx_ = w / naturalW_; }
-    void setHeight(double h) { if (naturalH_ > 0) sy_ = h / naturalH_; }
+    void setWidth(double w) {
+        if (naturalW_ > 0) sx_ = w / naturalW_;
+    }
+    void setHeight(double h) {
+        if (naturalH_ > 0) sy_ = h / naturalH_;
+    }
     // The point of the picture (its own coordinates) that sits at (x, y) and about which it scales.
     double pivotX() const { return pivotX_; }
     double pivotY() const { return pivotY_; }
-    void setPivot(double px, double py) { pivotX_ = px; pivotY_ = py; }
+    void setPivot(double px, double py) {
+        pivotX_ = px;
+        pivotY_ = py;
+    }
     // Children are drawn and touched only inside this rectangle of the picture's own coordinates.
     void setClip(double cx, double cy, double cw, double ch);
     void clearClip() { hasClip_ = false; }
@@ -164,7 +177,7 @@ public:
     // True when this picture or an ancestor of it is the given one.
     bool isInside(const Picture* ancestor) const;
 
-protected:
+  protected:
     friend class ArtLibrary;
     friend class Stage;
     friend class Renderer;
@@ -172,9 +185,9 @@ protected:
 
     struct ChildSlot {
         PicturePtr pic;
-        int firstFrame = 1;   // exists from this frame ...
-        int lastFrame = 0;    // ... to this one; 0 = every frame
-        const std::vector<TweenKey>* tween = nullptr;  // per-frame values set on the child
+        int firstFrame = 1;                           // exists from this frame ...
+        int lastFrame = 0;                            // ... to this one; 0 = every frame
+        const std::vector<TweenKey>* tween = nullptr; // per-frame values set on the child
     };
     bool presentOn(const ChildSlot& s, int frame) const {
         return s.lastFrame == 0 || (frame >= s.firstFrame && frame <= s.lastFrame);
@@ -184,7 +197,7 @@ protected:
     std::string symbol_;
     Picture* parent_ = nullptr;
     const SymbolDef* def_ = nullptr;
-    void applyFrame();   // sets tweened children for the current frame
+    void applyFrame(); // sets tweened children for the current frame
     void enterFrame(int frame);
     static void logLine(const std::string& line);
 

@@ -64,16 +64,18 @@ struct Stage::Impl {
         timer = 0;
         const std::int64_t now = loop->nowMs();
         std::int64_t due = 0;
-        while (dueOf(framesSinceStart + due + 1) <= now) ++due;
+        while (dueOf(framesSinceStart + due + 1) <= now)
+            ++due;
         int ticks = static_cast<int>(std::min<std::int64_t>(due, kMaxCatchUpFrames));
-        if (due > kMaxCatchUpFrames) {  // far behind: skip ahead rather than burst
+        if (due > kMaxCatchUpFrames) { // far behind: skip ahead rather than burst
             startMs = now;
             framesSinceStart = 0;
         } else {
             framesSinceStart += due;
         }
         EventLoop* mine = loop;
-        for (int i = 0; i < ticks && loop == mine; ++i) stage.tickFrame();
+        for (int i = 0; i < ticks && loop == mine; ++i)
+            stage.tickFrame();
         if (loop == mine && timer == 0) schedule(stage);
     }
 
@@ -133,16 +135,26 @@ void Stage::resetForRestart() {
     s.reset();
 }
 
-Stage::Stage() : impl_(new Impl()) { impl_->root->setName("root"); }
+Stage::Stage() : impl_(new Impl()) {
+    impl_->root->setName("root");
+}
 
 Stage::~Stage() {
     delete impl_;
 }
 
-Picture& Stage::root() { return *impl_->root; }
-const PicturePtr& Stage::rootPtr() { return impl_->root; }
-int Stage::width() const { return impl_->width; }
-int Stage::height() const { return impl_->height; }
+Picture& Stage::root() {
+    return *impl_->root;
+}
+const PicturePtr& Stage::rootPtr() {
+    return impl_->root;
+}
+int Stage::width() const {
+    return impl_->width;
+}
+int Stage::height() const {
+    return impl_->height;
+}
 void Stage::setSize(int w, int h) {
     impl_->width = w;
     impl_->height = h;
@@ -164,9 +176,13 @@ void Stage::stop() {
     impl_->loop = nullptr;
 }
 
-bool Stage::running() const { return impl_->timer != 0; }
+bool Stage::running() const {
+    return impl_->timer != 0;
+}
 
-std::uint64_t Stage::frameCount() const { return impl_->frameCount; }
+std::uint64_t Stage::frameCount() const {
+    return impl_->frameCount;
+}
 
 void Stage::tickFrame() {
     ++impl_->frameCount;
@@ -183,10 +199,12 @@ void Stage::tickFrame() {
     Picture* rootP = impl_->root.get();
     for (const PicturePtr& p : snap)
         if (p->isPlaying() && p->isInside(rootP)) p->tick();
-    snap.clear();  // keeps the capacity, releases the pictures
+    snap.clear(); // keeps the capacity, releases the pictures
 }
 
-Picture* Stage::hitTest(double x, double y) { return impl_->hit(*impl_->root, Xf{}, x, y); }
+Picture* Stage::hitTest(double x, double y) {
+    return impl_->hit(*impl_->root, Xf{}, x, y);
+}
 
 bool Stage::handCursorAt(double x, double y) {
     for (Picture* p = hitTest(x, y); p; p = p->parent())
@@ -221,8 +239,10 @@ void Stage::pointerMove(double x, double y, int pointerId) {
 void Stage::pointerUp(double x, double y, int pointerId) {
     PicturePtr held = impl_->takePress(pointerId);
     if (!held) return;
-    if (hitTest(x, y) == held.get()) held->fireTap();
-    else held->fireLeave();
+    if (hitTest(x, y) == held.get())
+        held->fireTap();
+    else
+        held->fireLeave();
 }
 
 void Stage::pointerCancel(int pointerId) {

@@ -15,8 +15,8 @@
 namespace tav {
 
 class Stage {
-public:
-    static constexpr int kFrameRate = 30;  // timeline frames a second
+  public:
+    static constexpr int kFrameRate = 30; // timeline frames a second
     // Frames made up at once after the loop ran late; beyond that the clock skips ahead.
     static constexpr int kMaxCatchUpFrames = 4;
 
@@ -35,18 +35,18 @@ public:
     void setSize(int w, int h);
 
     // --- frame clock
-    void start();  // on services().loop; does nothing when running
+    void start(); // on services().loop; does nothing when running
     void stop();
     bool running() const;
     // One frame: every picture in the tree that is playing advances once.
     void tickFrame();
-    std::uint64_t frameCount() const;  // frames ticked since the stage was made
+    std::uint64_t frameCount() const; // frames ticked since the stage was made
 
     // --- pointer input, in device pixels; pointer 0 is the mouse, others are fingers
     void pointerDown(double x, double y, int pointerId = 0);
     void pointerMove(double x, double y, int pointerId = 0);
     void pointerUp(double x, double y, int pointerId = 0);
-    void pointerCancel(int pointerId = 0);  // the pointer went away: a held picture gets leave
+    void pointerCancel(int pointerId = 0); // the pointer went away: a held picture gets leave
     // The picture a press at (x, y) reaches: the nearest picture with handlers above the
     // topmost visible, touch-enabled content there; nullptr when none.
     Picture* hitTest(double x, double y);
@@ -55,16 +55,16 @@ public:
     Picture* pressedPicture(int pointerId = 0) const;
 
     // --- direct touches for the scenario driver and tests (no geometry involved)
-    void pressPicture(Picture* p);    // press
-    void releasePicture(Picture* p);  // tap (it was pressed)
-    void leavePicture(Picture* p);    // leave
-    void tapPicture(Picture* p);      // press and tap
+    void pressPicture(Picture* p);   // press
+    void releasePicture(Picture* p); // tap (it was pressed)
+    void leavePicture(Picture* p);   // leave
+    void tapPicture(Picture* p);     // press and tap
 
     // Implementation-defined members follow (see Stage.cpp).
     struct Impl;
     ~Stage();
 
-private:
+  private:
     Stage();
     Impl* impl_;
 };

@@ -17,8 +17,8 @@ std::atomic<std::uint64_t> g_nextUid{1};
 std::shared_ptr<SvgImage> SvgImage::fromData(const std::string& markup, const std::string& source,
                                              std::string* error) {
     GError* err = nullptr;
-    RsvgHandle* h = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(markup.data()), markup.size(),
-                                              &err);
+    RsvgHandle* h =
+        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(markup.data()), markup.size(), &err);
     if (!h) {
         if (error) *error = err ? err->message : "not an SVG document";
         if (err) g_error_free(err);
@@ -88,9 +88,10 @@ bool SvgImage::rasterize(int w, int h, std::vector<std::uint8_t>& rgba) const {
         rgba.resize(static_cast<std::size_t>(w) * h * 4);
         std::uint8_t* out = rgba.data();
         for (int y = 0; y < h; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+            const auto* row =
+                reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
             for (int x = 0; x < w; ++x) {
-                const std::uint32_t px = row[x];  // premultiplied ARGB in native order
+                const std::uint32_t px = row[x]; // premultiplied ARGB in native order
                 const unsigned a = px >> 24;
                 unsigned r = (px >> 16) & 0xff, g = (px >> 8) & 0xff, b = px & 0xff;
                 if (a != 0 && a != 255) {

@@ -16,7 +16,7 @@ class SvgImage;
 struct TweenKey {
     enum class Ease { Linear, In, Out, InOut };
     int frame = 1;
-    Ease ease = Ease::Linear;  // shapes the stretch from this key to the next
+    Ease ease = Ease::Linear; // shapes the stretch from this key to the next
     bool hasX = false, hasY = false, hasScaleX = false, hasScaleY = false, hasAlpha = false;
     double x = 0, y = 0, scaleX = 1, scaleY = 1, alpha = 1;
 };
@@ -25,21 +25,21 @@ struct LayerDef {
     enum class Kind { Symbol, Drawing, Text };
     Kind kind = Kind::Drawing;
     std::string name;
-    std::string symbol;                   // Kind::Symbol
-    std::shared_ptr<const SvgImage> image;  // Kind::Drawing
-    double width = 0, height = 0;         // drawing size or text box size
-    TextStyle style;                      // Kind::Text
+    std::string symbol;                    // Kind::Symbol
+    std::shared_ptr<const SvgImage> image; // Kind::Drawing
+    double width = 0, height = 0;          // drawing size or text box size
+    TextStyle style;                       // Kind::Text
     std::string text;
     double x = 0, y = 0, scaleX = 1, scaleY = 1, pivotX = 0, pivotY = 0, alpha = 1;
     bool visible = true;
     bool touch = true;
-    int firstFrame = 1, lastFrame = 0;    // lastFrame 0: every frame
+    int firstFrame = 1, lastFrame = 0; // lastFrame 0: every frame
     std::vector<TweenKey> tween;
 };
 
 struct SymbolDef {
     std::string name;
-    std::string manifest;  // the file it came from
+    std::string manifest; // the file it came from
     double width = 0, height = 0;
     int frames = 1;
     std::vector<std::pair<std::string, int>> labels;

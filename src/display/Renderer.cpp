@@ -1,0 +1,225 @@
+#include "display/Renderer.h"
+
+#include "display/SvgImage.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tav {
+
+namespace {
+
+constexpr std::uint64_t kSweepEvery = 120;      // frames between cache sweeps
+constexpr std::uint64_t kTextKeepFrames = 120;  // a text unseen this long is let go
+constexpr std::uint64_t kImageKeepFrames = 900; // a drawing size unseen this long is let go
+
+int px(double v) {
+    return static_cast<int>(std::lround(v));
+}
+
+bool intersect(const RenderBackend::Rect& a, const RenderBackend::Rect& b, RenderBackend::Rect& out) {
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    out = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    return out.w > 0 && out.h > 0;
+}
+
+} // namespace
+
+Renderer::Renderer(RenderBackend& backend) : backend_(backend) {
+    clips_.reserve(16);
+}
+
+Renderer::~Renderer() {
+    clearCache();
+}
+
+void Renderer::clearCache() {
+    for (auto& [k, e] : drawings_)
+        backend_.destroyTexture(e.tex);
+    drawings_.clear();
+    for (auto& [k, e] : texts_) {
+        backend_.destroyTexture(e.tex);
+        backend_.destroyTexture(e.shadow);
+    }
+    texts_.clear();
+    stats_.drawingBytes = 0;
+}
+
+void Renderer::render(const Picture& root, int viewportW, int viewportH, double scale) {
+    ++stats_.frames;
+    stats_.draws = 0;
+    viewW_ = viewportW;
+    viewH_ = viewportH;
+    clips_.clear();
+    backend_.setClip(nullptr);
+    const Picture& r = root;
+    drawPicture(r,
+                Xf{scale * (r.x_ - r.pivotX_ * r.sx_), scale * (r.y_ - r.pivotY_ * r.sy_), scale * r.sx_,
+                   scale * r.sy_},
+                1.0);
+    if (!clips_.empty()) backend_.setClip(nullptr);
+    if (stats_.frames % kSweepEvery == 0 || stats_.drawingBytes > budget_) sweep();
+}
+
+void Renderer::drawPicture(const Picture& p, const Xf& xf, double alpha) {
+    if (!p.visible_) return;
+    alpha *= p.alpha_;
+    if (alpha <= 0.5 / 255 || xf.sx == 0 || xf.sy == 0) return;
+    if (p.drawing_)
+        drawImage(p, xf, alpha);
+    else if (p.isText_)
+        drawText(p, xf, alpha);
+    if (p.children_.empty()) return;
+
+    bool pushed = false;
+    if (p.hasClip_) {
+        double x0 = xf.tx + xf.sx * p.clipX_, x1 = xf.tx + xf.sx * (p.clipX_ + p.clipW_);
+        double y0 = xf.ty + xf.sy * p.clipY_, y1 = xf.ty + xf.sy * (p.clipY_ + p.clipH_);
+        if (x0 > x1) std::swap(x0, x1);
+        if (y0 > y1) std::swap(y0, y1);
+        RenderBackend::Rect c{px(x0), px(y0), px(x1) - px(x0), px(y1) - px(y0)};
+        if (!clips_.empty() && !intersect(c, clips_.back(), c)) return;
+        if (c.w <= 0 || c.h <= 0) return;
+        clips_.push_back(c);
+        backend_.setClip(&clips_.back());
+        pushed = true;
+    }
+    for (const auto& s : p.children_) {
+        if (!s.pic || !p.presentOn(s, p.frame_)) continue;
+        const Picture& c = *s.pic;
+        drawPicture(c,
+                    Xf{xf.tx + xf.sx * (c.x_ - c.pivotX_ * c.sx_), xf.ty + xf.sy * (c.y_ - c.pivotY_ * c.sy_),
+                       xf.sx * c.sx_, xf.sy * c.sy_},
+                    alpha);
+    }
+    if (pushed) {
+        clips_.pop_back();
+        backend_.setClip(clips_.empty() ? nullptr : &clips_.back());
+    }
+}
+
+void Renderer::drawImage(const Picture& p, const Xf& xf, double alpha) {
+    const double wd = p.naturalW_ * xf.sx, hd = p.naturalH_ * xf.sy;
+    const int w = px(std::abs(wd)), h = px(std::abs(hd));
+    if (w <= 0 || h <= 0) return;
+    const int x = px(std::min(xf.tx, xf.tx + wd)), y = px(std::min(xf.ty, xf.ty + hd));
+    if (x >= viewW_ || y >= viewH_ || x + w <= 0 || y + h <= 0) return; // off screen
+    if (!clips_.empty()) {
+        RenderBackend::Rect dummy;
+        if (!intersect(RenderBackend::Rect{x, y, w, h}, clips_.back(), dummy)) return;
+    }
+    const DrawKey key{p.drawing_->uid(), w, h};
+    auto it = drawings_.find(key);
+    if (it == drawings_.end()) {
+        DrawEntry e;
+        if (p.drawing_->rasterize(w, h, scratch_)) {
+            e.tex = backend_.createTexture(w, h, scratch_.data());
+            e.bytes = static_cast<std::size_t>(w) * h * 4;
+            stats_.drawingBytes += e.bytes;
+        }
+        ++stats_.rasterized;
+        it = drawings_.emplace(key, e).first;
+    }
+    it->second.lastUsed = stats_.frames;
+    if (!it->second.tex) return;
+    backend_.draw(it->second.tex, RenderBackend::Rect{x, y, w, h},
+                  static_cast<std::uint8_t>(std::lround(alpha * 255)), wd < 0, hd < 0);
+    ++stats_.draws;
+}
+
+void Renderer::drawText(const Picture& p, const Xf& xf, double alpha) {
+    const TextStyle& st = p.textStyle_;
+    const double sx = std::abs(xf.sx), sy = std::abs(xf.sy);
+    const int size = px(st.size * sy);
+    const int boxW = px(p.naturalW_ * sx), boxH = px(p.naturalH_ * sy);
+    if (size <= 0) return;
+    const double bx = std::min(xf.tx, xf.tx + p.naturalW_ * xf.sx),
+                 by = std::min(xf.ty, xf.ty + p.naturalH_ * xf.sy);
+    if (bx >= viewW_ || by >= viewH_) return;
+    TextEntry& e = texts_[p.uid_];
+    e.lastUsed = stats_.frames;
+    if (e.version != p.textVersion_ || e.pixelSize != size || e.boxW != boxW) {
+        backend_.destroyTexture(e.tex);
+        backend_.destroyTexture(e.shadow);
+        e.tex = e.shadow = 0;
+        e.w = e.h = e.shadowW = e.shadowH = 0;
+        e.version = p.textVersion_;
+        e.pixelSize = size;
+        e.boxW = boxW;
+        if (!p.text_.empty()) {
+            const int wrap = st.wrap ? std::max(1, boxW) : 0;
+            int renderSize = size;
+            e.tex = backend_.renderText(st.font, renderSize, st.color, p.text_, wrap, st.align, e.w, e.h);
+            ++stats_.textsRendered;
+            if (e.tex && st.fit && !st.wrap && boxW > 0 && e.w > boxW) {
+                // Too wide for its box: render again at the size that fits, crisp.
+                renderSize = std::max(1, static_cast<int>(std::floor(double(size) * boxW / e.w)));
+                backend_.destroyTexture(e.tex);
+                e.tex = backend_.renderText(st.font, renderSize, st.color, p.text_, wrap, st.align, e.w, e.h);
+                ++stats_.textsRendered;
+            }
+            if (e.tex && (st.shadowColor & 0xff) != 0) {
+                e.shadow = backend_.renderText(st.font, renderSize, st.shadowColor, p.text_, wrap, st.align,
+                                               e.shadowW, e.shadowH);
+                ++stats_.textsRendered;
+            }
+        }
+    }
+    if (!e.tex) return;
+    double x = bx, y = by;
+    if (st.align == TextStyle::Align::Center)
+        x += (boxW - e.w) / 2.0;
+    else if (st.align == TextStyle::Align::Right)
+        x += boxW - e.w;
+    if (st.valign == TextStyle::VAlign::Middle)
+        y += (boxH - e.h) / 2.0;
+    else if (st.valign == TextStyle::VAlign::Bottom)
+        y += boxH - e.h;
+    const auto a = static_cast<std::uint8_t>(std::lround(alpha * 255));
+    if (e.shadow) {
+        backend_.draw(
+            e.shadow,
+            RenderBackend::Rect{px(x + st.shadowDx * sx), px(y + st.shadowDy * sy), e.shadowW, e.shadowH}, a,
+            false, false);
+        ++stats_.draws;
+    }
+    backend_.draw(e.tex, RenderBackend::Rect{px(x), px(y), e.w, e.h}, a, false, false);
+    ++stats_.draws;
+}
+
+void Renderer::sweep() {
+    const std::uint64_t now = stats_.frames;
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (now - it->second.lastUsed > kTextKeepFrames) {
+            backend_.destroyTexture(it->second.tex);
+            backend_.destroyTexture(it->second.shadow);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = drawings_.begin(); it != drawings_.end();) {
+        if (now - it->second.lastUsed > kImageKeepFrames) {
+            backend_.destroyTexture(it->second.tex);
+            stats_.drawingBytes -= it->second.bytes;
+            it = drawings_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // Over budget: let go of the least recently used sizes that were not drawn this frame.
+    while (stats_.drawingBytes > budget_) {
+        auto oldest = drawings_.end();
+        for (auto it = drawings_.begin(); it != drawings_.end(); ++it)
+            if (it->second.lastUsed < now &&
+                (oldest == drawings_.end() || it->second.lastUsed < oldest->second.lastUsed))
+                oldest = it;
+        if (oldest == drawings_.end()) break;
+        backend_.destroyTexture(oldest->second.tex);
+        stats_.drawingBytes -= oldest->second.bytes;
+        drawings_.erase(oldest);
+    }
+}
+
+} // namespace tav

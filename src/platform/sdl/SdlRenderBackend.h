@@ -1,0 +1,46 @@
+#pragma once
+// The renderer's backend on an SDL_Renderer (a window's or a software surface's):
+// textures from pixels, texts with SDL_ttf in the DejaVu families.
+
+#include "display/RenderBackend.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace tav {
+
+class SdlRenderBackend final : public RenderBackend {
+  public:
+    explicit SdlRenderBackend(SDL_Renderer* renderer); // not owned
+    ~SdlRenderBackend() override;
+    SdlRenderBackend(const SdlRenderBackend&) = delete;
+    SdlRenderBackend& operator=(const SdlRenderBackend&) = delete;
+
+    Texture createTexture(int w, int h, const std::uint8_t* rgba) override;
+    void destroyTexture(Texture t) override;
+    Texture renderText(TextStyle::Font font, int pixelSize, std::uint32_t rgba, const std::string& text,
+                       int wrapWidth, TextStyle::Align align, int& w, int& h) override;
+    void draw(Texture t, const Rect& dst, std::uint8_t alpha, bool flipX, bool flipY) override;
+    void setClip(const Rect* clip) override;
+
+    // The font file used for a family (after fallbacks), or "" when none was found.
+    static std::string fontFile(TextStyle::Font font);
+
+  private:
+    TTF_Font* fontFor(TextStyle::Font font, int pixelSize);
+    Texture store(SDL_Texture* t);
+
+    SDL_Renderer* renderer_;
+    std::vector<SDL_Texture*> textures_; // index + 1 = Texture
+    std::vector<Texture> free_;
+    std::array<TTF_Font*, 8> fonts_{};
+    std::array<bool, 8> fontTried_{};
+    bool ttf_ = false;
+};
+
+} // namespace tav

@@ -1,0 +1,27 @@
+#include "platform/sdl/SdlStageRenderer.h"
+
+#include "display/Stage.h"
+
+#include <SDL.h>
+
+namespace tav {
+
+SdlStageRenderer::SdlStageRenderer(SDL_Renderer* renderer)
+    : sdl_(renderer), backend_(renderer), renderer_(backend_) {}
+
+void SdlStageRenderer::draw(const Picture& root, int w, int h, double scale, std::uint32_t backdrop) {
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, static_cast<Uint8>(backdrop >> 16), static_cast<Uint8>(backdrop >> 8),
+                           static_cast<Uint8>(backdrop), 255);
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_RenderClear(sdl_);
+    renderer_.render(root, w, h, scale);
+}
+
+void SdlStageRenderer::drawStage(std::uint32_t backdrop) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    draw(Stage::instance().root(), w, h, 1.0, backdrop);
+}
+
+} // namespace tav
