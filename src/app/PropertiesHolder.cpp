@@ -3,8 +3,8 @@
 #include "app/SqliteDatabase.h"
 #include "app/SqliteStatement.h"
 #include "app/SqliteWorker.h"
-#include "platform/LogSink.h"
 #include "platform/Services.h"
+#include "state/Log.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,10 +17,6 @@ namespace {
 std::unique_ptr<PropertiesHolder>& slot() {
     static std::unique_ptr<PropertiesHolder> holder;
     return holder;
-}
-
-void logLine(const std::string& message) {
-    if (hasServices() && services().log) services().log->write(message);
 }
 
 bool equalsNoCase(const std::string& a, const char* b) {
@@ -188,7 +184,7 @@ void PropertiesHolder::startOpening() {
     if (opening_ != Opening::Idle) return; // under way, or waiting for its retry
     opening_ = Opening::Running;
     const std::string path = databasePath();
-    logLine(path);
+    Log::write(path);
     const int busyMs = busyTimeoutMs_;
     std::weak_ptr<char> alive = alive_;
     worker_->submit(loop(), [this, alive, path, busyMs](SqliteDatabase& db) -> Task {
@@ -226,7 +222,7 @@ void PropertiesHolder::onConnected(const Outcome& outcome) {
         return;
     }
     connected_ = true;
-    logLine("Database is opened");
+    Log::write("Database is opened");
     std::weak_ptr<char> alive = alive_;
     worker_->submit(loop(), [this, alive](SqliteDatabase& db) -> Task {
         Outcome o;
@@ -364,7 +360,7 @@ void PropertiesHolder::fail(const std::string& reason) {
     const std::string path = databasePath();
     if (lastFailure_ && lastFailure_->reason == reason && lastFailure_->path == path) return; // said already
     lastFailure_ = PropertiesFailure{path, reason};
-    logLine("PropertiesHolder->" + path + ": " + reason);
+    Log::write("PropertiesHolder->" + path + ": " + reason);
     if (onFailure) {
         auto callback = onFailure;
         callback(*lastFailure_);

@@ -1,8 +1,8 @@
 #include "app/SyncTimer.h"
 
 #include "platform/Http.h"
-#include "platform/LogSink.h"
 #include "platform/Services.h"
+#include "state/Log.h"
 
 #include <exception>
 #include <limits>
@@ -15,10 +15,6 @@ namespace {
 std::unique_ptr<SyncTimer>& slot() {
     static std::unique_ptr<SyncTimer> timer;
     return timer;
-}
-
-void logLine(const std::string& message) {
-    if (hasServices() && services().log) services().log->write(message);
 }
 
 bool isSpace(char c) {
@@ -38,7 +34,7 @@ void SyncTimer::resetForRestart() {
 }
 
 SyncTimer::SyncTimer() {
-    logLine("Incorrect singletone SyncTimer initializing. Use sharedInstance.");
+    Log::write("Incorrect singletone SyncTimer initializing. Use sharedInstance.");
     throw std::logic_error("Incorrect singletone SyncTimer initializing");
 }
 
@@ -65,9 +61,9 @@ void SyncTimer::tick() {
     try {
         callback();
     } catch (const std::exception& e) {
-        logLine(e.what());
+        Log::write(e.what());
     } catch (...) {
-        logLine("SyncTimer->onTick: unknown error");
+        Log::write("SyncTimer->onTick: unknown error");
     }
 }
 
@@ -111,7 +107,7 @@ void SyncTimer::onAnswer(const HttpResponse& response) {
 }
 
 void SyncTimer::onFailure(const std::string& text) {
-    logLine("Error while connecting time server: " + text);
+    Log::write("Error while connecting time server: " + text);
     scheduleNext(time_ == 0 ? shortSyncTimeoutDelay : longSyncTimeoutDelay);
 }
 

@@ -56,7 +56,7 @@ class Store : public ::testing::Test {
     void SetUp() override { PropertiesHolder::resetForRestart(); }
     void TearDown() override { PropertiesHolder::resetForRestart(); }
 
-    fs::path file() const { return env.dir.path() / "properties.db"; }
+    fs::path file() const { return env.dir() / "properties.db"; }
     PropertiesHolder& store() { return PropertiesHolder::instance(); }
 
     test::StoreTestServices env;

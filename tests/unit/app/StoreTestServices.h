@@ -1,37 +1,24 @@
 #pragma once
-// Headless services for the store and clock tests: virtual loop, in-memory log,
-// scripted time server and a fresh storage folder.
+// Headless services for the store and clock tests: the shared headless set with
+// a fresh storage folder, plus a scripted time server.
 
-#include "TestSupport.h"
-#include "platform/Clock.h"
-#include "platform/LogSink.h"
-#include "platform/Services.h"
+#include "HeadlessServices.h"
 #include "platform/headless/ScriptedHttpClient.h"
-#include "platform/headless/VirtualLoop.h"
 
 #include <algorithm>
 #include <string>
 
 namespace tav::test {
 
-struct StoreTestServices {
-    VirtualLoop loop;
-    MemoryLogSink log;
-    LoopWallClock wallClock{loop, 0};
+struct StoreTestServices : HeadlessServices {
     ScriptedHttpClient http{loop};
-    TempDir dir{"tavrenne-store"};
-    Services services;
 
-    StoreTestServices() {
-        services.loop = &loop;
-        services.log = &log;
-        services.wallClock = &wallClock;
+    StoreTestServices() : HeadlessServices(Options{.withStorageDir = true}) {
         services.http = &http;
-        services.storageDir = dir.str();
         services.timeServerUrl = "http://time.test/";
-        installServices(&services);
     }
-    ~StoreTestServices() { installServices(nullptr); }
+
+    const std::filesystem::path& dir() const { return storage->path(); }
 
     std::size_t logCount(const std::string& fragment) const {
         auto lines = log.lines();
