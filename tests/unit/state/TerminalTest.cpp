@@ -167,3 +167,15 @@ TEST_F(TerminalTest, RecordsStartFreshWithTheirIdsAndDrawInConstructionOrder) {
     EXPECT_TRUE(saved.empty());
     Common::setSources(nullptr);
 }
+
+TEST_F(TerminalTest, FreshRecordWindowsPayNothingOnAnyLine) {
+    for (std::uint64_t seed : {1u, 2u, 3u, 4u, 5u}) {
+        SystemRandom gen(seed);
+        StandardRandomSources src(gen);
+        Common::setSources(&src);
+        Terminal t(std::nullopt, saver());
+        for (const GameProperties* g : t.gamesProperties())
+            EXPECT_EQ(titleMath(g->gameId()).getWin(g->slots, 9), 0) << "game " << g->gameId();
+    }
+    Common::setSources(nullptr);
+}
