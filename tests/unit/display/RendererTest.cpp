@@ -1,0 +1,173 @@
+#include "DisplayTestEnv.h"
+
+#include "display/ArtLibrary.h"
+#include "display/Renderer.h"
+#include "platform/sdl/Screenshot.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace tav {
+namespace {
+
+using test::DisplayTestEnv;
+
+// Records what the renderer asks of a graphics library.
+struct FakeBackend final : RenderBackend {
+    int created = 0, destroyed = 0, texts = 0;
+    std::vector<std::pair<Texture, Rect>> draws;
+    std::vector<int> textSizes;
+    Texture next = 1;
+    Texture createTexture(int, int, const std::uint8_t*) override {
+        ++created;
+        return next++;
+    }
+    void destroyTexture(Texture t) override {
+        if (t) ++destroyed;
+    }
+    Texture renderText(TextStyle::Font, int size, std::uint32_t, const std::string& text, int,
+                       TextStyle::Align, int& w, int& h) override {
+        ++texts;
+        textSizes.push_back(size);
+        w = static_cast<int>(text.size()) * size / 2; // a fixed-pitch font
+        h = size;
+        return next++;
+    }
+    void draw(Texture t, const Rect& r, std::uint8_t, bool, bool) override { draws.emplace_back(t, r); }
+    void setClip(const Rect*) override {}
+};
+
+const char* kSquare = "<svg xmlns='http://www.w3.org/2000/svg' width='50' height='50'><rect width='50' "
+                      "height='50' fill='#f00'/></svg>";
+
+struct RendererFixture : ::testing::Test {
+    DisplayTestEnv env;
+    FakeBackend backend;
+    Renderer renderer{backend};
+    PicturePtr root = std::make_shared<Picture>();
+    PicturePtr square = ArtLibrary::instance().createDrawing(kSquare);
+    PicturePtr label = ArtLibrary::instance().createText(TextStyle{}, "100", 200, 40);
+    RendererFixture() {
+        root->addChild(square);
+        root->addChild(label);
+        label->setPosition(0, 100);
+    }
+    void frame(double scale = 1) {
+        backend.draws.clear();
+        renderer.render(*root, 800, 600, scale);
+    }
+};
+
+TEST_F(RendererFixture, UnchangedFramesReuseEveryTexture) {
+    frame();
+    EXPECT_EQ(renderer.stats().rasterized, 1u);
+    EXPECT_EQ(backend.texts, 1);
+    for (int i = 0; i < 50; ++i) frame();
+    EXPECT_EQ(renderer.stats().rasterized, 1u);
+    EXPECT_EQ(backend.texts, 1);
+    EXPECT_EQ(backend.draws.size(), 2u);
+    EXPECT_EQ(backend.draws[0].second.w, 50);
+}
+
+TEST_F(RendererFixture, ChangesThatNeedNewTexturesAndThoseThatDoNot) {
+    frame();
+    struct Case {
+        const char* change;
+        std::function<void()> act;
+        std::uint64_t rasterized;
+        int texts;
+    };
+    const Case cases[] = {
+        {"move",
+         [&] {
+             square->setPosition(30, 40);
+             label->setX(5);
+         },
+         0, 0},
+        {"alpha", [&] { square->setAlpha(0.5); }, 0, 0},
+        {"same text again", [&] { label->setText("100"); }, 0, 0},
+        {"new text", [&] { label->setText("250"); }, 0, 1},
+        {"colour", [&] { label->setTextColor(0xff0000ffu); }, 0, 1},
+        {"scale the drawing", [&] { square->setScale(2); }, 1, 0},
+        {"back to a cached size", [&] { square->setScale(1); }, 0, 0},
+        {"window scale", [&] { frame(1.5); }, 1, 1},
+    };
+    for (const Case& c : cases) {
+        const auto r0 = renderer.stats().rasterized;
+        const int t0 = backend.texts;
+        c.act();
+        frame(c.change == std::string("window scale") ? 1.5 : 1);
+        EXPECT_EQ(renderer.stats().rasterized - r0, c.rasterized) << c.change;
+        EXPECT_EQ(backend.texts - t0, c.texts) << c.change;
+        if (c.change == std::string("window scale")) frame(1);
+    }
+}
+
+TEST_F(RendererFixture, PlacementScalesAndCulls) {
+    auto holder = std::make_shared<Picture>();
+    holder->setPosition(100, 10);
+    holder->setScale(2);
+    root->addChild(holder);
+    PicturePtr inner = ArtLibrary::instance().createDrawing(kSquare);
+    inner->setPosition(10, 20);
+    inner->setPivot(25, 25);
+    holder->addChild(inner);
+    square->setX(2000); // off screen: never rasterized or drawn
+    label->setVisible(false);
+    frame();
+    ASSERT_EQ(backend.draws.size(), 1u);
+    const auto& r = backend.draws[0].second;
+    // (10 - 25 * 1) * 2 + 100 = 70; (20 - 25) * 2 + 10 = 0; size 100
+    EXPECT_EQ(r.x, 70);
+    EXPECT_EQ(r.y, 0);
+    EXPECT_EQ(r.w, 100);
+    EXPECT_EQ(r.h, 100);
+    EXPECT_EQ(renderer.stats().rasterized, 1u);
+}
+
+TEST_F(RendererFixture, TextTooWideForItsBoxIsRenderedSmaller) {
+    label->setText(std::string(40, 'W')); // 40 * 10 = 400 wide at size 20, box 200
+    frame();
+    ASSERT_EQ(backend.textSizes.size(), 2u);
+    EXPECT_EQ(backend.textSizes[1], 10);
+    frame();
+    EXPECT_EQ(backend.textSizes.size(), 2u);
+}
+
+TEST(Screenshot, WritesTheTreeAsAnRgbPng) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    DisplayTestEnv env;
+    PicturePtr root = std::make_shared<Picture>();
+    root->setNaturalSize(100, 100);
+    PicturePtr sq = ArtLibrary::instance().createDrawing(kSquare);
+    sq->setPosition(50, 0);
+    root->addChild(sq);
+    TextStyle st;
+    st.size = 30;
+    root->addChild(ArtLibrary::instance().createText(st, "Tavrenne", 100, 40));
+    const std::string path = (std::filesystem::temp_directory_path() / "tavrenne-shot-test.png").string();
+    ASSERT_TRUE(Screenshot::save(*root, path, 200, 200)); // scaled 2x
+    SDL_Surface* img = IMG_Load(path.c_str());
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(img->w, 200);
+    EXPECT_EQ(img->format->BytesPerPixel, 3) << "saved without alpha";
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(img, SDL_PIXELFORMAT_RGB888, 0);
+    auto at = [&](int x, int y) {
+        return static_cast<const Uint32*>(rgb->pixels)[y * rgb->pitch / 4 + x] & 0xffffff;
+    };
+    EXPECT_EQ(at(150, 92), 0xff0000u); // inside the square, below the text
+    EXPECT_EQ(at(50, 150), 0x000000u); // backdrop
+    int lit = 0;                       // the text is drawn somewhere in its box
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 100; ++x) lit += at(x, y) != 0;
+    EXPECT_GT(lit, 50);
+    SDL_FreeSurface(rgb);
+    SDL_FreeSurface(img);
+    std::filesystem::remove(path);
+}
+
+} // namespace
+} // namespace tav
