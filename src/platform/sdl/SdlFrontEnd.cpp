@@ -12,10 +12,6 @@ namespace tav {
 SdlFrontEnd::SdlFrontEnd(SdlLoop& loop, SdlWindow& window, Stage& stage)
     : loop_(loop), window_(window), stage_(stage), screen_(window),
       input_(*this, [this]() -> Picture* { return &stage_.root(); }) {
-    const int dw = window_.drawableWidth();
-    const int dh = window_.drawableHeight();
-    contentW_ = std::max(dw, dh);
-    contentH_ = std::min(dw, dh);
     lastStageFrame_ = stage_.frameCount();
     arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
@@ -47,8 +43,14 @@ void SdlFrontEnd::updateGeometry() {
     const int dw = window_.drawableWidth();
     const int dh = window_.drawableHeight();
     input_.setGeometry(window_.width(), window_.height(), dw, dh);
+    const int cw = std::max(dw, dh);
+    const int ch = std::min(dw, dh);
+    const bool changed = cw != contentW_ || ch != contentH_;
+    contentW_ = cw;
+    contentH_ = ch;
     view_ = fitView(contentW_, contentH_, dw, dh);
     redraw_ = true;
+    if (changed && onContentResize_) onContentResize_(contentW_, contentH_);
 }
 
 void SdlFrontEnd::handleEvent(const SDL_Event& ev) {
@@ -118,20 +120,17 @@ void SdlFrontEnd::presentIfDue() {
 
     SDL_Renderer* r = window_.renderer();
     SDL_RenderSetViewport(r, nullptr);
-    SDL_RenderSetScale(r, 1.0f, 1.0f);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
-    const bool identity = view_.scale == 1 && view_.offsetX == 0 && view_.offsetY == 0;
-    if (drawer_ && identity) {
-        drawer_(r);
-    } else if (drawer_) {
+    if (!drawer_) {
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+    } else if (view_.scale == 1 && view_.offsetX == 0 && view_.offsetY == 0) {
+        drawer_(r, contentW_, contentH_, 1.0);
+    } else {
         const SDL_Rect area{static_cast<int>(view_.offsetX), static_cast<int>(view_.offsetY),
                             static_cast<int>(std::lround(contentW_ * view_.scale)),
                             static_cast<int>(std::lround(contentH_ * view_.scale))};
         SDL_RenderSetViewport(r, &area);
-        SDL_RenderSetScale(r, static_cast<float>(view_.scale), static_cast<float>(view_.scale));
-        drawer_(r);
-        SDL_RenderSetScale(r, 1.0f, 1.0f);
+        drawer_(r, area.w, area.h, view_.scale);
         SDL_RenderSetViewport(r, nullptr);
     }
     SDL_RenderPresent(r);

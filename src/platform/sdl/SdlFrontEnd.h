@@ -5,10 +5,11 @@
 // keeps the pointing hand over button pictures, and presents a frame whenever
 // the Stage's frame clock has ticked or the window needs repainting.
 //
-// The content is laid out once for the landscape size of the window at start
-// (the larger side as width). It is drawn 1:1 from the top-left corner while
-// the window keeps that size; a window resized later shows the content scaled
-// evenly to fit, centred, and pointer positions are mapped back accordingly.
+// The content is laid out for the landscape size of the window (the larger
+// side as width). A landscape window shows it 1:1 from the top-left corner; a
+// portrait-shaped one shows it scaled evenly to fit, centred, and pointer
+// positions are mapped back accordingly. When the window's size changes, the
+// content-size callback lets the application lay itself out again.
 
 #include "platform/sdl/PointerTarget.h"
 #include "platform/sdl/SdlInput.h"
@@ -27,8 +28,9 @@ class Stage;
 
 class SdlFrontEnd final : public PointerTarget {
   public:
-    // Draws the stage; the renderer's viewport and scale are already set for it.
-    using FrameDrawer = std::function<void(SDL_Renderer*)>;
+    // Draws the stage into an output of w x h pixels (the renderer's viewport is
+    // set to it), content coordinates multiplied by scale.
+    using FrameDrawer = std::function<void(SDL_Renderer*, int w, int h, double scale)>;
 
     SdlFrontEnd(SdlLoop& loop, SdlWindow& window, Stage& stage);
     ~SdlFrontEnd() override;
@@ -40,8 +42,10 @@ class SdlFrontEnd final : public PointerTarget {
     // What the mute key does (the sound service's mute toggle).
     void setOnToggleMute(std::function<void()> cb) { input_.onToggleMute = std::move(cb); }
     void setFrameDrawer(FrameDrawer drawer) { drawer_ = std::move(drawer); }
+    // Called when the window's landscape size changes (resize, full screen).
+    void setOnContentResize(std::function<void(int w, int h)> cb) { onContentResize_ = std::move(cb); }
 
-    // Content size in pixels (the landscape size of the window at start).
+    // Content size in pixels: the landscape size of the window.
     int contentWidth() const { return contentW_; }
     int contentHeight() const { return contentH_; }
 
@@ -51,7 +55,7 @@ class SdlFrontEnd final : public PointerTarget {
     };
     const View& view() const { return view_; }
     // The view that fits content (cw x ch) into a drawable (dw x dh): 1:1 at the
-    // top-left when it fits exactly, else scaled evenly and centred.
+    // top-left when the sizes agree, else scaled evenly and centred.
     static View fitView(int contentW, int contentH, int drawableW, int drawableH);
 
     void handleEvent(const SDL_Event& ev);
@@ -78,6 +82,7 @@ class SdlFrontEnd final : public PointerTarget {
     SdlScreen screen_;
     SdlInput input_;
     FrameDrawer drawer_;
+    std::function<void(int, int)> onContentResize_;
     int contentW_ = 0, contentH_ = 0;
     View view_;
     bool redraw_ = true;
