@@ -1,0 +1,111 @@
+#include "ui/SoundLibrary.h"
+
+#include "platform/LogSink.h"
+#include "platform/Services.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
+namespace tav {
+
+namespace {
+
+std::unique_ptr<SoundLibrary>& theLibrary() {
+    static std::unique_ptr<SoundLibrary> library;
+    return library;
+}
+
+void logLine(const std::string& line) {
+    if (hasServices() && services().log) services().log->write(line);
+}
+
+} // namespace
+
+SoundLibrary& SoundLibrary::instance() {
+    auto& lib = theLibrary();
+    if (!lib) lib = std::make_unique<SoundLibrary>(services().artDir + "/" + kRecipeFile);
+    return *lib;
+}
+
+void SoundLibrary::resetForRestart() {
+    theLibrary().reset();
+}
+
+SoundLibrary::SoundLibrary(const std::string& recipeFile) {
+    std::ifstream in(recipeFile);
+    if (!in) {
+        logLine("SoundLibrary->cannot open " + recipeFile);
+        return;
+    }
+    try {
+        nlohmann::json doc = nlohmann::json::parse(in);
+        for (const auto& [name, j] : doc.at("sounds").items()) {
+            try {
+                recipes_.emplace(name, SoundSynth::parseRecipe(name, j));
+            } catch (const std::exception& e) {
+                logLine("SoundLibrary->bad recipe " + name + ": " + e.what());
+            }
+        }
+        loaded_ = true;
+    } catch (const std::exception& e) {
+        logLine("SoundLibrary->cannot read " + recipeFile + ": " + e.what());
+    }
+}
+
+SoundLibrary::~SoundLibrary() {
+    stopWorker_ = true;
+    if (worker_.joinable()) worker_.join();
+}
+
+std::vector<std::string> SoundLibrary::soundNames() const {
+    std::vector<std::string> names;
+    names.reserve(recipes_.size());
+    for (const auto& [name, r] : recipes_) names.push_back(name);
+    return names;
+}
+
+const SoundRecipe* SoundLibrary::recipe(const std::string& name) const {
+    auto it = recipes_.find(name);
+    return it == recipes_.end() ? nullptr : &it->second;
+}
+
+std::shared_ptr<const PcmBuffer> SoundLibrary::samples(const std::string& name) {
+    const SoundRecipe* r = recipe(name);
+    if (!r) return nullptr;
+    {
+        std::lock_guard lock(cacheMutex_);
+        auto it = cache_.find(name);
+        if (it != cache_.end()) return it->second;
+    }
+    auto pcm = std::make_shared<const PcmBuffer>(SoundSynth::render(*r));
+    std::lock_guard lock(cacheMutex_);
+    return cache_.emplace(name, std::move(pcm)).first->second; // the worker may have been first
+}
+
+SoundClass SoundLibrary::instantiate(const std::string& name, AudioService& audio) {
+    SoundClass c;
+    c.name = name;
+    const SoundRecipe* r = recipe(name);
+    if (!r) {
+        if (reportedUnknown_.insert(name).second) logLine("SoundManager->unknown sound " + name);
+        return c;
+    }
+    c.known = true;
+    c.lengthMs = r->lengthMs;
+    if (!audio.hasSound(name))
+        audio.registerSound(name, r->lengthMs, audio.wantsPcm() ? samples(name) : nullptr);
+    return c;
+}
+
+void SoundLibrary::warmUpInBackground() {
+    if (worker_.joinable()) return;
+    worker_ = std::thread([this] {
+        for (const auto& [name, r] : recipes_) {
+            if (stopWorker_) return;
+            samples(name);
+        }
+    });
+}
+
+} // namespace tav

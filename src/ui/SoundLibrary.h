@@ -1,0 +1,68 @@
+#pragma once
+// The art library's sounds: the recipes of art/sounds.json, looked up by name
+// ("SoundWin2"), synthesized on first use (or ahead of time on a worker) and
+// handed to the audio service. One library per run.
+
+#include "platform/Audio.h"
+#include "ui/SoundSynth.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tav {
+
+// An instance of a library sound class: what a playing sound object holds.
+struct SoundClass {
+    std::string name;
+    double lengthMs = 0; // 0 for a name the library does not hold
+    bool known = false;
+};
+
+class SoundLibrary {
+public:
+    static constexpr const char* kRecipeFile = "sounds.json";
+
+    // The run's library, loading services().artDir/sounds.json on first use.
+    static SoundLibrary& instance();
+    // Drops the library (and its cached samples); the next instance() loads again.
+    static void resetForRestart();
+
+    explicit SoundLibrary(const std::string& recipeFile);
+    ~SoundLibrary();
+    SoundLibrary(const SoundLibrary&) = delete;
+    SoundLibrary& operator=(const SoundLibrary&) = delete;
+
+    bool loaded() const { return loaded_; }
+    bool hasSound(const std::string& name) const { return recipes_.count(name) != 0; }
+    std::vector<std::string> soundNames() const;
+    const SoundRecipe* recipe(const std::string& name) const;
+
+    // Makes an instance of the sound class and makes sure the audio service can
+    // play it. An unknown name is logged (once per name) and gives a silent,
+    // zero-length instance.
+    SoundClass instantiate(const std::string& name, AudioService& audio);
+
+    // The sound's samples, synthesized once and cached; null for an unknown name.
+    std::shared_ptr<const PcmBuffer> samples(const std::string& name);
+
+    // Synthesizes every sound not yet cached on a worker thread, so that first
+    // plays find their samples ready. Safe to call once; joined at destruction.
+    void warmUpInBackground();
+
+private:
+    std::map<std::string, SoundRecipe> recipes_;
+    bool loaded_ = false;
+    mutable std::mutex cacheMutex_;
+    std::map<std::string, std::shared_ptr<const PcmBuffer>> cache_;
+    std::set<std::string> reportedUnknown_;
+    std::thread worker_;
+    std::atomic<bool> stopWorker_{false};
+};
+
+} // namespace tav

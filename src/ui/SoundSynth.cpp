@@ -1,0 +1,371 @@
+#include "ui/SoundSynth.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+
+namespace tav {
+
+namespace {
+
+constexpr double kRate = kAudioSampleRate;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+std::size_t msToFrames(double ms) {
+    return static_cast<std::size_t>(std::llround(std::max(0.0, ms) * kRate / 1000.0));
+}
+
+// Smooth 0..1 ramp (raised cosine): no corner at either end, so no click.
+double smoothRamp(double x) {
+    if (x <= 0) return 0;
+    if (x >= 1) return 1;
+    return 0.5 - 0.5 * std::cos(std::numbers::pi * x);
+}
+
+// Envelope level at t ms into a note of dur ms.
+double envelopeAt(const SynthEnvelope& e, double t, double dur) {
+    double attack = std::min(e.attackMs, dur * 0.5);
+    double release = std::min(e.releaseMs, dur - attack);
+    double level = attack > 0 ? smoothRamp(t / attack) : 1.0;
+    if (e.decayMs > 0 && t > attack) level *= std::exp(-(t - attack) / e.decayMs);
+    if (release > 0 && t > dur - release) level *= smoothRamp((dur - t) / release);
+    return level;
+}
+
+// One period of a waveform at phase p (cycles, 0..1), age t in seconds.
+double waveAt(SynthWave w, double p, double t, double modPhase) {
+    switch (w) {
+    case SynthWave::Sine:
+        return std::sin(kTwoPi * p);
+    case SynthWave::Triangle: {
+        double x = p - std::floor(p);
+        return 4.0 * std::abs(x - 0.5) - 1.0;
+    }
+    case SynthWave::Soft: // a gentle saw: a few harmonics falling off fast
+        return (std::sin(kTwoPi * p) + 0.35 * std::sin(2 * kTwoPi * p) + 0.16 * std::sin(3 * kTwoPi * p) +
+                0.07 * std::sin(4 * kTwoPi * p)) /
+               1.3;
+    case SynthWave::Bell: { // two-operator FM with a fading index
+        double index = 2.2 * std::exp(-t * 6.0) + 0.25;
+        return std::sin(kTwoPi * p + index * std::sin(kTwoPi * modPhase));
+    }
+    case SynthWave::Pluck: { // upper harmonics die away first
+        double h2 = 0.5 * std::exp(-t * 9.0), h3 = 0.3 * std::exp(-t * 16.0);
+        return (std::sin(kTwoPi * p) + h2 * std::sin(2 * kTwoPi * p) + h3 * std::sin(3 * kTwoPi * p)) / 1.4;
+    }
+    case SynthWave::Organ:
+        return (std::sin(kTwoPi * p) + 0.5 * std::sin(2 * kTwoPi * p) + 0.25 * std::sin(4 * kTwoPi * p)) /
+               1.5;
+    }
+    return 0;
+}
+
+// Topology-preserving state-variable filter.
+struct Svf {
+    double ic1 = 0, ic2 = 0;
+    double process(double x, double cutoff, double q, SynthFilter type) {
+        double fc = std::clamp(cutoff, 20.0, kRate * 0.45);
+        double g = std::tan(std::numbers::pi * fc / kRate);
+        double k = 1.0 / std::max(q, 0.1);
+        double a1 = 1.0 / (1.0 + g * (g + k)), a2 = g * a1, a3 = g * a2;
+        double v3 = x - ic2;
+        double v1 = a1 * ic1 + a2 * v3;
+        double v2 = ic2 + a2 * ic1 + a3 * v3;
+        ic1 = 2 * v1 - ic1;
+        ic2 = 2 * v2 - ic2;
+        switch (type) {
+        case SynthFilter::LowPass:
+            return v2;
+        case SynthFilter::BandPass:
+            return v1 * k; // unity gain at the centre
+        case SynthFilter::HighPass:
+            return x - k * v1 - v2;
+        }
+        return v2;
+    }
+};
+
+struct Noise {
+    std::uint32_t s;
+    explicit Noise(std::uint32_t seed) : s(seed ? seed : 0x9e3779b9u) {}
+    double next() {
+        s ^= s << 13;
+        s ^= s >> 17;
+        s ^= s << 5;
+        return static_cast<double>(s) / 2147483648.0 - 1.0;
+    }
+};
+
+void addVoice(const SynthVoice& v, std::vector<float>& left, std::vector<float>& right) {
+    std::size_t first = msToFrames(v.startMs);
+    std::size_t count = msToFrames(v.durMs);
+    if (count == 0) return;
+    if (first + count > left.size()) count = left.size() > first ? left.size() - first : 0;
+    double angle = (std::clamp(v.pan, -1.0, 1.0) + 1.0) * std::numbers::pi / 4.0;
+    double gl = std::cos(angle) * std::sqrt(2.0) * v.gain, gr = std::sin(angle) * std::sqrt(2.0) * v.gain;
+
+    double phase = 0, modPhase = 0;
+    Svf filter;
+    Noise noise(v.seed);
+    double lastHit = -1e9;
+    for (std::size_t i = 0; i < count; ++i) {
+        double tMs = static_cast<double>(i) * 1000.0 / kRate;
+        double x = tMs / std::max(v.durMs, 1.0);
+        double env = envelopeAt(v.env, tMs, v.durMs);
+        double s = 0;
+        if (v.kind == SynthVoice::Kind::Tone) {
+            double f = v.freq;
+            if (v.freqEnd > 0) f = v.freq * std::pow(v.freqEnd / v.freq, x);
+            if (v.vibratoHz > 0)
+                f *= std::pow(2.0, v.vibratoSemitones / 12.0 * std::sin(kTwoPi * v.vibratoHz * tMs / 1000.0));
+            s = waveAt(v.wave, phase, tMs / 1000.0, modPhase);
+            phase += f / kRate;
+            phase -= std::floor(phase);
+            modPhase += f * 3.5 / kRate;
+            modPhase -= std::floor(modPhase);
+        } else {
+            double cutoff = v.cutoffEnd > 0 ? v.cutoff * std::pow(v.cutoffEnd / v.cutoff, x) : v.cutoff;
+            s = filter.process(noise.next(), cutoff, v.q, v.filter);
+            if (v.kind == SynthVoice::Kind::Roll) {
+                double hit = std::floor(tMs / v.hitMs) * v.hitMs;
+                if (hit != lastHit) lastHit = hit;
+                double since = tMs - hit;
+                // Each hit: a quick smooth onset, then an exponential fall.
+                double onset = smoothRamp(since / 2.0);
+                s *= onset * std::exp(-since / std::max(v.hitDecayMs, 1.0));
+            }
+            if (v.tremoloHz > 0)
+                s *= 1.0 - v.tremoloDepth * (0.5 + 0.5 * std::cos(kTwoPi * v.tremoloHz * tMs / 1000.0));
+        }
+        s *= env;
+        left[first + i] += static_cast<float>(s * gl);
+        right[first + i] += static_cast<float>(s * gr);
+    }
+}
+
+// Ping-pong echo. On a loop it runs around the circle until the feedback has died away.
+void applyEcho(const SoundRecipe& r, std::vector<float>& left, std::vector<float>& right, bool circular) {
+    std::size_t d = msToFrames(r.echoDelayMs);
+    if (d == 0 || r.echoMix <= 0 || left.empty()) return;
+    std::size_t n = left.size();
+    std::vector<float> dl(n, 0.f), dr(n, 0.f); // delayed (wet) signals
+    int passes = circular ? 6 : 1;
+    double fb = std::clamp(r.echoFeedback, 0.0, 0.85);
+    for (int pass = 0; pass < passes; ++pass) {
+        for (std::size_t i = 0; i < n; ++i) {
+            std::size_t j;
+            if (i >= d)
+                j = i - d;
+            else if (circular)
+                j = (i + n - (d % n)) % n;
+            else
+                continue;
+            // Left hears the dry right plus the right echo, and the other way round.
+            dl[i] = static_cast<float>(right[j] + fb * dr[j]);
+            dr[i] = static_cast<float>(left[j] + fb * dl[j]);
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        left[i] += static_cast<float>(r.echoMix * dl[i]);
+        right[i] += static_cast<float>(r.echoMix * dr[i]);
+    }
+}
+
+double numberOrNote(const nlohmann::json& j) {
+    if (j.is_number()) return j.get<double>();
+    double f = SoundSynth::noteFrequency(j.get<std::string>());
+    if (f <= 0) throw std::invalid_argument("unreadable note " + j.get<std::string>());
+    return f;
+}
+
+SynthWave waveNamed(const std::string& s) {
+    if (s == "sine") return SynthWave::Sine;
+    if (s == "triangle") return SynthWave::Triangle;
+    if (s == "soft") return SynthWave::Soft;
+    if (s == "bell") return SynthWave::Bell;
+    if (s == "pluck") return SynthWave::Pluck;
+    if (s == "organ") return SynthWave::Organ;
+    throw std::invalid_argument("unknown wave " + s);
+}
+
+SynthFilter filterNamed(const std::string& s) {
+    if (s == "lowpass") return SynthFilter::LowPass;
+    if (s == "bandpass") return SynthFilter::BandPass;
+    if (s == "highpass") return SynthFilter::HighPass;
+    throw std::invalid_argument("unknown filter " + s);
+}
+
+// Fields shared by every voice kind.
+SynthVoice commonVoice(const nlohmann::json& j) {
+    SynthVoice v;
+    v.startMs = j.value("at", 0.0);
+    v.durMs = j.value("dur", 100.0);
+    v.gain = j.value("gain", 0.5);
+    v.pan = j.value("pan", 0.0);
+    v.env.attackMs = j.value("attack", 8.0);
+    v.env.decayMs = j.value("decay", 0.0);
+    v.env.releaseMs = j.value("release", 60.0);
+    v.wave = waveNamed(j.value("wave", std::string("sine")));
+    if (j.contains("glide")) v.freqEnd = numberOrNote(j["glide"]);
+    if (j.contains("vibrato")) {
+        v.vibratoHz = j["vibrato"].at(0).get<double>();
+        v.vibratoSemitones = j["vibrato"].at(1).get<double>();
+    }
+    v.cutoff = j.value("cutoff", 1000.0);
+    v.cutoffEnd = j.value("sweep", 0.0);
+    v.q = j.value("q", 0.7);
+    if (j.contains("tremolo")) {
+        v.tremoloHz = j["tremolo"].at(0).get<double>();
+        v.tremoloDepth = j["tremolo"].at(1).get<double>();
+    }
+    v.hitMs = j.value("hit", 60.0);
+    v.hitDecayMs = j.value("hitDecay", 40.0);
+    v.seed = j.value("seed", 1u);
+    return v;
+}
+
+} // namespace
+
+std::size_t SoundSynth::framesFor(double lengthMs) {
+    return msToFrames(lengthMs);
+}
+
+double SoundSynth::noteFrequency(const std::string& note) {
+    static const int kSemis[7] = {9, 11, 0, 2, 4, 5, 7}; // A B C D E F G from C
+    if (note.size() < 2) return 0;
+    char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(note[0])));
+    if (letter < 'A' || letter > 'G') return 0;
+    int semi = kSemis[letter - 'A'];
+    std::size_t i = 1;
+    if (note[i] == '#')
+        semi += 1, ++i;
+    else if (note[i] == 'b')
+        semi -= 1, ++i;
+    if (i >= note.size()) return 0;
+    int octave = 0;
+    try {
+        std::size_t used = 0;
+        octave = std::stoi(note.substr(i), &used);
+        if (used != note.size() - i) return 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
+    int midi = (octave + 1) * 12 + semi;
+    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
+
+SoundRecipe SoundSynth::parseRecipe(const std::string& name, const nlohmann::json& j) {
+    SoundRecipe r;
+    r.name = name;
+    r.loop = j.value("loop", false);
+    r.bpm = j.value("bpm", 0.0);
+    r.beats = j.value("beats", 0.0);
+    if (j.contains("lengthMs"))
+        r.lengthMs = j["lengthMs"].get<double>();
+    else if (r.bpm > 0 && r.beats > 0)
+        r.lengthMs = r.beats * 60000.0 / r.bpm;
+    if (r.lengthMs <= 0) throw std::invalid_argument(name + ": no length");
+    r.level = j.value("level", 0.5);
+    if (j.contains("echo")) {
+        const auto& e = j["echo"];
+        r.echoDelayMs = e.value("delay", 0.0);
+        r.echoFeedback = e.value("feedback", 0.3);
+        r.echoMix = e.value("mix", 0.3);
+    }
+    std::uint32_t seed = 1;
+    for (const auto& vj : j.at("voices")) {
+        SynthVoice base = commonVoice(vj);
+        if (!vj.contains("seed")) base.seed = seed * 2654435761u;
+        ++seed;
+        if (vj.contains("tone")) {
+            base.kind = SynthVoice::Kind::Tone;
+            base.freq = numberOrNote(vj["tone"]);
+            r.voices.push_back(base);
+        } else if (vj.contains("chord")) {
+            double strum = vj.value("strum", 0.0);
+            int k = 0;
+            for (const auto& n : vj["chord"]) {
+                SynthVoice v = base;
+                v.kind = SynthVoice::Kind::Tone;
+                v.freq = numberOrNote(n);
+                v.startMs += strum * k;
+                v.durMs = std::max(1.0, v.durMs - strum * k);
+                ++k;
+                r.voices.push_back(v);
+            }
+        } else if (vj.contains("arp")) {
+            const auto& notes = vj["arp"];
+            if (notes.empty()) throw std::invalid_argument(name + ": empty arpeggio");
+            double step = vj.value("step", 100.0);
+            int count = vj.value("count", static_cast<int>(notes.size()));
+            double gainStep = vj.value("gainStep", 1.0);
+            double gain = base.gain;
+            for (int k = 0; k < count; ++k) {
+                SynthVoice v = base;
+                v.kind = SynthVoice::Kind::Tone;
+                v.freq = numberOrNote(notes[static_cast<std::size_t>(k) % notes.size()]);
+                v.startMs += step * k;
+                v.gain = gain;
+                gain *= gainStep;
+                r.voices.push_back(v);
+            }
+        } else if (vj.contains("noise")) {
+            base.kind = SynthVoice::Kind::Noise;
+            base.filter = filterNamed(vj["noise"].get<std::string>());
+            r.voices.push_back(base);
+        } else if (vj.contains("roll")) {
+            base.kind = SynthVoice::Kind::Roll;
+            base.filter = filterNamed(vj["roll"].get<std::string>());
+            r.voices.push_back(base);
+        } else {
+            throw std::invalid_argument(name + ": a voice needs tone, chord, arp, noise or roll");
+        }
+    }
+    return r;
+}
+
+PcmBuffer SoundSynth::render(const SoundRecipe& r) {
+    std::size_t frames = framesFor(r.lengthMs);
+    PcmBuffer out(frames * 2, 0);
+    if (frames == 0) return out;
+
+    // Room for whatever rings on past the end; a loop folds it back onto the start.
+    double endMs = r.lengthMs;
+    for (const auto& v : r.voices) endMs = std::max(endMs, v.startMs + v.durMs);
+    std::size_t work = r.loop ? framesFor(endMs) + 1 : frames;
+    std::vector<float> left(work, 0.f), right(work, 0.f);
+    for (const auto& v : r.voices) addVoice(v, left, right);
+    if (r.loop && work > frames) {
+        for (std::size_t i = frames; i < work; ++i) {
+            left[i % frames] += left[i];
+            right[i % frames] += right[i];
+        }
+        left.resize(frames);
+        right.resize(frames);
+    }
+    applyEcho(r, left, right, r.loop);
+
+    if (!r.loop) { // end on silence
+        std::size_t fade = std::min(frames, framesFor(kFadeOutMs));
+        for (std::size_t i = 0; i < fade; ++i) {
+            float g = static_cast<float>(smoothRamp(static_cast<double>(i) / static_cast<double>(fade)));
+            left[frames - 1 - i] *= g;
+            right[frames - 1 - i] *= g;
+        }
+    }
+
+    float peak = 0;
+    for (std::size_t i = 0; i < frames; ++i) peak = std::max({peak, std::abs(left[i]), std::abs(right[i])});
+    double scale = peak > 1e-9 ? std::clamp(r.level, 0.0, 1.0) * 32767.0 / peak : 0.0;
+    for (std::size_t i = 0; i < frames; ++i) {
+        out[2 * i] = static_cast<std::int16_t>(std::clamp(std::lround(left[i] * scale), -32767L, 32767L));
+        out[2 * i + 1] =
+            static_cast<std::int16_t>(std::clamp(std::lround(right[i] * scale), -32767L, 32767L));
+    }
+    return out;
+}
+
+} // namespace tav
