@@ -7,39 +7,14 @@
 #include "platform/Random.h"
 #include "platform/Screen.h"
 #include "platform/Services.h"
+#include "platform/headless/ScriptedHttpClient.h"
+#include "platform/headless/SilentAudio.h"
 #include "platform/headless/VirtualLoop.h"
 
-#include <deque>
 #include <functional>
 #include <string>
 
 namespace tav::test {
-
-// An HTTP client whose requests wait until the test answers them.
-class HeldHttp final : public HttpClient {
-public:
-    void get(const std::string& url, std::function<void(const HttpResponse&)> done) override {
-        pending.push_back({url, std::move(done)});
-    }
-    // Answers the oldest request with a body (ok) or a failure.
-    bool answer(const std::string& body, bool ok = true) {
-        if (pending.empty()) return false;
-        auto req = std::move(pending.front());
-        pending.pop_front();
-        HttpResponse r;
-        r.ok = ok;
-        r.status = ok ? 200 : 0;
-        r.body = ok ? body : "";
-        r.error = ok ? "" : body;
-        req.done(r);
-        return true;
-    }
-    struct Request {
-        std::string url;
-        std::function<void(const HttpResponse&)> done;
-    };
-    std::deque<Request> pending;
-};
 
 class FakeScreen final : public ScreenService {
 public:
@@ -51,16 +26,17 @@ public:
 };
 
 // Installs a virtual loop, a wall clock that moves with it, a seeded generator,
-// a memory log, a held HTTP client and a fake screen for one test.
+// a memory log, a scripted HTTP client, silent audio and a fake screen for one test.
 class UiTestServices {
 public:
-    UiTestServices() : wall(loop, 1'700'000'000'000LL), random(12345) {
+    UiTestServices() : wall(loop, 1'700'000'000'000LL), random(12345), http(loop), audio(&loop) {
         s.loop = &loop;
         s.wallClock = &wall;
         s.random = &random;
         s.log = &log;
         s.http = &http;
         s.screen = &screen;
+        s.audio = &audio;
         s.timeServerUrl = kDefaultTimeServerUrl;
         s.artDir = TAVRENNE_DEFAULT_ART_DIR;
         previous_ = hasServices() ? &services() : nullptr;
@@ -74,7 +50,8 @@ public:
     LoopWallClock wall;
     SystemRandom random;
     MemoryLogSink log;
-    HeldHttp http;
+    ScriptedHttpClient http;
+    SilentAudio audio;
     FakeScreen screen;
     Services s;
 

@@ -1,0 +1,265 @@
+#include "app/GameClient.h"
+
+#include "app/PageFactory.h"
+#include "app/SyncTimer.h"
+#include "display/ArtLibrary.h"
+#include "lobby/GameSelectorMc.h"
+#include "platform/Screen.h"
+#include "platform/Services.h"
+#include "state/Common.h"
+#include "state/Log.h"
+#include "state/Terminal.h"
+#include "ui/InputInterface.h"
+#include "ui/IntervalsHolder.h"
+#include "ui/PageLoader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tav {
+
+namespace {
+
+// Column and row of each control button beside the game screen.
+struct ButtonPlace {
+    bool left;
+    int row;
+};
+constexpr ButtonPlace kButtonPlaces[InputInterface::kButtons] = {
+    {false, 0}, {false, 1}, {true, 0}, {true, 1}, {true, 2},
+    {true, 3},  {true, 4},  {false, 4}, {false, 3}, {false, 2},
+};
+
+std::string chipsText(double chips) {
+    if (chips == std::floor(chips) && chips < 1e15) return std::to_string(static_cast<long long>(chips));
+    std::string s = std::to_string(chips);
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    return s;
+}
+
+} // namespace
+
+GameClient::GameClient(int displayWidth, int displayHeight, std::optional<std::string> terminalData,
+                       std::function<void(const std::string&)> saveData, double bonusInterval) {
+    Log::write("GameClient->GameClient(" + std::to_string(displayWidth) + ", " + std::to_string(displayHeight) +
+               ")");
+    view_ = ArtLibrary::instance().create("GameClient");
+    if (!view_) view_ = std::make_shared<Picture>();
+
+    // 1. The free-ticket interval.
+    Common::bonusInterval = bonusInterval;
+    // 2. Once the shell is on screen, every activation restarts the server clock.
+    if (hasServices() && services().screen) services().screen->setOnActivate([this] { onActivate(); });
+    // 3. Layout.
+    recalculateSizes(displayWidth, displayHeight);
+    // 4. No message; a tap on the message box hides it.
+    showMessage("");
+    if (Picture* box = messageBox()) box->setOnTap([this] { showMessage(""); });
+    // 5. The named timers.
+    _intervalsHolder = std::make_unique<IntervalsHolder>();
+    // 6. The ten buttons in their columns.
+    createButtons();
+    // 7. The control input.
+    _inputInterface = std::make_unique<InputInterface>(ctrlBtns_, kStickTimeMs);
+    // 8. The account.
+    _terminal = std::make_unique<Terminal>(terminalData, std::move(saveData));
+    // 9. The page host.
+    _pageLoader = std::make_unique<PageLoader>(*this);
+    // 10. The lobby is the first page.
+    initGameSelector();
+}
+
+GameClient::~GameClient() {
+    if (hasServices()) {
+        if (services().loop && hideMessageTimeoutID_) services().loop->cancel(hideMessageTimeoutID_);
+        if (services().screen) services().screen->setOnActivate(nullptr);
+    }
+    if (_pageLoader) _pageLoader->unloadPageNow();
+    if (_inputInterface) _inputInterface->ctrlInputListener = nullptr;
+    if (view_ && view_->parent()) view_->parent()->removeChild(view_.get());
+}
+
+void GameClient::onActivate() {
+    // Only once the shell has been placed on the screen.
+    if (view_ && view_->parent()) SyncTimer::sharedInstance().onActivate();
+}
+
+Picture* GameClient::pageFrame() const { return view_->find("screen_mc.page_frame_mc"); }
+Picture* GameClient::messageBox() const { return view_->find("screen_mc.message_box_mc"); }
+
+std::string GameClient::messageText() const {
+    Picture* box = messageBox();
+    if (!box || !box->visible()) return "";
+    Picture* txt = box->child("message_txt");
+    return txt ? txt->text() : "";
+}
+
+void GameClient::createButtons() {
+    Picture* columns[2] = {view_->find("buttons_left_mc.buttons_frame_mc"),
+                           view_->find("buttons_right_mc.buttons_frame_mc")};
+    ctrlBtns_.clear();
+    for (int i = 0; i < InputInterface::kButtons; ++i) {
+        PicturePtr btn = ArtLibrary::instance().create("MainCtrlBtn");
+        if (!btn) btn = std::make_shared<Picture>();
+        btn->setName("ctrl_btn_" + std::to_string(i));
+        btn->setPosition(0, kButtonRowPitch * kButtonPlaces[i].row);
+        if (Picture* column = columns[kButtonPlaces[i].left ? 0 : 1]) column->addChild(btn);
+        ctrlBtns_.push_back(std::move(btn));
+    }
+}
+
+// --- layout
+
+double GameClient::nearest(double x) { return std::floor(x + 0.5); }
+
+GameClient::Layout GameClient::computeLayout(double W, double H, double Hd, double leftWidth, double rightWidth,
+                                             double bgLeftWidth, double aspect) {
+    Layout l;
+    l.designWidth = nearest(Hd * W / H);
+    l.room = l.designWidth - rightWidth - leftWidth;
+    const double room = std::max(l.room, 1.0);
+    if (Hd / room >= aspect) {
+        // The room is no wider than the game screen's shape: fill its width, centre vertically.
+        l.screenWidth = room;
+        l.screenHeight = nearest(room * aspect);
+        l.screenX = leftWidth;
+        l.screenY = nearest((Hd - l.screenHeight) / 2);
+    } else {
+        // The room is wider: full height, centred horizontally in the room.
+        l.screenWidth = nearest(Hd / aspect);
+        l.screenHeight = Hd;
+        l.screenX = leftWidth + nearest((room - l.screenWidth) / 2);
+        l.screenY = 0;
+    }
+    l.leftX = l.screenX - leftWidth;
+    l.rightX = l.screenX + l.screenWidth;
+    l.bgLeftX = l.leftX - bgLeftWidth;
+    l.bgRightX = l.rightX + rightWidth;
+    return l;
+}
+
+std::pair<double, double> GameClient::computeScale(double H, double boundsWidth, double boundsHeight) {
+    if (boundsWidth <= 0 || boundsHeight <= 0) return {1, 1};
+    const double width = std::floor(H * boundsWidth / boundsHeight);
+    return {width / boundsWidth, H / boundsHeight};
+}
+
+void GameClient::recalculateSizes(int displayWidth, int displayHeight) {
+    if (displayWidth <= 0 || displayHeight <= 0) return;
+    Picture* screen = view_->child("screen_mc");
+    Picture* left = view_->child("buttons_left_mc");
+    Picture* right = view_->child("buttons_right_mc");
+    Picture* bgLeft = view_->child("bgleft_mc");
+    Picture* bgRight = view_->child("bgright_mc");
+    if (!screen || !left || !right || !bgLeft || !bgRight) {
+        Log::write("GameClient->recalculateSizes: the shell artwork lacks a part");
+        return;
+    }
+    double Hd = view_->naturalHeight();
+    if (Hd <= 0) Hd = left->height();
+    const Layout l = computeLayout(displayWidth, displayHeight, Hd, left->width(), right->width(), bgLeft->width(),
+                                   screenAspectRatio);
+    screen->setWidth(l.screenWidth);
+    screen->setHeight(l.screenHeight);
+    screen->setPosition(l.screenX, l.screenY);
+    left->setX(l.leftX);
+    right->setX(l.rightX);
+    bgLeft->setX(l.bgLeftX);
+    bgRight->setX(l.bgRightX);
+
+    // The shell's extent now, then an even scale to the screen height.
+    double minX = std::numeric_limits<double>::max(), maxX = std::numeric_limits<double>::lowest();
+    double minY = minX, maxY = maxX;
+    for (Picture* p : {screen, left, right, bgLeft, bgRight}) {
+        minX = std::min(minX, p->x());
+        maxX = std::max(maxX, p->x() + p->width());
+        minY = std::min(minY, p->y());
+        maxY = std::max(maxY, p->y() + p->height());
+    }
+    const auto [sx, sy] = computeScale(displayHeight, maxX - minX, maxY - minY);
+    view_->setScaleX(sx);
+    view_->setScaleY(sy);
+}
+
+// --- messages
+
+void GameClient::showMessage(const std::string& text) {
+    if (hideMessageTimeoutID_ && hasServices() && services().loop) services().loop->cancel(hideMessageTimeoutID_);
+    hideMessageTimeoutID_ = 0;
+    if (Picture* box = messageBox()) {
+        box->setVisible(!text.empty());
+        if (Picture* txt = box->child("message_txt")) txt->setText(text);
+    }
+    if (!text.empty()) {
+        hideMessageTimeoutID_ = services().loop->setTimeout(static_cast<std::int64_t>(hideMessageTimeoutDelay), [this] {
+            hideMessageTimeoutID_ = 0;
+            showMessage("");
+        });
+    }
+}
+
+void GameClient::showNotificationResult(double chips) {
+    if (!(chips > 0)) return;  // 0, negative or not a number
+    Log::write("GameClient->showNotificationResult(" + chipsText(chips) + ")");
+    _terminal->setCredits(static_cast<double>(_terminal->credits()) + chips * _terminal->denomination);
+    if (showCredits) showCredits();
+    showMessage(chipsText(chips) + " BONUS CREDITS ADDED");
+}
+
+void GameClient::resetDisplayCallbacks() {
+    showCredits = [] {};
+    showCurrency = [] {};
+    showDenomination = [] {};
+    updateCardsBonus = [] {};
+}
+
+// --- page switches
+
+void GameClient::initGame(int id) {
+    Log::write("GameClient->initGame(" + std::to_string(id) + ")");
+    if (std::find(_gamesIds.begin(), _gamesIds.end(), id) == _gamesIds.end() || !PageFactory::hasTitle(id)) {
+        Log::write("GameClient: no page for game " + std::to_string(id));
+        return;
+    }
+    _inputInterface->enableButtons();
+    _pageLoader->unloadPage();
+    _terminal->gameId = id;
+    _pageLoader->loadPage(PageFactory::makeTitle(id, *this));
+}
+
+void GameClient::initGameSelector() {
+    Log::write("GameClient->initGameSelector()");
+    _inputInterface->disableButtons();
+    _pageLoader->unloadPage();
+    _terminal->gameId = 0;
+    _pageLoader->loadPage(std::make_shared<GameSelectorMc>(*this));
+}
+
+void GameClient::initGambleBonus(int win, int fromPage, int fromGame) {
+    Log::write("GameClient->initGambleBonus(" + std::to_string(win) + ", " + std::to_string(fromPage) + ", " +
+               std::to_string(fromGame) + ")");
+    if (!PageFactory::hasGambleBonus()) {
+        Log::write("GameClient: no gamble room page");
+        return;
+    }
+    _inputInterface->disableButtons();
+    _pageLoader->unloadPage();
+    _terminal->gameId = 0;
+    _pageLoader->loadPage(PageFactory::makeGambleBonus(*this, win, fromPage, fromGame));
+}
+
+void GameClient::initCardsBonus() {
+    Log::write("GameClient->initCardsBonus()");
+    if (!PageFactory::hasCardsBonus()) {
+        Log::write("GameClient: no cards bonus page");
+        return;
+    }
+    _inputInterface->disableButtons();
+    _pageLoader->unloadPage();
+    _terminal->gameId = 0;
+    _pageLoader->loadPage(PageFactory::makeCardsBonus(*this));
+}
+
+} // namespace tav

@@ -1,0 +1,116 @@
+#pragma once
+// The client shell: lays the screen out (a 4:3 game screen in the middle, a
+// column of control buttons on each side, backgrounds beyond them) and scales
+// itself to the device; owns the terminal, the control input, the named timers
+// and the page host for the whole run; shows short messages over the game
+// screen; and switches between the pages. Every page is built with the shell
+// as its holder and reaches everything shared through it.
+
+#include "app/AppShell.h"
+#include "display/Picture.h"
+#include "platform/EventLoop.h"
+#include "state/Terminal.h"
+#include "ui/InputInterface.h"
+#include "ui/IntervalsHolder.h"
+#include "ui/PageLoader.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tav {
+
+class GameClient final : public AppShell {
+public:
+    static constexpr double kStickTimeMs = 2000;
+    static constexpr double kButtonRowPitch = 96;
+
+    // displayWidth/Height: the landscape screen in pixels; terminalData: the
+    // saved terminal record, if any; saveData: the save callback; bonusInterval:
+    // seconds between two free tickets.
+    GameClient(int displayWidth, int displayHeight, std::optional<std::string> terminalData,
+               std::function<void(const std::string&)> saveData, double bonusInterval);
+    ~GameClient() override;
+    GameClient(const GameClient&) = delete;
+    GameClient& operator=(const GameClient&) = delete;
+
+    // --- page switches
+    void initGame(int id);
+    void initGameSelector();
+    void initGambleBonus(int win, int fromPage = 0, int fromGame = 0);
+    void initCardsBonus();
+
+    // Shows a message over the game screen for 3000 ms; the empty text hides it.
+    void showMessage(const std::string& text);
+    // Adds bonus credits from a notification (chips in bet units); 0 or less,
+    // or not a number, does nothing.
+    void showNotificationResult(double chips) override;
+
+    // --- accessors
+    Terminal& terminal() const { return *_terminal; }
+    InputInterface& inputInterface() const { return *_inputInterface; }
+    IntervalsHolder& intervalsHolder() const { return *_intervalsHolder; }
+    PageLoader& pageLoader() const { return *_pageLoader; }
+    int gamesNum() const { return _gamesNum; }
+    const std::vector<int>& gamesIds() const { return _gamesIds; }
+
+    // --- display callbacks, set by the current page; reset to no-ops by the page host
+    std::function<void()> showCredits = [] {};
+    std::function<void()> showCurrency = [] {};
+    std::function<void()> showDenomination = [] {};
+    std::function<void()> updateCardsBonus = [] {};
+    void resetDisplayCallbacks();
+
+    const double screenAspectRatio = 0.75;
+    const double hideMessageTimeoutDelay = 3000;
+    TimerId hideMessageTimeoutID() const { return hideMessageTimeoutID_; }
+
+    // --- the shell's picture (library symbol GameClient)
+    PicturePtr picture() override { return view_; }
+    Picture& view() const { return *view_; }
+    Picture* pageFrame() const;   // screen_mc.page_frame_mc
+    Picture* messageBox() const;  // screen_mc.message_box_mc
+    const std::vector<PicturePtr>& ctrlBtns() const { return ctrlBtns_; }
+    // The message shown, "" when hidden.
+    std::string messageText() const;
+
+    // Lays the shell out for a screen of width x height pixels and scales it to it.
+    void recalculateSizes(int displayWidth, int displayHeight);
+
+    // The layout arithmetic on its own (design pixels of the shell's artwork).
+    struct Layout {
+        double designWidth = 0;  // Wd
+        double room = 0;         // R, between the columns
+        double screenX = 0, screenY = 0, screenWidth = 0, screenHeight = 0;
+        double leftX = 0, rightX = 0;      // the button columns
+        double bgLeftX = 0, bgRightX = 0;  // the side backgrounds
+    };
+    static Layout computeLayout(double displayWidth, double displayHeight, double designHeight, double leftWidth,
+                                double rightWidth, double bgLeftWidth, double aspect = 0.75);
+    // Even scale of content bounded by boundsWidth x boundsHeight to a screen
+    // displayHeight pixels high: {scaleX, scaleY}.
+    static std::pair<double, double> computeScale(double displayHeight, double boundsWidth, double boundsHeight);
+    // The whole number nearest to x, halves rounded up.
+    static double nearest(double x);
+
+private:
+    void createButtons();
+    void onActivate();
+
+    // Built in this order at construction.
+    std::unique_ptr<IntervalsHolder> _intervalsHolder;
+    std::vector<PicturePtr> ctrlBtns_;
+    std::unique_ptr<InputInterface> _inputInterface;
+    std::unique_ptr<Terminal> _terminal;
+    std::unique_ptr<PageLoader> _pageLoader;
+
+    const int _gamesNum = 6;
+    const std::vector<int> _gamesIds{2, 4, 9, 12, 20, 69};
+
+    PicturePtr view_;
+    TimerId hideMessageTimeoutID_ = 0;
+};
+
+} // namespace tav

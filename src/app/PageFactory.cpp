@@ -1,0 +1,125 @@
+#include "app/PageFactory.h"
+
+#include <map>
+
+// The page classes, included as they become part of the build.
+#if __has_include("slots/titles/orvellan/OrvellanGame.h")
+#include "slots/titles/orvellan/OrvellanGame.h"
+#define TAV_HAS_ORVELLAN 1
+#endif
+#if __has_include("slots/titles/dravik/DravikGame.h")
+#include "slots/titles/dravik/DravikGame.h"
+#define TAV_HAS_DRAVIK 1
+#endif
+#if __has_include("slots/titles/pelloro/PelloroGame.h")
+#include "slots/titles/pelloro/PelloroGame.h"
+#define TAV_HAS_PELLORO 1
+#endif
+#if __has_include("slots/titles/skarnel/SkarnelGame.h")
+#include "slots/titles/skarnel/SkarnelGame.h"
+#define TAV_HAS_SKARNEL 1
+#endif
+#if __has_include("slots/titles/velvanta/VelvantaGame.h")
+#include "slots/titles/velvanta/VelvantaGame.h"
+#define TAV_HAS_VELVANTA 1
+#endif
+#if __has_include("slots/titles/hollorin/HollorinGame.h")
+#include "slots/titles/hollorin/HollorinGame.h"
+#define TAV_HAS_HOLLORIN 1
+#endif
+#if __has_include("bonus/GambleBonus.h")
+#include "bonus/GambleBonus.h"
+#define TAV_HAS_GAMBLE_BONUS 1
+#endif
+#if __has_include("bonus/CardsBonus.h")
+#include "bonus/CardsBonus.h"
+#define TAV_HAS_CARDS_BONUS 1
+#endif
+
+namespace tav {
+
+namespace {
+
+struct Registry {
+    std::map<int, PageFactory::TitleMaker> titles;
+    PageFactory::GambleMaker gamble;
+    PageFactory::CardsMaker cards;
+};
+
+template <class T>
+PageFactory::TitleMaker titleMaker() {
+    return [](GameClient& holder) -> PagePtr { return std::make_shared<T>(holder); };
+}
+
+Registry builtIns() {
+    Registry r;
+#ifdef TAV_HAS_ORVELLAN
+    r.titles[2] = titleMaker<OrvellanGame>();
+#endif
+#ifdef TAV_HAS_DRAVIK
+    r.titles[4] = titleMaker<DravikGame>();
+#endif
+#ifdef TAV_HAS_PELLORO
+    r.titles[9] = titleMaker<PelloroGame>();
+#endif
+#ifdef TAV_HAS_SKARNEL
+    r.titles[12] = titleMaker<SkarnelGame>();
+#endif
+#ifdef TAV_HAS_VELVANTA
+    r.titles[20] = titleMaker<VelvantaGame>();
+#endif
+#ifdef TAV_HAS_HOLLORIN
+    r.titles[69] = titleMaker<HollorinGame>();
+#endif
+#ifdef TAV_HAS_GAMBLE_BONUS
+    r.gamble = [](GameClient& holder, int win, int fromPage, int fromGame) -> PagePtr {
+        return std::make_shared<GambleBonus>(holder, win, fromPage, fromGame);
+    };
+#endif
+#ifdef TAV_HAS_CARDS_BONUS
+    r.cards = [](GameClient& holder) -> PagePtr { return std::make_shared<CardsBonus>(holder); };
+#endif
+    return r;
+}
+
+Registry& registry() {
+    static Registry r = builtIns();
+    return r;
+}
+
+} // namespace
+
+bool PageFactory::hasTitle(int gameId) {
+    auto& t = registry().titles;
+    auto it = t.find(gameId);
+    return it != t.end() && it->second;
+}
+
+bool PageFactory::hasGambleBonus() { return static_cast<bool>(registry().gamble); }
+bool PageFactory::hasCardsBonus() { return static_cast<bool>(registry().cards); }
+
+PagePtr PageFactory::makeTitle(int gameId, GameClient& holder) {
+    return hasTitle(gameId) ? registry().titles[gameId](holder) : nullptr;
+}
+
+PagePtr PageFactory::makeGambleBonus(GameClient& holder, int win, int fromPage, int fromGame) {
+    return hasGambleBonus() ? registry().gamble(holder, win, fromPage, fromGame) : nullptr;
+}
+
+PagePtr PageFactory::makeCardsBonus(GameClient& holder) {
+    return hasCardsBonus() ? registry().cards(holder) : nullptr;
+}
+
+void PageFactory::setTitleMaker(int gameId, TitleMaker maker) {
+    if (maker)
+        registry().titles[gameId] = std::move(maker);
+    else
+        registry().titles.erase(gameId);
+}
+
+void PageFactory::setGambleMaker(GambleMaker maker) { registry().gamble = std::move(maker); }
+void PageFactory::setCardsMaker(CardsMaker maker) { registry().cards = std::move(maker); }
+
+void PageFactory::resetForRestart() { registry() = builtIns(); }
+
+} // namespace tav

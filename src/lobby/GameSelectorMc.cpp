@@ -1,0 +1,206 @@
+#include "lobby/GameSelectorMc.h"
+
+#include "app/GameClient.h"
+#include "app/SyncTimer.h"
+#include "state/Common.h"
+#include "state/Terminal.h"
+#include "ui/InputInterface.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace tav {
+
+namespace {
+
+// Controls 1 to 7 on, all others off.
+const std::vector<int> kLobbyMask{0, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+} // namespace
+
+GameSelectorMc::GameSelectorMc(GameClient& holder) : Page(holder, "GameSelectorMc") {
+    InputInterface& input = holder.inputInterface();
+    // 1. Page 1 with its first tile selected.
+    initGamesPage(1, true);
+    // 2. The display callbacks, each called once.
+    holder.showCredits = guard([this] { showCredits(); });
+    holder.showCurrency = guard([this] { showCurrency(); });
+    holder.showCredits();
+    holder.showCurrency();
+    // 3. The clock's tick.
+    SyncTimer::sharedInstance().onTick = guard([this] { tick(); });
+    // 4. The bonus button sends control 1.
+    if (Picture* p = view().part("button_bonus_mc")) {
+        p->setOnTap([&input] { input.ctrlInput(1); });
+        p->setButtonMode(true);
+    }
+    // 5. The first tick.
+    tick();
+    // 6. All-In sends 4, the arrows 3 and 5.
+    const std::pair<const char*, int> taps[] = {{"allin_mc", 4}, {"button_left_mc", 3}, {"button_right_mc", 5}};
+    for (const auto& [name, index] : taps) {
+        if (Picture* p = view().part(name)) {
+            p->setOnTap([&input, index = index] { input.ctrlInput(index); });
+            p->setButtonMode(true);
+        }
+    }
+    // 7. The control listener.
+    input.ctrlInputListener = guard([this](int index) { onCtrlInput(index); });
+    // 8. All-In shown only with a balance; controls 1 to 7.
+    showAllin();
+    input.setCtrlBtnsEnabled(kLobbyMask);
+}
+
+GameSelectorMc::~GameSelectorMc() = default;
+
+void GameSelectorMc::writeState(nlohmann::json& out) const {
+    out["currentPage"] = currentPage_;
+    out["currentSelect"] = currentSelect_;
+    out["currentGame"] = currentGame_;
+}
+
+std::string GameSelectorMc::balanceText(long long c) {
+    if (c < 0) return "-" + balanceText(-c);  // never shown in play; kept readable
+    if (c < 10) return "0." + std::to_string(c) + "0";
+    std::string s = std::to_string(c);
+    s.insert(s.size() - 1, ".");
+    return s + "0";
+}
+
+void GameSelectorMc::showCredits() {
+    if (Picture* t = view().part("balance_txt")) t->setText(balanceText(holder().terminal().credits()));
+}
+
+void GameSelectorMc::showCurrency() {
+    const int id = holder().terminal().currencyId;
+    const bool known = id >= 0 && id < static_cast<int>(Common::currenciesTitles.size());
+    if (Picture* t = view().part("currency_txt")) t->setText(known ? std::string(Common::currenciesTitles[id]) : "");
+}
+
+void GameSelectorMc::showAllin() {
+    if (Picture* p = view().part("allin_mc")) p->setVisible(holder().terminal().credits() > 0);
+}
+
+void GameSelectorMc::tick() {
+    showAllin();
+    Terminal& terminal = holder().terminal();
+    const double t = SyncTimer::sharedInstance().time();
+    double last = static_cast<double>(terminal.cardsBonusProperties.lastFreeTicketTime());
+    // First sight of the server time, or a stored time later than it: count from now.
+    if (t > 0 && (last <= 0 || t < last)) {
+        terminal.cardsBonusProperties.setLastFreeTicketTime(t);
+        last = t;
+    }
+    Picture* bonus = view().part("bonus_btn_mc");
+    if (!bonus) return;
+    if (t == 0 || last >= t) {
+        bonus->gotoAndStop(kBonusWaiting);
+    } else if (last + Common::bonusInterval > t) {
+        bonus->gotoAndStop(kBonusCounting);
+        if (Picture* time = bonus->part("time_txt")) time->setText(Common::secToString(last + Common::bonusInterval - t));
+    } else {
+        bonus->gotoAndStop(kBonusReady);
+    }
+}
+
+void GameSelectorMc::onCtrlInput(int index) {
+    GameClient& shell = holder();
+    const bool onePage = gamesPerPage >= shell.gamesNum();
+    switch (index) {
+    case 1:
+        shell.initCardsBonus();
+        break;
+    case 2:
+        prevGame();
+        break;
+    case 3:
+        onePage ? prevGame() : prevPage();
+        break;
+    case 4: {
+        Terminal& terminal = shell.terminal();
+        if (terminal.credits() > 0 && terminal.denomination > 0)
+            shell.initGambleBonus(terminal.credits() / terminal.denomination, 0);
+        break;
+    }
+    case 5:
+        onePage ? nextGame() : nextPage();
+        break;
+    case 6:
+        nextGame();
+        break;
+    case 7: {
+        const auto& ids = shell.gamesIds();
+        if (std::find(ids.begin(), ids.end(), currentGame_) != ids.end()) shell.initGame(currentGame_);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+int GameSelectorMc::pagesCount() const {
+    const int n = holder().gamesNum();
+    return n <= 0 ? 0 : (n + gamesPerPage - 1) / gamesPerPage;
+}
+
+void GameSelectorMc::initGamesPage(int page, bool selectFirst) {
+    currentSelect_ = 0;
+    const int gamesNum = holder().gamesNum();
+    if (gamesNum < 1) return;
+    Picture* frame = view().part("buttons_frame_mc");
+    gameBtns_.resize(gamesPerPage);
+    for (int i = 0; i < gamesPerPage; ++i) {
+        if (gameBtns_[i] && frame) frame->removeChild(&gameBtns_[i]->view());
+        const int n = (page - 1) * gamesPerPage + i;
+        const int id = n < static_cast<int>(gamesRating.size()) ? gamesRating[n] : 0;
+        const bool comingSoon = n >= gamesNum;
+        gameBtns_[i] = std::make_shared<GameSelectorBtn>(id, holder(), comingSoon);
+        if (frame) frame->addChildAt(gameBtns_[i]->viewPtr(), static_cast<std::size_t>(i));
+        gameBtns_[i]->view().setPosition(coordsX[i], coordsY[i] + coordsDY);
+        if (!selectFirst && !comingSoon) currentSelect_ = i;
+    }
+    currentPage_ = page;
+    initCurrentSelect();
+}
+
+void GameSelectorMc::initCurrentSelect() {
+    for (std::size_t i = 0; i < gameBtns_.size(); ++i)
+        if (gameBtns_[i]) gameBtns_[i]->setSelected(static_cast<int>(i) == currentSelect_);
+    const int n = (currentPage_ - 1) * gamesPerPage + currentSelect_;
+    currentGame_ = holder().gamesNum() == 0 || n < 0 || n >= static_cast<int>(gamesRating.size()) ? 0 : gamesRating[n];
+}
+
+void GameSelectorMc::nextGame() {
+    const int next = currentSelect_ + 1;
+    if (next >= static_cast<int>(gameBtns_.size()) || !gameBtns_[next] || gameBtns_[next]->comingSoon()) {
+        nextPage();
+        return;
+    }
+    currentSelect_ = next;
+    initCurrentSelect();
+}
+
+void GameSelectorMc::prevGame() {
+    if (currentSelect_ == 0) {
+        prevPage();
+        return;
+    }
+    --currentSelect_;
+    initCurrentSelect();
+}
+
+void GameSelectorMc::nextPage() {
+    const int pages = pagesCount();
+    if (pages == 0) return;
+    initGamesPage(currentPage_ >= pages ? 1 : currentPage_ + 1, true);
+}
+
+void GameSelectorMc::prevPage() {
+    const int pages = pagesCount();
+    if (pages == 0) return;
+    initGamesPage(currentPage_ <= 1 ? pages : currentPage_ - 1, false);
+}
+
+} // namespace tav

@@ -1,0 +1,69 @@
+#pragma once
+// The lobby: the six title tiles, the balance with its currency, the bonus
+// button that counts down to the next free ticket of the cards bonus (paced by
+// the server clock), and the All-In button that takes the whole balance into
+// the gamble room. Built afresh on every visit; it keeps no state between visits.
+
+#include "lobby/GameSelectorBtn.h"
+#include "ui/Page.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tav {
+
+class GameSelectorMc final : public Page {
+public:
+    // The titles in lobby order, by id.
+    static constexpr std::array<int, 6> gamesRating{2, 9, 20, 12, 4, 69};
+    static constexpr int gamesPerPage = 6;
+    static constexpr std::array<double, 6> coordsX{10, 220, 430, 10, 220, 430};
+    static constexpr std::array<double, 6> coordsY{240, 240, 240, 350, 350, 350};
+    static constexpr double coordsDY = 0;
+
+    // Frames of bonus_btn_mc.
+    static constexpr int kBonusReady = 1;
+    static constexpr int kBonusWaiting = 2;
+    static constexpr int kBonusCounting = 3;
+
+    explicit GameSelectorMc(GameClient& holder);
+    ~GameSelectorMc() override;
+
+    std::string pageName() const override { return "GameSelectorMc"; }
+    void writeState(nlohmann::json& out) const override;
+
+    int currentPage() const { return currentPage_; }
+    int currentSelect() const { return currentSelect_; }
+    int currentGame() const { return currentGame_; }
+    const std::vector<std::shared_ptr<GameSelectorBtn>>& gameBtns() const { return gameBtns_; }
+
+    // The balance text for c terminal units: c / 10 with two decimals.
+    static std::string balanceText(long long credits);
+
+    // The control listener.
+    void onCtrlInput(int index);
+    // Once at construction, then on every tick of the server clock.
+    void tick();
+
+    void initGamesPage(int page, bool selectFirst);
+    void initCurrentSelect();
+    void nextGame();
+    void prevGame();
+    void nextPage();
+    void prevPage();
+
+private:
+    void showCredits();
+    void showCurrency();
+    void showAllin();
+    int pagesCount() const;
+
+    int currentPage_ = 1;
+    int currentSelect_ = 0;
+    int currentGame_ = 0;
+    std::vector<std::shared_ptr<GameSelectorBtn>> gameBtns_;
+};
+
+} // namespace tav
