@@ -68,7 +68,7 @@ struct PendingRange {
 
 struct ArtLibrary::Impl {
     std::string dir;
-    std::map<std::string, SymbolDef> symbols;
+    std::map<std::string, std::shared_ptr<SymbolDef>> symbols;
     std::vector<std::string> errors;
     std::vector<std::string> manifests;
     std::unordered_map<std::string, std::shared_ptr<const SvgImage>> images; // by file path
@@ -319,7 +319,7 @@ struct ArtLibrary::Impl {
     void parseSymbol(const std::string& name, const json& j, const fs::path& file) {
         const std::string where = file.filename().string() + ": " + name;
         if (symbols.count(name)) {
-            error(where, "duplicate symbol (also in " + symbols[name].manifest + ")");
+            error(where, "duplicate symbol (also in " + symbols[name]->manifest + ")");
             return;
         }
         SymbolDef def;
@@ -355,8 +355,7 @@ struct ArtLibrary::Impl {
             }
             std::vector<PendingRange> ranges;
             if (j.contains("layers"))
-                for (const json& l : j["layers"])
-                    parseLayer(l, file.parent_path(), def, ranges, where);
+                for (const json& l : j["layers"]) parseLayer(l, file.parent_path(), def, ranges, where);
             const bool declared = j.contains("frames");
             auto labelFrame = [&](const std::string& l) {
                 for (const auto& [n, f] : def.labels)
@@ -368,8 +367,7 @@ struct ArtLibrary::Impl {
                 if (r.last.label.empty()) frames = std::max(frames, r.last.frame);
             }
             for (const LayerDef& L : def.layers)
-                for (const TweenKey& k : L.tween)
-                    frames = std::max(frames, k.frame);
+                for (const TweenKey& k : L.tween) frames = std::max(frames, k.frame);
             def.frames = std::max(1, frames);
             if (declared && def.frames > j["frames"].get<int>())
                 throw std::runtime_error("a layer, label or tween goes past the declared frames");
@@ -398,7 +396,7 @@ struct ArtLibrary::Impl {
             error(where, e.what());
             return;
         }
-        symbols.emplace(name, std::move(def));
+        symbols.emplace(name, std::make_shared<SymbolDef>(std::move(def)));
     }
 
     void loadManifest(const fs::path& file) {
@@ -416,17 +414,15 @@ struct ArtLibrary::Impl {
             error(file.string(), "\"symbols\" is not an object");
             return;
         }
-        for (const auto& [name, sj] : j["symbols"].items())
-            parseSymbol(name, sj, file);
+        for (const auto& [name, sj] : j["symbols"].items()) parseSymbol(name, sj, file);
     }
 };
 
 ArtLibrary& ArtLibrary::instance() {
     auto& s = slot();
-    if (!s) {
-        s.reset(new ArtLibrary());
-        if (hasServices() && !services().artDir.empty()) s->load(services().artDir);
-    }
+    if (!s) s.reset(new ArtLibrary());
+    // Loaded on first use once the services name the art folder.
+    if (s->directory().empty() && hasServices() && !services().artDir.empty()) s->load(services().artDir);
     return *s;
 }
 
@@ -453,12 +449,11 @@ void ArtLibrary::load(const std::string& dir) {
          it.increment(ec))
         if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
     std::sort(files.begin(), files.end());
-    for (const fs::path& f : files)
-        impl_->loadManifest(f);
+    for (const fs::path& f : files) impl_->loadManifest(f);
     for (const auto& [name, def] : impl_->symbols)
-        for (const LayerDef& L : def.layers)
+        for (const LayerDef& L : def->layers)
             if (L.kind == LayerDef::Kind::Symbol && !impl_->symbols.count(L.symbol))
-                impl_->error(def.name, "places unknown symbol '" + L.symbol + "'");
+                impl_->error(def->name, "places unknown symbol '" + L.symbol + "'");
 }
 
 const std::string& ArtLibrary::directory() const {
@@ -478,14 +473,13 @@ bool ArtLibrary::hasSymbol(const std::string& symbol) const {
 std::vector<std::string> ArtLibrary::symbolNames() const {
     std::vector<std::string> names;
     names.reserve(impl_->symbols.size());
-    for (const auto& [n, d] : impl_->symbols)
-        names.push_back(n);
+    for (const auto& [n, d] : impl_->symbols) names.push_back(n);
     return names;
 }
 
 const SymbolDef* ArtLibrary::symbolDef(const std::string& symbol) const {
     auto it = impl_->symbols.find(symbol);
-    return it == impl_->symbols.end() ? nullptr : &it->second;
+    return it == impl_->symbols.end() ? nullptr : it->second.get();
 }
 
 PicturePtr ArtLibrary::create(const std::string& symbol) {
@@ -503,6 +497,8 @@ PicturePtr ArtLibrary::build(const SymbolDef& def, int depth) {
     auto pic = std::make_shared<Picture>();
     pic->symbol_ = def.name;
     pic->def_ = &def;
+    if (auto it = impl_->symbols.find(def.name); it != impl_->symbols.end() && it->second.get() == &def)
+        pic->defHold_ = it->second;
     pic->naturalW_ = def.width;
     pic->naturalH_ = def.height;
     pic->frames_ = def.frames;

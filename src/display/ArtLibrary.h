@@ -14,7 +14,7 @@ namespace tav {
 struct SymbolDef;
 
 class ArtLibrary {
-  public:
+public:
     // The one library of the run, loaded from services().artDir on first use.
     static ArtLibrary& instance();
     // Drops the library of this run; the next instance() loads it again.
@@ -45,7 +45,7 @@ class ArtLibrary {
     struct Impl;
     ~ArtLibrary();
 
-  private:
+private:
     ArtLibrary();
     PicturePtr build(const SymbolDef& def, int depth);
     Impl* impl_;

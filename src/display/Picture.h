@@ -39,7 +39,7 @@ struct TextStyle {
 };
 
 class Picture : public std::enable_shared_from_this<Picture> {
-  public:
+public:
     Picture(); // an empty container picture with one frame
     virtual ~Picture();
     Picture(const Picture&) = delete;
@@ -177,7 +177,7 @@ class Picture : public std::enable_shared_from_this<Picture> {
     // True when this picture or an ancestor of it is the given one.
     bool isInside(const Picture* ancestor) const;
 
-  protected:
+protected:
     friend class ArtLibrary;
     friend class Stage;
     friend class Renderer;
@@ -197,7 +197,8 @@ class Picture : public std::enable_shared_from_this<Picture> {
     std::string symbol_;
     Picture* parent_ = nullptr;
     const SymbolDef* def_ = nullptr;
-    void applyFrame(); // sets tweened children for the current frame
+    std::shared_ptr<const SymbolDef> defHold_; // keeps def_ (and its tweens) alive with the picture
+    void applyFrame();                         // sets tweened children for the current frame
     void enterFrame(int frame);
     static void logLine(const std::string& line);
 

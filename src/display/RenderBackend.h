@@ -11,7 +11,7 @@
 namespace tav {
 
 class RenderBackend {
-  public:
+public:
     using Texture = std::uint32_t; // 0: no texture
     struct Rect {
         int x = 0, y = 0, w = 0, h = 0;

@@ -35,8 +35,7 @@ Renderer::~Renderer() {
 }
 
 void Renderer::clearCache() {
-    for (auto& [k, e] : drawings_)
-        backend_.destroyTexture(e.tex);
+    for (auto& [k, e] : drawings_) backend_.destroyTexture(e.tex);
     drawings_.clear();
     for (auto& [k, e] : texts_) {
         backend_.destroyTexture(e.tex);

@@ -15,7 +15,7 @@
 namespace tav {
 
 class Renderer {
-  public:
+public:
     explicit Renderer(RenderBackend& backend);
     ~Renderer(); // frees every texture it made (the backend must still be alive)
     Renderer(const Renderer&) = delete;
@@ -37,7 +37,7 @@ class Renderer {
     void setDrawingBudget(std::size_t bytes) { budget_ = bytes; }
     void clearCache();
 
-  private:
+private:
     struct Xf {
         double tx, ty, sx, sy;
     };

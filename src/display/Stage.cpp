@@ -64,8 +64,7 @@ struct Stage::Impl {
         timer = 0;
         const std::int64_t now = loop->nowMs();
         std::int64_t due = 0;
-        while (dueOf(framesSinceStart + due + 1) <= now)
-            ++due;
+        while (dueOf(framesSinceStart + due + 1) <= now) ++due;
         int ticks = static_cast<int>(std::min<std::int64_t>(due, kMaxCatchUpFrames));
         if (due > kMaxCatchUpFrames) { // far behind: skip ahead rather than burst
             startMs = now;
@@ -74,8 +73,7 @@ struct Stage::Impl {
             framesSinceStart += due;
         }
         EventLoop* mine = loop;
-        for (int i = 0; i < ticks && loop == mine; ++i)
-            stage.tickFrame();
+        for (int i = 0; i < ticks && loop == mine; ++i) stage.tickFrame();
         if (loop == mine && timer == 0) schedule(stage);
     }
 

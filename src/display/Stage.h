@@ -15,7 +15,7 @@
 namespace tav {
 
 class Stage {
-  public:
+public:
     static constexpr int kFrameRate = 30; // timeline frames a second
     // Frames made up at once after the loop ran late; beyond that the clock skips ahead.
     static constexpr int kMaxCatchUpFrames = 4;
@@ -64,7 +64,7 @@ class Stage {
     struct Impl;
     ~Stage();
 
-  private:
+private:
     Stage();
     Impl* impl_;
 };

@@ -9,7 +9,7 @@
 namespace tav {
 
 class SvgImage {
-  public:
+public:
     // Parses the markup; nullptr (and the reason in error) when it is not a usable SVG.
     static std::shared_ptr<SvgImage> fromData(const std::string& markup, const std::string& source,
                                               std::string* error);
@@ -29,7 +29,7 @@ class SvgImage {
     // not premultiplied alpha; bytes R, G, B, A; row after row). False on failure.
     bool rasterize(int w, int h, std::vector<std::uint8_t>& rgba) const;
 
-  private:
+private:
     SvgImage() = default;
     void* handle_ = nullptr; // RsvgHandle
     double width_ = 0, height_ = 0;

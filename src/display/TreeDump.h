@@ -8,7 +8,7 @@
 namespace tav {
 
 class TreeDump {
-  public:
+public:
     // Every picture present on its parent's current frame: name, symbol, frame,
     // totalFrames, label, playing, visible, x, y, scaleX, scaleY, alpha, text (text
     // fields) and children. Unnamed drawings (decoration) are left out.

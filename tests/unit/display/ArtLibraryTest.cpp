@@ -54,8 +54,7 @@ TEST(ArtLibraryContent, EveryManifestLoadsAndEveryDrawingRenders) {
     DisplayTestEnv env;
     ArtLibrary& lib = ArtLibrary::instance();
     EXPECT_FALSE(lib.manifests().empty());
-    for (const std::string& e : lib.loadErrors())
-        ADD_FAILURE() << e;
+    for (const std::string& e : lib.loadErrors()) ADD_FAILURE() << e;
     std::vector<std::uint8_t> px;
     std::vector<const SvgImage*> seen;
     for (const std::string& name : lib.symbolNames()) {

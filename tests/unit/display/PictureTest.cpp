@@ -148,8 +148,7 @@ TEST(PictureChildren, StackingOrder) {
     host->addChildAt(c, 0);
     auto order = [&] {
         std::string s;
-        for (std::size_t i = 0; i < host->numChildren(); ++i)
-            s += host->childAt(i)->name();
+        for (std::size_t i = 0; i < host->numChildren(); ++i) s += host->childAt(i)->name();
         return s;
     };
     EXPECT_EQ(order(), "cab");
@@ -200,6 +199,11 @@ TEST(PictureTween, LayerValuesFollowTheParentFrame) {
         EXPECT_DOUBLE_EQ(layer->x(), c.x) << c.frame;
         EXPECT_DOUBLE_EQ(layer->scaleX(), c.scale) << c.frame;
     }
+    // The picture keeps its definition when the library of the run is dropped.
+    ArtLibrary::resetForRestart();
+    g->gotoAndStop(5);
+    EXPECT_DOUBLE_EQ(layer->x(), 20);
+    EXPECT_EQ(g->def()->name, "Glow");
     fs::remove_all(dir);
 }
 
