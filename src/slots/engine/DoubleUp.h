@@ -16,7 +16,7 @@ inline constexpr int kColourBlack = 1;
 inline constexpr int kMaxGambles = 5;
 
 template <class Title> class DoubleUp {
-  public:
+public:
     // One guess on the waiting win: counts the double-up, decides right or wrong, picks the
     // card shown, doubles or clears `paid` and puts the card first in the history. A doubled
     // win that the bank cannot hold is always lost (and takes no chance draw); otherwise the
@@ -35,8 +35,7 @@ template <class Title> class DoubleUp {
         r.gambleResult = right ? 1 : 0;
         r.card = (right ? colour : 1 - colour) * 2 + drawRange(src, 0, 1, true);
         s.paid = right ? static_cast<int>(doubled) : 0;
-        for (std::size_t i = s.gambleIcons.size() - 1; i > 0; --i)
-            s.gambleIcons[i] = s.gambleIcons[i - 1];
+        for (std::size_t i = s.gambleIcons.size() - 1; i > 0; --i) s.gambleIcons[i] = s.gambleIcons[i - 1];
         s.gambleIcons[0] = r.card;
         return r;
     }

@@ -53,8 +53,7 @@ template <class Title> struct EngineRules {
                 ++k;
             }
         } else {
-            for (int s : w)
-                k += (s == bonus);
+            for (int s : w) k += (s == bonus);
         }
         return k;
     }

@@ -12,7 +12,7 @@
 namespace tav {
 
 template <class Title> class SlotDraw {
-  public:
+public:
     static constexpr const SymbolStrip& slotsDistribution() { return Title::strip; }
 
     // How many entries from the start of the strip a draw with these arguments covers.
@@ -29,8 +29,7 @@ template <class Title> class SlotDraw {
             const int sym = Title::strip.entries[drawRange(src, 0, hi, a.direct)];
             if (!Title::allowed(sym, a)) continue;
             bool excluded = false;
-            for (int e = 0; e < exclusionCount; ++e)
-                excluded |= (exclusions[e] == sym);
+            for (int e = 0; e < exclusionCount; ++e) excluded |= (exclusions[e] == sym);
             if (!excluded) return sym;
         }
     }
@@ -68,7 +67,7 @@ template <class Title> class SlotDraw {
         SlotWindow w;
         do {
             getRandomSlots(src, a, w);
-        } while (SlotEvaluation<Title>::getWin(w, kPayLineCount) != 0);
+        } while (!SlotEvaluation<Title>::paysNothing(w));
         return w;
     }
     template <class Src> static SlotWindow getRandomNullSlots(Src& src) {

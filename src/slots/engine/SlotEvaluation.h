@@ -10,7 +10,7 @@
 namespace tav {
 
 template <class Title> class SlotEvaluation {
-  public:
+public:
     using LineSymbols = std::array<int, kReels>;
 
     // Line rule: the prefixes of length 1 to 5 are tried in turn and the best pay is kept,
@@ -80,9 +80,18 @@ template <class Title> class SlotEvaluation {
     static constexpr int getWin(const SlotWindow& w, int lines, const Hearts& hearts = kNoHearts) {
         lines = std::clamp(lines, 0, kPayLineCount);
         int total = scatterPay(bonusCount(w)) * lines;
-        for (int line = 0; line < lines; ++line)
-            total += getLineWin(lineSymbols(w, line, hearts)).pay;
+        for (int line = 0; line < lines; ++line) total += getLineWin(lineSymbols(w, line, hearts)).pay;
         return total;
+    }
+
+    // Whether the window pays nothing on all nine lines without hearts (the same as getWin(w, 9) == 0,
+    // stopping at the first pay).
+    static constexpr bool paysNothing(const SlotWindow& w) {
+        if (scatterPay(bonusCount(w)) > 0) return false;
+        for (int line = 0; line < kPayLineCount; ++line) {
+            if (getLineWin(lineSymbols(w, line)).pay > 0) return false;
+        }
+        return true;
     }
 
     // Whether the title's single-reel symbol shows on the middle reel; the cell, or -1.

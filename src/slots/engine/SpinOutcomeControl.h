@@ -30,7 +30,7 @@ template <class Title> struct StandardDraw {
 };
 
 template <class Title> class SpinOutcomeControl {
-  public:
+public:
     using Draw = SlotDraw<Title>;
     using Eval = SlotEvaluation<Title>;
 
@@ -78,6 +78,7 @@ template <class Title> class SpinOutcomeControl {
             SlotWindow w;
             Hearts h = kNoHearts;
             bool taken = false;
+            int takenPay = 0;
             for (int i = 0; i <= p.tryLimit; ++i) {
                 draw(src, args, w);
                 ++o.draws;
@@ -93,6 +94,7 @@ template <class Title> class SpinOutcomeControl {
                 if (payoutFits(payout, m.maxWin)) {
                     o.window = w;
                     o.hearts = h;
+                    takenPay = pay;
                     taken = true;
                     break;
                 }
@@ -102,11 +104,12 @@ template <class Title> class SpinOutcomeControl {
                 o.hearts = kNoHearts;
                 o.fallback = true;
             }
+            o.windowPay = takenPay;
         }
 
         s.slots = o.window;
         if constexpr (Title::hasHearts) s.hearts = o.hearts;
-        o.windowPay = Eval::getWin(o.window, s.lines, o.hearts);
+        // A losing window (forced loss or fallback) pays 0 on any number of lines.
         const std::int64_t win = static_cast<std::int64_t>(s.betPerLine) * o.windowPay;
         std::int64_t paid = o.freeSpin ? s.paid + multi * win : win;
         if constexpr (Title::hasGorrel) {

@@ -24,7 +24,7 @@
 namespace tav {
 
 class TitleMath {
-  public:
+public:
     virtual ~TitleMath() = default;
 
     virtual const TitleParams& params() const = 0;

@@ -13,7 +13,7 @@
 namespace tav {
 
 template <class Title> class TitleMathOf : public TitleMath {
-  public:
+public:
     using Draw = SlotDraw<Title>;
     using Eval = SlotEvaluation<Title>;
     using Control = SpinOutcomeControl<Title>;
@@ -55,7 +55,7 @@ template <class Title> class TitleMathOf : public TitleMath {
         return withSources(src, [&](auto& r) { return WinActions<Title>::showWin(s, r); });
     }
 
-  protected:
+protected:
     template <class Fn> static decltype(auto) withSources(RandomSources& src, Fn&& fn) {
         if (auto* standard = dynamic_cast<StandardRandomSources*>(&src)) return fn(*standard);
         return fn(src);

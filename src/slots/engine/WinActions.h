@@ -10,7 +10,7 @@
 namespace tav {
 
 template <class Title> class WinActions {
-  public:
+public:
     using Eval = SlotEvaluation<Title>;
 
     // Free-spin multiplier rule: bonusMulti while free games are counted, except on the spin
