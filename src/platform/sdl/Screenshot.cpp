@@ -19,7 +19,24 @@ void logLine(const std::string& line) {
 }
 } // namespace
 
+namespace {
+bool saveScaled(const Picture& root, const std::string& path, int width, int height, double sceneW,
+                double sceneH);
+}
+
 bool Screenshot::save(const Picture& root, const std::string& path, int width, int height) {
+    return saveScaled(root, path, width, height, root.naturalWidth() * root.scaleX(),
+                      root.naturalHeight() * root.scaleY());
+}
+
+bool Screenshot::saveStage(const std::string& path, int width, int height) {
+    Stage& stage = Stage::instance();
+    return saveScaled(stage.root(), path, width, height, stage.width(), stage.height());
+}
+
+namespace {
+bool saveScaled(const Picture& root, const std::string& path, int width, int height, double sceneW,
+                double sceneH) {
     if (width <= 0 || height <= 0) return false;
     SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB888);
     if (!surf) {
@@ -31,11 +48,6 @@ bool Screenshot::save(const Picture& root, const std::string& path, int width, i
         logLine(std::string("Screenshot: no software renderer: ") + SDL_GetError());
         SDL_FreeSurface(surf);
         return false;
-    }
-    double sceneW = Stage::instance().width(), sceneH = Stage::instance().height();
-    if (&root != &Stage::instance().root() || sceneW <= 0 || sceneH <= 0) {
-        sceneW = root.naturalWidth() * root.scaleX();
-        sceneH = root.naturalHeight() * root.scaleY();
     }
     double scale = 1.0;
     if (sceneW > 0 && sceneH > 0) scale = std::min(width / sceneW, height / sceneH);
@@ -60,9 +72,6 @@ bool Screenshot::save(const Picture& root, const std::string& path, int width, i
     SDL_FreeSurface(surf);
     return ok;
 }
-
-bool Screenshot::saveStage(const std::string& path, int width, int height) {
-    return save(Stage::instance().root(), path, width, height);
-}
+} // namespace
 
 } // namespace tav

@@ -10,12 +10,11 @@ namespace tav {
 
 class Screenshot {
   public:
-    // Renders root into a width x height RGB image and writes it as PNG. The tree is
-    // scaled evenly to fit (scale = min(width / sceneW, height / sceneH), where the
-    // scene size is the Stage's size, else the root's natural size; 1 when neither
-    // is known) and centred. False (and a log line) when it cannot be written.
+    // Renders root into a width x height RGB image and writes it as PNG. The scene
+    // (root's natural size times its scale; 1:1 when unknown) is scaled evenly to fit
+    // and centred. False (and a log line) when it cannot be written.
     static bool save(const Picture& root, const std::string& path, int width, int height);
-    // The Stage's whole tree.
+    // The Stage's whole tree; the scene is the Stage's size.
     static bool saveStage(const std::string& path, int width, int height);
 };
 
