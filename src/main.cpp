@@ -1,15 +1,27 @@
-// The game's entry point: wires the desktop platform (SDL window and loop,
-// libcurl, the system clocks) to the application and runs it.
+// The game's entry point: wires the desktop platform (SDL window, loop and
+// sound, libcurl, the system clocks, desktop notifications) to the application
+// and runs it until the window is closed.
+#include "app/GameClient.h"
+#include "app/PropertiesHolder.h"
+#include "app/SyncTimer.h"
+#include "app/TavrenneAndroid.h"
+#include "display/ArtLibrary.h"
 #include "display/Stage.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
+#include "platform/desktop/DesktopNotificationService.h"
 #include "platform/net/CurlHttpClient.h"
 #include "platform/sdl/FileLogSink.h"
 #include "platform/sdl/ProgramOptions.h"
+#include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlFrontEnd.h"
 #include "platform/sdl/SdlLoop.h"
+#include "platform/sdl/SdlStageRenderer.h"
 #include "platform/sdl/SdlWindow.h"
+#include "state/Common.h"
+#include "ui/SoundLibrary.h"
+#include "ui/SoundManager.h"
 
 #include <SDL.h>
 
@@ -43,6 +55,89 @@ std::string resolveDataDir(const std::string& asked, std::string& error) {
     return dir;
 }
 
+// Runs the application in an open window until it is closed.
+void play(const tav::ProgramOptions& options, const std::string& dataDir, tav::FileLogSink& log,
+          tav::SdlWindow& window) {
+    tav::SdlLoop loop;
+    tav::SystemWallClock wallClock;
+    auto random = options.seed ? std::make_unique<tav::SystemRandom>(*options.seed)
+                               : std::make_unique<tav::SystemRandom>();
+
+    tav::Services services;
+    services.loop = &loop;
+    services.wallClock = &wallClock;
+    services.random = random.get();
+    services.log = &log;
+    services.storageDir = dataDir;
+    services.timeServerUrl = options.timeServer;
+    services.artDir = options.artDir;
+    tav::installServices(&services);
+
+    {
+        tav::CurlHttpClient http(loop);
+        tav::SdlAudio audio(loop); // logs and stays silent when no sound device opens
+        tav::DesktopNotificationService notifications(dataDir, loop, wallClock);
+        if (options.fromNotification) notifications.setLaunchNotification(*options.fromNotification);
+        services.http = &http;
+        services.audio = &audio;
+        services.notifications = &notifications;
+        if (options.mute) audio.setMuted(true);
+
+        tav::Stage& stage = tav::Stage::instance();
+        tav::SdlFrontEnd front(loop, window, stage);
+        tav::SdlStageRenderer renderer(window.renderer());
+        services.screen = &front.screen();
+        stage.setSize(front.contentWidth(), front.contentHeight());
+        stage.start();
+
+        tav::GameClient* shell = nullptr;
+        front.setOnToggleMute([&audio] { audio.toggleMute(); });
+        front.setFrameDrawer([&renderer, &stage](SDL_Renderer*, int w, int h, double scale) {
+            renderer.draw(stage.root(), w, h, scale);
+        });
+        front.setOnContentResize([&stage, &shell, &log](int w, int h) {
+            log.write("tavrenne: content laid out again for " + std::to_string(w) + "x" + std::to_string(h));
+            stage.setSize(w, h);
+            if (shell) shell->recalculateSizes(w, h);
+        });
+        loop.setEventHandler([&front](const SDL_Event& ev) { front.handleEvent(ev); });
+        loop.setBeforeWait([&front] { front.presentIfDue(); });
+
+        log.write(std::string("tavrenne ") + TAVRENNE_VERSION + ": window " +
+                  std::to_string(window.drawableWidth()) + "x" + std::to_string(window.drawableHeight()) +
+                  " pixels (" + window.rendererName() + "), sound " +
+                  (audio.deviceOpen() ? "on" : "unavailable") + ", data in " + dataDir);
+
+        {
+            tav::TavrenneAndroid application([&shell](tav::TavrenneAndroid::ShellArgs args) {
+                auto client = std::make_unique<tav::GameClient>(args.displayWidth, args.displayHeight,
+                                                                std::move(args.terminalData),
+                                                                std::move(args.saveData), args.bonusInterval);
+                shell = client.get();
+                return std::unique_ptr<tav::AppShell>(std::move(client));
+            });
+            tav::SoundLibrary::instance().warmUpInBackground();
+            loop.run();
+            shell = nullptr;
+        }
+
+        // Ends the run's class-wide objects while the services they use still exist.
+        // The store finishes its queued writes here, so the last record is saved.
+        tav::SoundManager::resetForRestart();
+        tav::SyncTimer::resetForRestart();
+        tav::PropertiesHolder::resetForRestart();
+        tav::SoundLibrary::resetForRestart();
+        tav::Stage::resetForRestart();
+        tav::ArtLibrary::resetForRestart();
+        tav::Common::resetForRestart();
+        services.http = nullptr;
+        services.audio = nullptr;
+        services.notifications = nullptr;
+        services.screen = nullptr;
+    }
+    tav::installServices(nullptr);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -59,6 +154,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tavrenne: no display available (%s)\n", SDL_GetError());
         return 1;
     }
+    // A full-screen game stays on screen when another window takes the focus.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
 
     std::string error;
@@ -81,44 +177,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    int exit = 0;
-    {
-        tav::SdlLoop loop;
-        tav::SystemWallClock wallClock;
-        std::unique_ptr<tav::SystemRandom> random = options->seed
-                                                        ? std::make_unique<tav::SystemRandom>(*options->seed)
-                                                        : std::make_unique<tav::SystemRandom>();
-        tav::CurlHttpClient http(loop);
+    play(*options, dataDir, log, *window);
 
-        tav::Services services;
-        services.loop = &loop;
-        services.wallClock = &wallClock;
-        services.random = random.get();
-        services.log = &log;
-        services.http = &http;
-        services.storageDir = dataDir;
-        services.timeServerUrl = options->timeServer;
-        services.artDir = options->artDir;
-
-        tav::Stage& stage = tav::Stage::instance();
-        tav::SdlFrontEnd front(loop, *window, stage);
-        services.screen = &front.screen();
-        tav::installServices(&services);
-        stage.setSize(front.contentWidth(), front.contentHeight());
-        stage.start();
-
-        loop.setEventHandler([&](const SDL_Event& ev) { front.handleEvent(ev); });
-        loop.setBeforeWait([&] { front.presentIfDue(); });
-        log.write(std::string("tavrenne ") + TAVRENNE_VERSION + ": window " +
-                  std::to_string(window->drawableWidth()) + "x" + std::to_string(window->drawableHeight()) +
-                  " (" + window->rendererName() + "), data in " + dataDir);
-
-        loop.run();
-
-        tav::Stage::resetForRestart();
-        tav::installServices(nullptr);
-    }
     window.reset();
     SDL_Quit();
-    return exit;
+    return 0;
 }

@@ -17,8 +17,16 @@ SdlFrontEnd::SdlFrontEnd(SdlLoop& loop, SdlWindow& window, Stage& stage)
     hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
     updateGeometry();
 
-    input_.onToggleFullscreen = [this] { window_.toggleFullscreen(); };
-    input_.onLeaveFullscreen = [this] { window_.setFullscreen(false); };
+    // The new size is known at once; the window events that report it may come late.
+    input_.onToggleFullscreen = [this] {
+        window_.toggleFullscreen();
+        updateGeometry();
+    };
+    input_.onLeaveFullscreen = [this] {
+        if (!window_.isFullscreen()) return;
+        window_.setFullscreen(false);
+        updateGeometry();
+    };
     screen_.setOnResize([this](int, int) { updateGeometry(); });
 }
 

@@ -1,0 +1,163 @@
+// The window front end on SDL's dummy video driver: no display needed.
+#include "platform/sdl/SdlWindow.h"
+#include "display/Stage.h"
+#include "platform/sdl/SdlFrontEnd.h"
+#include "platform/sdl/SdlLoop.h"
+#include "platform/sdl/SdlScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace tav;
+
+namespace {
+
+class SdlWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+    }
+    void TearDown() override {
+        window.reset();
+        Stage::resetForRestart();
+        SDL_Quit();
+    }
+
+    void open(int w, int h) {
+        WindowOptions o;
+        o.width = w;
+        o.height = h;
+        o.hidden = true;
+        std::string error;
+        window = SdlWindow::create(o, error);
+        ASSERT_TRUE(window) << error;
+    }
+
+    static SDL_Event windowEvent(Uint8 what) {
+        SDL_Event ev{};
+        ev.type = SDL_WINDOWEVENT;
+        ev.window.event = what;
+        return ev;
+    }
+
+    std::unique_ptr<SdlWindow> window;
+};
+
+} // namespace
+
+TEST_F(SdlWindowTest, ScreenReportsTheDrawableSizeAndOneActivationPerReturn) {
+    open(800, 480);
+    SdlScreen screen(*window);
+    EXPECT_EQ(screen.fullScreenWidth(), 800);
+    EXPECT_EQ(screen.fullScreenHeight(), 480);
+
+    int activations = 0;
+    screen.setOnActivate([&] { ++activations; });
+    struct Step {
+        Uint8 event;
+        int activationsAfter;
+    };
+    const Step steps[] = {
+        {SDL_WINDOWEVENT_SHOWN, 0}, // start-up: the application is already active
+        {SDL_WINDOWEVENT_FOCUS_GAINED, 0},
+        {SDL_WINDOWEVENT_FOCUS_LOST, 0},
+        {SDL_WINDOWEVENT_FOCUS_GAINED, 1}, // back from another window
+        {SDL_WINDOWEVENT_FOCUS_GAINED, 1},
+        {SDL_WINDOWEVENT_MINIMIZED, 1},
+        {SDL_WINDOWEVENT_FOCUS_LOST, 1},
+        {SDL_WINDOWEVENT_RESTORED, 2}, // restored and focused: one activation
+        {SDL_WINDOWEVENT_FOCUS_GAINED, 2},
+        {SDL_WINDOWEVENT_MOVED, 2},
+    };
+    for (const Step& s : steps) {
+        screen.handleWindowEvent(windowEvent(s.event).window);
+        EXPECT_EQ(activations, s.activationsAfter) << "after window event " << int(s.event);
+    }
+    screen.setOnActivate(nullptr); // cleared: nothing is called
+    screen.handleWindowEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST).window);
+    screen.handleWindowEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED).window);
+    EXPECT_EQ(activations, 2);
+}
+
+TEST_F(SdlWindowTest, PointerReachesThePictureUnderItInEveryWindowShape) {
+    struct Case {
+        int w, h;           // window
+        int clickX, clickY; // where the player clicks, in window pixels
+        bool hits;
+    };
+    // The target covers content pixels (100..199, 50..99) of a landscape layout.
+    const Case cases[] = {
+        {800, 480, 150, 75, true}, // laid out 1:1
+        {800, 480, 99, 75, false},
+        {480, 800, 90, 300, true}, // portrait: 800x480 content at 0.6, from y = 256
+        {480, 800, 90, 75, false}, // where the target would be without the scaling
+        {480, 800, 59, 300, false},
+        {480, 800, 90, 316, false},
+    };
+    for (const Case& c : cases) {
+        open(c.w, c.h);
+        SdlLoop loop;
+        Stage& stage = Stage::instance();
+        SdlFrontEnd front(loop, *window, stage);
+        EXPECT_EQ(front.contentWidth(), 800);
+        EXPECT_EQ(front.contentHeight(), 480);
+        stage.setSize(front.contentWidth(), front.contentHeight());
+
+        auto target = std::make_shared<Picture>();
+        target->setNaturalSize(100, 50);
+        target->setPosition(100, 50);
+        std::vector<std::string> got;
+        target->setOnPress([&] { got.push_back("press"); });
+        target->setOnTap([&] { got.push_back("tap"); });
+        stage.root().addChild(target);
+
+        SDL_Event ev{};
+        ev.type = SDL_MOUSEBUTTONDOWN;
+        ev.button.button = SDL_BUTTON_LEFT;
+        ev.button.x = c.clickX;
+        ev.button.y = c.clickY;
+        front.handleEvent(ev);
+        ev.type = SDL_MOUSEBUTTONUP;
+        front.handleEvent(ev);
+        EXPECT_EQ(got, c.hits ? (std::vector<std::string>{"press", "tap"}) : std::vector<std::string>{})
+            << c.w << "x" << c.h << " at " << c.clickX << "," << c.clickY;
+
+        stage.root().removeChild(target.get());
+        Stage::resetForRestart();
+        window.reset();
+    }
+}
+
+TEST_F(SdlWindowTest, PresentsOnlyWhenTheStageTickedOrTheWindowAskedForIt) {
+    open(320, 240);
+    SdlLoop loop;
+    Stage& stage = Stage::instance();
+    SdlFrontEnd front(loop, *window, stage);
+    int draws = 0;
+    front.setFrameDrawer([&](SDL_Renderer*, int w, int h, double scale) {
+        ++draws;
+        EXPECT_EQ(w, 320);
+        EXPECT_EQ(h, 240);
+        EXPECT_EQ(scale, 1.0);
+    });
+    front.presentIfDue(); // the first frame
+    front.presentIfDue();
+    EXPECT_EQ(draws, 1);
+    stage.tickFrame();
+    front.presentIfDue();
+    front.presentIfDue();
+    EXPECT_EQ(draws, 2);
+    SDL_Event ev = windowEvent(SDL_WINDOWEVENT_EXPOSED);
+    ev.window.windowID = window->windowId();
+    front.handleEvent(ev);
+    front.presentIfDue();
+    EXPECT_EQ(draws, 3);
+    EXPECT_EQ(front.framesPresented(), 3u);
+}
