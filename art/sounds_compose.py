@@ -185,7 +185,7 @@ def ring(length, n, top):
     hits.append(noise("highpass", 0, length - 300, 0.08, cutoff=6000, tremolo=[8, 0.9], attack=40, release=200))
     hits.append(chord([top, up(top, 7)], count * step, length - count * step - 40, 0.15, "bell",
                       attack=4, decay=400, release=300))
-    return shot(length, hits, level=0.48)
+    return shot(length, hits, level=0.4)
 
 
 S["SoundRing0"] = ring(1136, 0, "G5")
@@ -224,7 +224,7 @@ S["SoundTakeFast"] = loop(200, 2, [
 S["SoundChangeCard"] = loop(120, 1, [
     noise("highpass", 0, 45, 0.35, cutoff=2500, attack=2, decay=15, release=20),
     tone("A3", 0, 240, 0.18, "sine", attack=3, decay=80, release=80),
-], level=0.26)
+], level=0.3)
 
 b = beat_ms(120)
 S["SoundDrumroll"] = loop(120, 4, [
@@ -366,7 +366,7 @@ def dance(length, root, pattern, step, drums=True):
 
 S["SoundSKNWink"] = shot(90, [
     tone("B5", 0, 85, 0.3, "sine", attack=3, release=40, glide="E6"),
-], level=0.3)
+], level=0.22)
 S["SoundSKNBonusType1"] = dance(8800, "E5", [0, 1, 2, 3, 4, 3, 2, 1], 140)
 S["SoundSKNBonusType2"] = dance(3700, "E5", [0, 2, 4, 7, 4, 2], 130)
 S["SoundSKNBonusType3"] = dance(7300, "B4", [0, 1, 2, 4, 5, 4, 2, 1], 140)

@@ -25,52 +25,75 @@ double smoothRamp(double x) {
     return 0.5 - 0.5 * std::cos(std::numbers::pi * x);
 }
 
-// Envelope level at t ms into a note of dur ms.
-double envelopeAt(const SynthEnvelope& e, double t, double dur) {
-    double attack = std::min(e.attackMs, dur * 0.5);
-    double release = std::min(e.releaseMs, dur - attack);
-    double level = attack > 0 ? smoothRamp(t / attack) : 1.0;
-    if (e.decayMs > 0 && t > attack) level *= std::exp(-(t - attack) / e.decayMs);
-    if (release > 0 && t > dur - release) level *= smoothRamp((dur - t) / release);
-    return level;
+// Sine of a phase in cycles, from a table with linear interpolation (about
+// -100 dB of error, far below the 16-bit floor of what we hear).
+class SineTable {
+public:
+    static constexpr int kSize = 4096;
+    SineTable() {
+        for (int i = 0; i <= kSize; ++i) table_[static_cast<std::size_t>(i)] = std::sin(kTwoPi * i / kSize);
+    }
+    double operator()(double cycles) const {
+        double x = (cycles - std::floor(cycles)) * kSize;
+        auto i = static_cast<std::size_t>(x);
+        double f = x - static_cast<double>(i);
+        return table_[i] + (table_[i + 1] - table_[i]) * f;
+    }
+
+private:
+    double table_[kSize + 1];
+};
+
+const SineTable& sine() {
+    static const SineTable t;
+    return t;
 }
 
-// One period of a waveform at phase p (cycles, 0..1), age t in seconds.
-double waveAt(SynthWave w, double p, double t, double modPhase) {
+// One sample of a waveform at phase p (cycles). fast and slow are the voice's
+// fading factors (exp(-t x 9) and exp(-t x 16) style), kept by the caller.
+double waveAt(SynthWave w, double p, double modPhase, double fadeA, double fadeB) {
+    const SineTable& sn = sine();
     switch (w) {
     case SynthWave::Sine:
-        return std::sin(kTwoPi * p);
+        return sn(p);
     case SynthWave::Triangle: {
         double x = p - std::floor(p);
         return 4.0 * std::abs(x - 0.5) - 1.0;
     }
     case SynthWave::Soft: // a gentle saw: a few harmonics falling off fast
-        return (std::sin(kTwoPi * p) + 0.35 * std::sin(2 * kTwoPi * p) + 0.16 * std::sin(3 * kTwoPi * p) +
-                0.07 * std::sin(4 * kTwoPi * p)) /
-               1.3;
+        return (sn(p) + 0.35 * sn(2 * p) + 0.16 * sn(3 * p) + 0.07 * sn(4 * p)) / 1.3;
     case SynthWave::Bell: { // two-operator FM with a fading index
-        double index = 2.2 * std::exp(-t * 6.0) + 0.25;
-        return std::sin(kTwoPi * p + index * std::sin(kTwoPi * modPhase));
+        double index = 2.2 * fadeA + 0.25;
+        return sn(p + index * sn(modPhase) / kTwoPi);
     }
-    case SynthWave::Pluck: { // upper harmonics die away first
-        double h2 = 0.5 * std::exp(-t * 9.0), h3 = 0.3 * std::exp(-t * 16.0);
-        return (std::sin(kTwoPi * p) + h2 * std::sin(2 * kTwoPi * p) + h3 * std::sin(3 * kTwoPi * p)) / 1.4;
-    }
+    case SynthWave::Pluck: // upper harmonics die away first
+        return (sn(p) + 0.5 * fadeA * sn(2 * p) + 0.3 * fadeB * sn(3 * p)) / 1.4;
     case SynthWave::Organ:
-        return (std::sin(kTwoPi * p) + 0.5 * std::sin(2 * kTwoPi * p) + 0.25 * std::sin(4 * kTwoPi * p)) /
-               1.5;
+        return (sn(p) + 0.5 * sn(2 * p) + 0.25 * sn(4 * p)) / 1.5;
     }
     return 0;
+}
+
+// Per-sample decay factors of the timbres that change over a note.
+void fadeRates(SynthWave w, double& a, double& b) {
+    double perSecondA = w == SynthWave::Bell ? 6.0 : 9.0, perSecondB = 16.0;
+    a = std::exp(-perSecondA / kRate);
+    b = std::exp(-perSecondB / kRate);
 }
 
 // Topology-preserving state-variable filter.
 struct Svf {
     double ic1 = 0, ic2 = 0;
-    double process(double x, double cutoff, double q, SynthFilter type) {
+    double k = 1.4, a1 = 0, a2 = 0, a3 = 0;
+    void tune(double cutoff, double q) {
         double fc = std::clamp(cutoff, 20.0, kRate * 0.45);
         double g = std::tan(std::numbers::pi * fc / kRate);
-        double k = 1.0 / std::max(q, 0.1);
-        double a1 = 1.0 / (1.0 + g * (g + k)), a2 = g * a1, a3 = g * a2;
+        k = 1.0 / std::max(q, 0.1);
+        a1 = 1.0 / (1.0 + g * (g + k));
+        a2 = g * a1;
+        a3 = g * a2;
+    }
+    double process(double x, SynthFilter type) {
         double v3 = x - ic2;
         double v1 = a1 * ic1 + a2 * v3;
         double v2 = ic2 + a2 * ic1 + a3 * v3;
@@ -107,38 +130,70 @@ void addVoice(const SynthVoice& v, std::vector<float>& left, std::vector<float>&
     double angle = (std::clamp(v.pan, -1.0, 1.0) + 1.0) * std::numbers::pi / 4.0;
     double gl = std::cos(angle) * std::sqrt(2.0) * v.gain, gr = std::sin(angle) * std::sqrt(2.0) * v.gain;
 
+    // Envelope segments in frames; the decay runs as a per-frame factor.
+    const double msPerFrame = 1000.0 / kRate;
+    double attack = std::min(v.env.attackMs, v.durMs * 0.5);
+    double release = std::min(v.env.releaseMs, v.durMs - attack);
+    double decayStep = v.env.decayMs > 0 ? std::exp(-msPerFrame / v.env.decayMs) : 1.0;
+    double decay = 1.0;
+
+    const SineTable& sn = sine();
     double phase = 0, modPhase = 0;
+    double fadeA = 1, fadeB = 1, fadeStepA = 1, fadeStepB = 1;
+    fadeRates(v.wave, fadeStepA, fadeStepB);
+    double freq = v.freq;
+    double glideStep = v.freqEnd > 0 ? std::pow(v.freqEnd / v.freq, 1.0 / static_cast<double>(count)) : 1.0;
+
     Svf filter;
     Noise noise(v.seed);
-    double lastHit = -1e9;
+    double cutoff = v.cutoff;
+    double cutoffStep =
+        v.cutoffEnd > 0 ? std::pow(v.cutoffEnd / v.cutoff, 1.0 / static_cast<double>(count)) : 1.0;
+    filter.tune(cutoff, v.q);
+    double hitDecayStep = std::exp(-msPerFrame / std::max(v.hitDecayMs, 1.0));
+    double hitLevel = 0;
+    std::size_t hitFrames = std::max<std::size_t>(1, msToFrames(v.hitMs));
+    std::size_t onsetFrames = std::max<std::size_t>(1, msToFrames(2.0));
+
     for (std::size_t i = 0; i < count; ++i) {
-        double tMs = static_cast<double>(i) * 1000.0 / kRate;
-        double x = tMs / std::max(v.durMs, 1.0);
-        double env = envelopeAt(v.env, tMs, v.durMs);
+        double tMs = static_cast<double>(i) * msPerFrame;
+        double env = decay;
+        if (tMs < attack)
+            env *= smoothRamp(tMs / attack);
+        else if (v.env.decayMs > 0)
+            decay *= decayStep;
+        if (release > 0 && tMs > v.durMs - release) env *= smoothRamp((v.durMs - tMs) / release);
+
         double s = 0;
         if (v.kind == SynthVoice::Kind::Tone) {
-            double f = v.freq;
-            if (v.freqEnd > 0) f = v.freq * std::pow(v.freqEnd / v.freq, x);
+            double f = freq;
             if (v.vibratoHz > 0)
-                f *= std::pow(2.0, v.vibratoSemitones / 12.0 * std::sin(kTwoPi * v.vibratoHz * tMs / 1000.0));
-            s = waveAt(v.wave, phase, tMs / 1000.0, modPhase);
+                f *= std::pow(2.0, v.vibratoSemitones / 12.0 * sn(v.vibratoHz * tMs / 1000.0));
+            s = waveAt(v.wave, phase, modPhase, fadeA, fadeB);
             phase += f / kRate;
             phase -= std::floor(phase);
             modPhase += f * 3.5 / kRate;
             modPhase -= std::floor(modPhase);
+            fadeA *= fadeStepA;
+            fadeB *= fadeStepB;
+            freq *= glideStep;
         } else {
-            double cutoff = v.cutoffEnd > 0 ? v.cutoff * std::pow(v.cutoffEnd / v.cutoff, x) : v.cutoff;
-            s = filter.process(noise.next(), cutoff, v.q, v.filter);
+            if (cutoffStep != 1.0) {
+                cutoff *= cutoffStep;
+                if (i % 32 == 0) filter.tune(cutoff, v.q);
+            }
+            s = filter.process(noise.next(), v.filter);
             if (v.kind == SynthVoice::Kind::Roll) {
-                double hit = std::floor(tMs / v.hitMs) * v.hitMs;
-                if (hit != lastHit) lastHit = hit;
-                double since = tMs - hit;
                 // Each hit: a quick smooth onset, then an exponential fall.
-                double onset = smoothRamp(since / 2.0);
-                s *= onset * std::exp(-since / std::max(v.hitDecayMs, 1.0));
+                std::size_t since = i % hitFrames;
+                if (since == 0) hitLevel = 1.0;
+                double onset =
+                    since < onsetFrames ? smoothRamp(static_cast<double>(since) / onsetFrames) : 1.0;
+                s *= onset * hitLevel;
+                hitLevel *= hitDecayStep;
             }
             if (v.tremoloHz > 0)
-                s *= 1.0 - v.tremoloDepth * (0.5 + 0.5 * std::cos(kTwoPi * v.tremoloHz * tMs / 1000.0));
+                s *= 1.0 - v.tremoloDepth * (0.5 + 0.5 * sn(v.tremoloHz * tMs / 1000.0 + 0.25));
         }
         s *= env;
         left[first + i] += static_cast<float>(s * gl);
