@@ -1,0 +1,256 @@
+#pragma once
+// The page of a slot title: one skeleton that every title runs. It keeps the game
+// status with the controls each status enables, the bet and line settings,
+// autoplay and the credit, bet and message displays; it starts spins and has the
+// title's pure outcome path choose their result; it shows the reels stopping, the
+// win cycle, the count-up of a collected win, the double-up panel, the free-games
+// messages and the info pages. Everything that outlives the page is in the title's
+// game record, held by reference.
+//
+// A title derives from SlotGame, names its library pictures through the
+// constructor, overrides the variant steps it does in its own way (free-spin
+// presentation, sounds, messages, pay-table filling) and calls enterGame() at the
+// end of its own constructor, once its overrides are in place.
+//
+// All timers are named timers of the shell and all blocks named blocks, their
+// names beginning with the title word ("OrvellanTakeWin", "OrvellanScrolling").
+
+#include "slots/engine/ReelsView.h"
+#include "slots/engine/SpinOutcome.h"
+#include "slots/engine/SpinState.h"
+#include "slots/engine/TerminalMoney.h"
+#include "slots/engine/TitleParams.h"
+#include "slots/engine/WinAction.h"
+#include "ui/Page.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tav {
+
+class GameProperties;
+class Terminal;
+class TitleMath;
+
+class SlotGame : public Page {
+  public:
+    // Game statuses.
+    static constexpr int kBusy = -1;
+    static constexpr int kIdle = 0;
+    static constexpr int kWinWaits = 1;
+    static constexpr int kBonusWaits = 2;
+    static constexpr int kGamble = 3;
+    static constexpr int kInfo = 4;
+
+    // Frames of the message area.
+    static constexpr int kMsgRunning = 1;
+    static constexpr int kMsgIdle = 2;
+    static constexpr int kMsgNoCredits = 3;
+    static constexpr int kMsgWinWaits = 4;
+    static constexpr int kMsgGambleOver = 5;
+    static constexpr int kMsgFreeGamesIdle = 6;
+    static constexpr int kMsgBonusWaits = 7;
+    static constexpr int kMsgChooseColour = 8;
+
+    // Durations of the slide-ins, ms per tick, and of the count animation.
+    static constexpr int kSlideTickMs = 20;
+    static constexpr int kCountTickMs = 40;
+    static constexpr int kReelTickMs = 40;
+    static constexpr int kAutoPlayDelayMs = 1000;
+
+    // The 20-entry enable mask of a status (all off for anything else).
+    static std::vector<int> statusMask(int status);
+    // " CREDIT" + "S" + " WON" after the amount, the "S" left out when it ends in the digit 1.
+    static std::string creditsWonText(int amount);
+
+    ~SlotGame() override;
+
+    // --- Page
+    void writeState(nlohmann::json& out) const override;
+
+    // --- the control listener
+    void onCtrlInput(int index);
+
+    // --- state
+    int gameStatus() const { return gameStatus_; }
+    void setGameStatus(int status);
+    bool autoPlay() const { return autoPlay_; }
+    bool tmpAutoPlay() const { return tmpAutoPlay_; }
+    GameProperties& record() const { return *record_; }
+    const TitleParams& params() const;
+    const std::string& titleWord() const { return word_; }
+    const ReelsView& reels() const { return reels_; }
+    const WinList& winList() const { return winList_; }
+    int winActionIndex() const { return winActionIndex_; }
+    int winnerPaid() const { return winnerPaid_; }
+    int totalWin() const { return winList_.totalWin; }
+    int infoPageNum() const { return infoPageNum_; }
+    int gambleResult() const { return gambleResult_; }
+    Picture* gamblePanel() const { return gamblePanel_.get(); }
+    Picture* infoPageTop() const { return infoTop_.get(); }
+    Picture* infoPageBelow() const { return infoBelow_.get(); }
+    // Named parts of the page (nullptr when the layout lacks them).
+    Picture* messageMc() const { return messageMc_; }
+    Picture* lineMc(int line) const; // the line picture of line 1-9 in lines_win_mc, or nullptr
+    Picture* betMarker(int line) const;
+    int stake() const; // terminal units
+
+    // --- the engine's operations, in the order a game uses them
+    void initBetLines(bool show);
+    void setLines(int n);
+    void setBet(int position);
+    void setNextBet();
+    void setMaxBet();
+    void startAutoPlay();
+    void beginAutoPlay();
+    void endAutoPlay();
+    void startScrolling();
+    void stopScrolling();
+    void showWin();
+    void takeWin();
+    void showGamble();
+    void selectCard(int colour);
+    void takeGambleWin();
+    void showBonusWin();
+    void waitBonus();
+    void startBonus();
+    void endBonus();
+    void hideBonus();
+    void initInfoPage();
+    void initNextInfoPage();
+    // `getSlotMc`: the symbol picture at reel, row (nullptr when none stands there).
+    Picture* getSlotMc(int reel, int row) const { return reels_.getSlotMc(reel, row); }
+
+  protected:
+    // pageSymbol: the page's library symbol; the title's pictures are named from the title word:
+    // <word>Slot (symbols), <word>Gamble (double-up panel); info pages from the title table.
+    SlotGame(GameClient& holder, int gameId, const std::string& pageSymbol);
+
+    // Entering the game (steps 1-8); the title's constructor calls it last.
+    void enterGame();
+
+    // --- variant steps of the titles
+    // Sounds of the series: award, background, total; bonus stop sound names without "Sound".
+    virtual std::string bonusStartSound() const = 0;
+    virtual std::string bonusLoopSound() const = 0;
+    virtual std::string bonusEndSound() const = 0;
+    virtual std::string bonusStopSoundPrefix() const = 0;
+    // Spin start step 4 during free games (the engine's form: nothing).
+    virtual void setUpFreeSpinPresentation() {}
+    // Shows the chosen result; the engine's form runs the reel stop.
+    virtual void presentOutcome(const SpinOutcome& outcome);
+    // The sounds at the end of a reel stop (the engine's form: all removed outside free games).
+    virtual void reelStopSounds();
+    // The award message's inner frame.
+    virtual int awardMessageFrame() const;
+    // The series' sounds when the player starts it (the engine's form: bonusLoopSound).
+    virtual void startBonusSounds();
+    // `initPayTable` on the pay-table page.
+    virtual void fillPayTable(Picture& page) const;
+    // Extra fields a title keeps between the record and the pure path (hearts); nothing here.
+    virtual void loadExtraState(SpinState&) const {}
+    virtual void storeExtraState(const SpinState&) {}
+
+    // --- for the title classes
+    const TitleMath& math() const;
+    SpinState spinState() const;
+    TerminalMoney money() const;
+    std::string timerName(const char* suffix) const { return word_ + suffix; }
+    Picture* slotsLayer() const { return slotsLayer_; }
+    ReelsView& reelsView() { return reels_; }
+    void setMessage(int frame);
+    void setMessageText(const std::string& text);
+    void setWinText(const std::string& text);
+    void showCredits();
+    void showDenomination();
+    void showCurrency();
+    // The idle frame after a collected win: gamble > 0 gives 5, freeGames > 0 gives 6, else 2.
+    int idleFrameAfterWin() const;
+    // After a spin or a collect: the next autoplay spin, or status 0 (autoplay stopped if on).
+    void nextOrIdle();
+
+  private:
+    void removeAllSounds();
+    void backgroundSound(const std::string& name);
+    void simpleSound(const std::string& name);
+    void getScrollingGameResult();
+    void endScrollingTick();
+    void showWinAnimation();
+    void endWinCycle();
+    int showWinAction(const WinAction& action);
+    void hideWinAction(const WinAction& action);
+    void showWinnerPaid();
+    void takeWinAnimation();
+    void showGambleAnimation();
+    void continueGambleResult();
+    void showGambleIcons();
+    void removeGamblePanel();
+    void infoPageAnimation();
+    void removeInfoPages();
+    PicturePtr makeInfoPage(std::size_t index);
+    void setText(Picture* field, const std::string& text);
+    Picture* part(const char* name) const;
+
+    Terminal* terminal_;
+    GameProperties* record_;
+    int gameId_;
+    std::string word_;
+    std::vector<std::string> infoPages_;
+
+    int gameStatus_ = kBusy;
+    bool autoPlay_ = false;
+    bool tmpAutoPlay_ = false;
+
+    // Parts of the page.
+    Picture* creditsTxt_ = nullptr;
+    Picture* denominationTxt_ = nullptr;
+    Picture* currencyMc_ = nullptr;
+    Picture* betLineTxt_ = nullptr;
+    Picture* linesBetTxt_ = nullptr;
+    Picture* totalBetTxt_ = nullptr;
+    Picture* winTxt_ = nullptr;
+    Picture* winActionTypeTxt_ = nullptr;
+    Picture* winActionPaidTxt_ = nullptr;
+    Picture* messageMc_ = nullptr;
+    Picture* autoMc_ = nullptr;
+    Picture* slotsLayer_ = nullptr;
+    Picture* linesWinMc_ = nullptr;
+    Picture* linesBetMc_ = nullptr;
+    Picture* gambleLayer_ = nullptr;
+    Picture* payTableLayer_ = nullptr;
+    Picture* mainBonusMc_ = nullptr;
+    Picture* redBonusMc_ = nullptr;
+    Picture* winBonusMc_ = nullptr;
+
+    ReelsView reels_;
+    // Line pictures and bet markers, made once and put into / taken out of their layers.
+    std::array<PicturePtr, kPayLineCount> linePics_{};
+    std::array<PicturePtr, kPayLineCount> betMarkers_{};
+
+    // Win presentation.
+    WinList winList_{};
+    int winActionIndex_ = 0;
+    int winnerPaid_ = 0;
+    bool showWinStarted_ = false;
+    bool animationEnded_ = false;
+
+    // Count-up.
+    int takeWinCollected_ = 0;
+    int takeWinPaid_ = 0;
+    bool takeSlow_ = false;
+
+    // Double-up.
+    PicturePtr gamblePanel_;
+    int gambleTick_ = 0;
+    int gambleResult_ = 0;
+
+    // Info pages.
+    int infoPageNum_ = 0;
+    int infoTick_ = 0;
+    PicturePtr infoTop_;
+    PicturePtr infoBelow_;
+};
+
+} // namespace tav
