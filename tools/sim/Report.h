@@ -1,0 +1,35 @@
+#pragma once
+// The simulator's reports: the text on standard output, the JSON file and the SVG plot.
+
+#include "sim/ExactReturn.h"
+#include "sim/SimConfig.h"
+#include "sim/Simulator.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+
+namespace tav::sim {
+
+struct Report {
+    SimConfig config;
+    RunResult run;
+    std::optional<ExactReturn> exact;
+
+    // Whether the simulated base game, corrected for the forced-loss test, agrees with the
+    // exact return within its 95 % confidence interval (unlimited bank only).
+    std::optional<bool> exactAgrees() const;
+};
+
+std::string textReport(const Report& r);
+// Everything but the measured speed depends only on the config and the seed; the speed is
+// kept apart under "speed".
+nlohmann::ordered_json jsonReport(const Report& r);
+std::string svgPlot(const Report& r);
+
+// Writes `content` to `path` through a temporary file beside it, so that a failure leaves no
+// half-written file; false with the reason in `error` on failure.
+bool writeFileWhole(const std::string& path, const std::string& content, std::string& error);
+
+} // namespace tav::sim

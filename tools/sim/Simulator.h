@@ -1,0 +1,153 @@
+#pragma once
+// Plays a title's paid spins through the game's own outcome path (SpinOutcomeControl,
+// DoubleUp and the title's draws) and gathers the figures of SimStats.
+//
+// One paid spin, with the terminal's money moving as in the game: the player's credits are
+// topped up to the stake, `startScrolling` takes the stake and raises the bank by its share,
+// `getScrollingGameResult` runs the forced-loss test and the draw loop under the bank; an
+// award plays its free-games series spin by spin (retriggers included) and closes it with
+// `endBonus`; the waiting win is doubled up by the policy and collected with `takeWin`,
+// which moves it from the bank to the credits. What the player collected is read back from
+// the credits.
+
+#include "sim/SimConfig.h"
+#include "sim/SimStats.h"
+
+#include "slots/engine/DoubleUp.h"
+#include "slots/engine/SpinOutcomeControl.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace tav::sim {
+
+// What a running thread publishes for the progress line.
+struct alignas(64) ThreadProgress {
+    std::atomic<std::uint64_t> spins{0};
+    std::atomic<std::uint64_t> win{0};
+};
+
+inline constexpr double kUnlimitedBank = std::numeric_limits<double>::infinity();
+
+// The spin counts of a thread at which its running sums are kept for the plot: the same
+// fractions of every thread's count, spaced evenly on a log scale from the first thousand
+// spins (or fewer) to the end, so that the threads' points merge exactly.
+std::vector<std::uint64_t> checkpointTargets(std::uint64_t threadSpins, std::uint64_t totalSpins);
+
+template <class Title> class Simulator {
+public:
+    using Control = SpinOutcomeControl<Title>;
+
+    Simulator(const SimConfig& c, std::vector<std::uint64_t> targets)
+        : config_(c), targets_(std::move(targets)) {
+        state_.lines = c.lines;
+        state_.betPerLine = c.betPerLine;
+        money_.maxWin = c.bank ? *c.bank : kUnlimitedBank;
+        stats_.stakeBetUnits = c.stakeBetUnits();
+        stats_.bankStart = money_.maxWin;
+        stats_.bankMin = money_.maxWin;
+        stats_.terminals = 1;
+        stats_.checkpoints.reserve(targets_.size());
+    }
+
+    // Plays `spins` paid spins; the draw of an outcome window is `draw` (the game's own by
+    // default), every other draw is the game's.
+    template <class Src, class DrawFn>
+    void run(std::uint64_t spins, Src& src, DrawFn&& draw, ThreadProgress* progress = nullptr) {
+        std::size_t nextTarget = 0;
+        constexpr std::uint64_t kPublishEvery = 1u << 16;
+        for (std::uint64_t i = 1; i <= spins; ++i) {
+            paidSpin(src, draw);
+            while (nextTarget < targets_.size() && targets_[nextTarget] == i) {
+                stats_.checkpoints.push_back(Checkpoint{i, stats_.totalWin, stats_.totalWinSq});
+                ++nextTarget;
+            }
+            if (progress != nullptr && (i % kPublishEvery == 0 || i == spins)) {
+                progress->spins.store(i, std::memory_order_relaxed);
+                progress->win.store(stats_.totalWin, std::memory_order_relaxed);
+            }
+        }
+        stats_.bankEndSum = money_.maxWin;
+    }
+    template <class Src> void run(std::uint64_t spins, Src& src, ThreadProgress* progress = nullptr) {
+        run(spins, src, StandardDraw<Title>{}, progress);
+    }
+
+    const SimStats& stats() const { return stats_; }
+    const SpinState& state() const { return state_; }
+    const TerminalMoney& money() const { return money_; }
+
+    // One paid spin from its start to the collect; returns what the player collected in bet units.
+    template <class Src, class DrawFn> std::uint64_t paidSpin(Src& src, DrawFn& draw) {
+        const std::int64_t stake = Control::stake(state_, money_);
+        money_.credits = stake;
+        Control::startScrolling(state_, money_);
+        stats_.bankMin = std::min(stats_.bankMin, money_.maxWin);
+
+        const SpinOutcome o = Control::getScrollingGameResult(state_, money_, src, draw);
+        ++stats_.paidSpins;
+        stats_.forcedLosses += o.forcedLoss;
+        stats_.fallbacks += o.fallback;
+        stats_.draws += static_cast<std::uint64_t>(o.draws);
+        const auto base = static_cast<std::uint64_t>(state_.paid);
+
+        if (state_.freeSpinPending()) {
+            ++stats_.series;
+            while (state_.freeSpinPending()) {
+                Control::startScrolling(state_, money_);
+                const SpinOutcome f = Control::getScrollingGameResult(state_, money_, src, draw);
+                ++stats_.freeSpins;
+                stats_.retriggers += f.freeGamesAwarded > 0;
+                stats_.fallbacks += f.fallback;
+                stats_.draws += static_cast<std::uint64_t>(f.draws);
+            }
+            Control::endBonus(state_);
+        }
+        const auto beforeGamble = static_cast<std::uint64_t>(state_.paid);
+        stats_.hits += beforeGamble > 0;
+
+        while (state_.paid > 0 && state_.gamble < config_.gambleLimit) {
+            const GambleResult g = DoubleUp<Title>::selectCard(state_, money_, kColourRed, src);
+            ++stats_.gambles;
+            stats_.gamblesWon += static_cast<std::uint64_t>(g.gambleResult);
+        }
+        // A lost double-up leaves nothing to collect; the game then does not collect.
+        if (state_.paid > 0) Control::takeWin(state_, money_);
+
+        const auto won = static_cast<std::uint64_t>(money_.credits / money_.denomination);
+        stats_.baseWin += base;
+        stats_.baseWinSq += static_cast<U128>(base) * base;
+        stats_.freeWin += beforeGamble - base;
+        stats_.gambleNet += static_cast<std::int64_t>(won) - static_cast<std::int64_t>(beforeGamble);
+        stats_.totalWin += won;
+        stats_.totalWinSq += static_cast<U128>(won) * won;
+        stats_.largestWin = std::max(stats_.largestWin, won);
+        ++stats_.bands[static_cast<std::size_t>(bandOf(won, stats_.stakeBetUnits))];
+        return won;
+    }
+
+private:
+    SimConfig config_;
+    std::vector<std::uint64_t> targets_;
+    SpinState state_;
+    TerminalMoney money_;
+    SimStats stats_;
+};
+
+// A whole run: the title's paid spins split over the threads, each with its own generator
+// and random sources seeded from the run's seed and the thread's number, merged in thread
+// order. The same seed and threads give the same figures.
+struct RunResult {
+    SimStats stats;
+    double seconds = 0.0;
+};
+RunResult runSimulation(const SimConfig& c);
+
+// The generator seed of thread `t` of a run with seed `seed`.
+std::uint64_t threadSeed(std::uint64_t seed, int t);
+
+} // namespace tav::sim
