@@ -77,7 +77,14 @@ void play(const tav::ProgramOptions& options, const std::string& dataDir, tav::F
         tav::CurlHttpClient http(loop);
         tav::SdlAudio audio(loop); // logs and stays silent when no sound device opens
         tav::DesktopNotificationService notifications(dataDir, loop, wallClock);
-        if (options.fromNotification) notifications.setLaunchNotification(*options.fromNotification);
+        if (options.fromNotification) {
+            // A first start has no kept schedule yet: the notification then carries the
+            // data the application schedules it with.
+            const int id = *options.fromNotification;
+            nlohmann::json extra = tav::TavrenneAndroid::notificationExtra(id);
+            notifications.setLaunchNotification(
+                id, extra.is_null() ? std::nullopt : std::optional<nlohmann::json>(std::move(extra)));
+        }
         services.http = &http;
         services.audio = &audio;
         services.notifications = &notifications;

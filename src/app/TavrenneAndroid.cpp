@@ -195,13 +195,13 @@ void TavrenneAndroid::registerNotifications() {
     if (!guarded([&] { return service->cancelAll(); })) return;
 
     struct Slot {
-        int id, weekday, hour, minute, chips;
+        int id, weekday, hour, minute;
     };
     const Slot slots[] = {
         {WEDNESDAY_NOTIFICATION_ID, WEDNESDAY_NOTIFICATION_WEEKDAY, WEDNESDAY_NOTIFICATION_UTF_TIME_HOUR,
-         WEDNESDAY_NOTIFICATION_UTF_TIME_MINUTE, WEDNESDAY_NOTIFICATION_BONUS},
+         WEDNESDAY_NOTIFICATION_UTF_TIME_MINUTE},
         {FRIDAY_NOTIFICATION_ID, FRIDAY_NOTIFICATION_WEEKDAY, FRIDAY_NOTIFICATION_UTF_TIME_HOUR,
-         FRIDAY_NOTIFICATION_UTF_TIME_MINUTE, FRIDAY_NOTIFICATION_BONUS},
+         FRIDAY_NOTIFICATION_UTF_TIME_MINUTE},
     };
     for (const Slot& slot : slots) {
         NotificationRequest request;
@@ -214,7 +214,7 @@ void TavrenneAndroid::registerNotifications() {
         request.title = NOTIFICATION_TITLE;
         request.text = NOTIFICATION_TEXT;
         request.action = NOTIFICATION_ACTION;
-        request.extra = nlohmann::json{{"chips", slot.chips}};
+        request.extra = notificationExtra(slot.id);
         request.sound = NOTIFICATION_SOUND;
         request.option = NOTIFICATION_OPTION;
         if (!guarded([&] { return service->schedule(request); })) return;

@@ -76,6 +76,14 @@ class TavrenneAndroid {
     // hours:minutes UTC; 0 at that very second, always below a week.
     static std::int64_t getNotificationTime(std::int64_t time, int weekDay, int hours, int minutes = 0);
 
+    // The extra data notification id is scheduled with ({"chips": its bonus}), or
+    // null for an id the application does not schedule.
+    static nlohmann::json notificationExtra(int id) {
+        if (id == WEDNESDAY_NOTIFICATION_ID) return nlohmann::json{{"chips", WEDNESDAY_NOTIFICATION_BONUS}};
+        if (id == FRIDAY_NOTIFICATION_ID) return nlohmann::json{{"chips", FRIDAY_NOTIFICATION_BONUS}};
+        return nullptr;
+    }
+
     // Schedules both weekly notifications anew; a failing service ends it quietly.
     void registerNotifications();
     // The receipt handler of both notices.

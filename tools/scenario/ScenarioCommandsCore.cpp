@@ -173,8 +173,9 @@ void registerCore(Registry& r) {
             ctx.settle();
         });
     r.addCommand("open-notification", "open-notification ID [CHIPS]",
-                 "the application is opened from notification ID, with its scheduled extra data or "
-                 "chips = CHIPS; before start it is the launch itself",
+                 "the application is opened from notification ID, with its scheduled extra data (the "
+                 "data the application schedules it with when nothing is scheduled yet) or chips = CHIPS; "
+                 "before start it is the launch itself",
                  [](Context& ctx, const Args& a) {
                      const int id = static_cast<int>(a.integer(0, "ID"));
                      NotificationNotice notice{id, nlohmann::json::object()};
@@ -184,6 +185,8 @@ void registerCore(Registry& r) {
                          notice.extra["chips"] = chips.is_discarded() ? nlohmann::json(a.words[1]) : chips;
                      } else if (it != ctx.notifications().scheduled().end()) {
                          notice.extra = it->second.extra;
+                     } else if (nlohmann::json usual = TavrenneAndroid::notificationExtra(id); !usual.is_null()) {
+                         notice.extra = std::move(usual); // not scheduled yet: a fresh install
                      }
                      if (!ctx.running()) {
                          ctx.queuedNotices.push_back({true, notice});

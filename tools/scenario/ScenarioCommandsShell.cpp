@@ -1,20 +1,27 @@
 // The shell, the control buttons, the page host and the lobby: pointer commands on
-// pictures and the ten control buttons, control indexes, picture expectations,
-// screenshots, and the state keys of the input and the current page.
+// pictures and the ten control buttons, control indexes, the display tree as JSON,
+// picture expectations, the sound log, screenshots, and the state keys of the
+// input, the sounds, the named timers and the current page.
 //
-// A PATH names a picture: "page.<parts>" inside the current page (for example
-// page.allin_mc or page.buttons_frame_mc.game_btn_2), "btn.<i>" control button i,
-// "shell.<parts>" (or just "<parts>") inside the shell (shell.screen_mc.message_box_mc).
+// A PATH names a picture by instance names joined by ".", starting from "shell"
+// (the shell's picture; a path without a known start is taken inside it), "page"
+// (the current page) or "button<I>" (control button I; "btn.<I>" works too). A
+// part "#N" picks the child at depth N (0 = bottom) among those present on the
+// current frame: page.buttons_frame_mc.#0, button7.status_mc, shell.screen_mc.
 #include "scenario/ScenarioContext.h"
 
 #include "app/GameClient.h"
 #include "display/Stage.h"
+#include "display/TreeDump.h"
 #include "platform/sdl/Screenshot.h"
 #include "ui/InputInterface.h"
 #include "ui/IntervalsHolder.h"
 #include "ui/PageLoader.h"
+#include "ui/SoundManager.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 namespace tav::scenario {
@@ -25,28 +32,65 @@ GameClient& shellOf(Context& ctx, const Args& a) {
     return *ctx.gameClient;
 }
 
+// A control button index from its text, or -1.
+int buttonIndex(const std::string& text) {
+    if (text.empty() || text.size() > 2) return -1;
+    if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return -1;
+    return std::atoi(text.c_str());
+}
+
+std::vector<std::string> splitPath(const std::string& path) {
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(path);
+    while (std::getline(in, part, '.')) parts.push_back(part);
+    return parts;
+}
+
+// One step down the tree: an instance name or "#N", a depth among the children present now.
+Picture* step(Picture* from, const std::string& part) {
+    if (!part.empty() && part[0] == '#') {
+        const std::string digits = part.substr(1);
+        if (digits.empty() ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return nullptr;
+        const std::size_t depth = static_cast<std::size_t>(std::atoll(digits.c_str()));
+        return depth < from->numChildren() ? from->childAt(depth) : nullptr;
+    }
+    return from->child(part);
+}
+
 Picture* resolve(Context& ctx, const Args& a, const std::string& path) {
     GameClient& shell = shellOf(ctx, a);
-    auto rest = [&](std::size_t prefix) { return path.size() > prefix ? path.substr(prefix) : std::string(); };
-    Picture* base = &shell.view();
-    std::string parts = path;
-    if (path == "page" || path.rfind("page.", 0) == 0) {
+    std::vector<std::string> parts = splitPath(path);
+    if (parts.empty()) throw ScriptError(a.command + ": empty PATH");
+    Picture* at = &shell.view();
+    std::size_t first = 0;
+    const std::string& head = parts[0];
+    auto controlButton = [&](int i) {
+        if (i < 0 || i >= static_cast<int>(shell.ctrlBtns().size()))
+            throw ScriptError(a.command + ": no control button in " + path);
+        return shell.ctrlBtns()[static_cast<std::size_t>(i)].get();
+    };
+    if (head == "page") {
         Page* page = shell.pageLoader().current();
         if (!page) throw ScriptError(a.command + ": no page is shown");
-        base = &page->view();
-        parts = rest(5);
-    } else if (path.rfind("btn.", 0) == 0) {
-        const int i = std::atoi(path.c_str() + 4);
-        if (i < 0 || i >= static_cast<int>(shell.ctrlBtns().size()))
-            throw ScriptError(a.command + ": no control button " + path.substr(4));
-        return shell.ctrlBtns()[i].get();
-    } else if (path == "shell" || path.rfind("shell.", 0) == 0) {
-        parts = rest(6);
+        at = &page->view();
+        first = 1;
+    } else if (head == "shell") {
+        first = 1;
+    } else if (head.rfind("button", 0) == 0 && buttonIndex(head.substr(6)) >= 0) {
+        at = controlButton(buttonIndex(head.substr(6)));
+        first = 1;
+    } else if (head == "btn" && parts.size() > 1) {
+        at = controlButton(buttonIndex(parts[1]));
+        first = 2;
     }
-    if (parts.empty()) return base;
-    Picture* p = base->find(parts);
-    if (!p) throw ScriptError(a.command + ": no picture " + path);
-    return p;
+    for (std::size_t i = first; i < parts.size(); ++i) {
+        at = step(at, parts[i]);
+        if (!at) throw ScriptError(a.command + ": no picture " + path + " (at " + parts[i] + ")");
+    }
+    return at;
 }
 
 Picture* button(Context& ctx, const Args& a) {
@@ -73,9 +117,44 @@ nlohmann::json pictureValue(const Picture& p, const std::string& property, const
     if (property == "buttonMode") return p.buttonMode();
     if (property == "playing") return p.isPlaying();
     if (property == "children") return p.numChildren();
-    throw ScriptError(a.command + ": unknown property " + property +
-                      " (frame totalFrames label visible text x y width height scaleX scaleY alpha buttonMode "
-                      "playing children)");
+    throw ScriptError(
+        a.command + ": unknown property " + property +
+        " (frame totalFrames label visible text x y width height scaleX scaleY alpha buttonMode "
+        "playing children)");
+}
+
+struct Shot {
+    std::filesystem::path file;
+    int width = 0, height = 0; // 0: the landscape screen
+};
+
+// Per-run data of this area, kept in the context (cleared at every restart).
+template <typename T> T& areaValue(Context& ctx, const char* key) {
+    auto it = ctx.areaData.find(key);
+    if (it == ctx.areaData.end() || !std::any_cast<T>(&it->second))
+        it = ctx.areaData.insert_or_assign(key, T{}).first;
+    return *std::any_cast<T>(&it->second);
+}
+std::vector<Shot>& pendingShots(Context& ctx) {
+    return areaValue<std::vector<Shot>>(ctx, "shell.pendingShots");
+}
+std::size_t& soundsPrinted(Context& ctx) {
+    return areaValue<std::size_t>(ctx, "shell.soundsPrinted");
+}
+
+void takeShot(Context& ctx, const Shot& shot) {
+    // The window shows the stage at the landscape screen size.
+    const int sw = ctx.screen().fullScreenWidth(), sh = ctx.screen().fullScreenHeight();
+    const int w = std::max(sw, sh), h = std::min(sw, sh);
+    Stage& stage = Stage::instance();
+    if (stage.width() <= 0 || stage.height() <= 0) stage.setSize(w, h);
+    if (!shot.file.parent_path().empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(shot.file.parent_path(), ec);
+    }
+    if (!takeScreenshot(shot.file.string(), shot.width > 0 ? shot.width : w,
+                        shot.height > 0 ? shot.height : h))
+        throw ScriptError("screenshot: could not write " + shot.file.string());
 }
 
 void registerShell(Registry& r) {
@@ -84,7 +163,8 @@ void registerShell(Registry& r) {
                      Stage::instance().tapPicture(resolve(ctx, a, a.word(0, "PATH")));
                      ctx.settle();
                  });
-    r.addCommand("press", "press I MS", "control button I is held MS ms of wall-clock time, then released on it",
+    r.addCommand("press", "press I MS",
+                 "control button I is held MS ms of wall-clock time, then released on it",
                  [](Context& ctx, const Args& a) {
                      Picture* b = button(ctx, a);
                      const std::int64_t ms = a.integer(1, "MS");
@@ -105,40 +185,88 @@ void registerShell(Registry& r) {
                      Stage::instance().leavePicture(b);
                      ctx.settle();
                  });
-    r.addCommand("ctrl", "ctrl K", "control index K through the control input (as a page's on-screen control)",
+    r.addCommand("ctrl", "ctrl K",
+                 "control index K through the control input (as a page's on-screen control)",
                  [](Context& ctx, const Args& a) {
                      shellOf(ctx, a).inputInterface().ctrlInput(static_cast<int>(a.integer(0, "K")));
                      ctx.settle();
                  });
-    r.addCommand("expect-pic", "expect-pic PATH PROPERTY VALUE",
-                 "checks a picture's frame, label, visible, text, x, y, width, height, scaleX, scaleY, alpha, "
-                 "buttonMode, playing or children",
+    r.addCommand(
+        "expect-pic", "expect-pic PATH PROPERTY VALUE",
+        "checks a picture's frame, label, visible, text, x, y, width, height, scaleX, scaleY, alpha, "
+        "buttonMode, playing or children",
+        [](Context& ctx, const Args& a) {
+            const std::string& path = a.word(0, "PATH");
+            const std::string& property = a.word(1, "PROPERTY");
+            // The value is the rest of the line after the first two words.
+            std::string expected = a.rest;
+            for (int skip = 0; skip < 2; ++skip) {
+                const auto start = expected.find_first_not_of(" \t");
+                const auto end = expected.find_first_of(" \t", start);
+                expected = end == std::string::npos ? "" : expected.substr(end);
+            }
+            const auto first = expected.find_first_not_of(" \t");
+            expected = first == std::string::npos ? "" : expected.substr(first);
+            if (expected == "\"\"") expected = "";
+            const nlohmann::json actual = pictureValue(*resolve(ctx, a, path), property, a);
+            if (!matches(&actual, expected))
+                ctx.fail("expect-pic " + path + " " + property + ": expected " + expected + ", actual " +
+                         actual.dump());
+        });
+    r.addCommand(
+        "screenshot", "screenshot FILE.png [W H]",
+        "saves the frame as the window would show it, as a PNG (relative: under --scratch); the size "
+        "defaults to the landscape screen; before start it is taken at the start, while the splash is "
+        "up and before the store has answered",
+        [](Context& ctx, const Args& a) {
+            Shot shot;
+            shot.file = a.word(0, "FILE.png");
+            if (shot.file.is_relative()) shot.file = ctx.scratch / shot.file;
+            if (a.words.size() >= 3) {
+                shot.width = static_cast<int>(a.integer(1, "W"));
+                shot.height = static_cast<int>(a.integer(2, "H"));
+                if (shot.width <= 0 || shot.height <= 0 || shot.width > 8192 || shot.height > 8192)
+                    throw ScriptError("screenshot: W and H must be 1 to 8192");
+            } else if (a.words.size() == 2) {
+                throw ScriptError("screenshot: usage FILE.png [W H]");
+            }
+            if (!ctx.running()) {
+                pendingShots(ctx).push_back(shot);
+                return;
+            }
+            takeShot(ctx, shot);
+        });
+    r.addCommand("dump", "dump [PATH]",
+                 "prints the display subtree at PATH (default: the whole stage) as one JSON line: names, "
+                 "symbol, frame and label, visibility, position, scale, texts, children",
                  [](Context& ctx, const Args& a) {
-                     const std::string& path = a.word(0, "PATH");
-                     const std::string& property = a.word(1, "PROPERTY");
-                     // The value is the rest of the line after the first two words.
-                     std::string expected = a.rest;
-                     for (int skip = 0; skip < 2; ++skip) {
-                         const auto start = expected.find_first_not_of(" \t");
-                         const auto end = expected.find_first_of(" \t", start);
-                         expected = end == std::string::npos ? "" : expected.substr(end);
+                     const Picture* p = nullptr;
+                     if (a.words.empty()) {
+                         p = &Stage::instance().root();
+                     } else {
+                         p = resolve(ctx, a, a.words[0]);
                      }
-                     const auto first = expected.find_first_not_of(" \t");
-                     expected = first == std::string::npos ? "" : expected.substr(first);
-                     if (expected == "\"\"") expected = "";
-                     const nlohmann::json actual = pictureValue(*resolve(ctx, a, path), property, a);
-                     if (!matches(&actual, expected))
-                         ctx.fail("expect-pic " + path + " " + property + ": expected " + expected + ", actual " +
-                                  actual.dump());
+                     ctx.out << dumpTree(*p).dump() << std::endl;
                  });
-    r.addCommand("screenshot", "screenshot FILE W H", "saves the stage as a W x H PNG (relative: under --scratch)",
-                 [](Context& ctx, const Args& a) {
-                     std::filesystem::path file = a.word(0, "FILE");
-                     if (file.is_relative()) file = ctx.scratch / file;
-                     if (!takeScreenshot(file.string(), static_cast<int>(a.integer(1, "W")),
-                                         static_cast<int>(a.integer(2, "H"))))
-                         throw ScriptError("screenshot: could not write " + file.string());
+    r.addCommand("sounds", "sounds",
+                 "prints the sound log since the last sounds: \"sound <ms> start|stop|end <name> pos=<ms> "
+                 "x<repeats>\"",
+                 [](Context& ctx, const Args&) {
+                     const auto& entries = ctx.audio().log();
+                     std::size_t& printed = soundsPrinted(ctx);
+                     if (printed > entries.size()) printed = 0;
+                     for (std::size_t i = printed; i < entries.size(); ++i)
+                         ctx.out << "sound " << SilentAudio::formatEntry(entries[i]) << "\n";
+                     ctx.out.flush();
+                     printed = entries.size();
                  });
+
+    // Screenshots asked for before the start are taken while the splash is up.
+    r.addStarted([](Context& ctx) {
+        std::vector<Shot> shots;
+        shots.swap(pendingShots(ctx));
+        for (const Shot& shot : shots) takeShot(ctx, shot);
+    });
 
     r.addState([](Context& ctx, nlohmann::json& s) {
         if (!ctx.gameClient) return;
@@ -159,6 +287,14 @@ void registerShell(Registry& r) {
             looks.push_back(status ? status->currentFrame() : 0);
         }
         s["ctrlBtnsLook"] = looks;
+        nlohmann::json sounds = nlohmann::json::array();
+        for (const SoundManager::Entry& e : SoundManager::registered())
+            sounds.push_back({{"key", e.key},
+                              {"name", e.name},
+                              {"looping", e.looping},
+                              {"isPlaying", e.isPlaying},
+                              {"currentPosition", e.currentPosition}});
+        s["sounds"] = sounds;
         s["timers"] = {{"intervals", shell.intervalsHolder().intervalNames()},
                        {"timeouts", shell.intervalsHolder().timeoutNames()}};
         if (Page* page = shell.pageLoader().current()) {

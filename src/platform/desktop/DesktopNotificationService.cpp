@@ -118,8 +118,7 @@ void DesktopNotificationService::load() {
 
 bool DesktopNotificationService::save() const {
     nlohmann::json list = nlohmann::json::array();
-    for (const Entry& e : entries_)
-        list.push_back(toJson(e));
+    for (const Entry& e : entries_) list.push_back(toJson(e));
     const nlohmann::json doc{{"version", kFileVersion}, {"notifications", list}};
     std::error_code ec;
     std::filesystem::create_directories(storageDir_, ec);
@@ -152,13 +151,20 @@ bool DesktopNotificationService::initialize(NotificationHandler onReceived, Noti
         launchId_.reset();
         auto it = std::find_if(entries_.begin(), entries_.end(),
                                [id](const Entry& e) { return e.request.id == id; });
+        std::optional<NotificationNotice> notice;
         if (it != entries_.end()) {
-            NotificationNotice notice{id, it->request.extra};
-            loop_.post([this, notice] {
-                if (onOpened_) onOpened_(notice);
-            });
+            notice = NotificationNotice{id, it->request.extra};
+        } else if (launchFallbackExtra_) {
+            logLine("opened from notification " + std::to_string(id) + ", which is not kept: its usual data");
+            notice = NotificationNotice{id, *launchFallbackExtra_};
         } else {
             logLine("opened from notification " + std::to_string(id) + ", which is not scheduled");
+        }
+        launchFallbackExtra_.reset();
+        if (notice) {
+            loop_.post([this, n = *notice] {
+                if (onOpened_) onOpened_(n);
+            });
         }
     }
     arm();
@@ -194,8 +200,7 @@ void DesktopNotificationService::arm() {
     if (!initialized_ || entries_.empty()) return;
     const std::int64_t now = clock_.unixMs();
     std::int64_t earliest = entries_.front().nextFireUnixMs;
-    for (const Entry& e : entries_)
-        earliest = std::min(earliest, e.nextFireUnixMs);
+    for (const Entry& e : entries_) earliest = std::min(earliest, e.nextFireUnixMs);
     const std::int64_t delay = std::clamp<std::int64_t>(earliest - now, 0, kRecheckMs);
     timer_ = loop_.setTimeout(delay, [this] {
         timer_ = 0;
@@ -234,8 +239,7 @@ void DesktopNotificationService::notifySend(const std::string& title, const std:
     // async-signal-safe calls are made.
     std::vector<std::string> args{program, "--app-name=Tavrenne", "--", title, text};
     std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
+    for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
 
     const pid_t child = ::fork();

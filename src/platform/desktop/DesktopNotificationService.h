@@ -26,7 +26,7 @@ namespace tav {
 class WallClock;
 
 class DesktopNotificationService final : public NotificationService {
-  public:
+public:
     static constexpr const char* kFileName = "notifications.json";
     // The longest wait before the due times are checked against the wall clock again.
     static constexpr std::int64_t kRecheckMs = 60000;
@@ -50,8 +50,14 @@ class DesktopNotificationService final : public NotificationService {
     bool cancelAll() override;
     bool schedule(const NotificationRequest& request) override;
 
-    // The process was started from notification id; delivered after initialize().
-    void setLaunchNotification(int id) { launchId_ = id; }
+    // The process was started from notification id; delivered after initialize()
+    // with the extra data the notification was scheduled with. When no such
+    // notification is kept (a first start), extraIfUnscheduled is delivered
+    // instead, if it is given: the data the application schedules it with.
+    void setLaunchNotification(int id, std::optional<nlohmann::json> extraIfUnscheduled = std::nullopt) {
+        launchId_ = id;
+        launchFallbackExtra_ = std::move(extraIfUnscheduled);
+    }
 
     const std::vector<Entry>& entries() const { return entries_; }
     std::string filePath() const;
@@ -63,7 +69,7 @@ class DesktopNotificationService final : public NotificationService {
     // Runs notify-send with a fixed argument list (no shell) when it is on PATH.
     static void notifySend(const std::string& title, const std::string& text);
 
-  private:
+private:
     void load();
     bool save() const;
     void arm();
@@ -78,6 +84,7 @@ class DesktopNotificationService final : public NotificationService {
     NotificationHandler onOpened_;
     std::vector<Entry> entries_;
     std::optional<int> launchId_;
+    std::optional<nlohmann::json> launchFallbackExtra_;
     bool initialized_ = false;
     TimerId timer_ = 0;
 };

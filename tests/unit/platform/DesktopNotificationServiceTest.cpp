@@ -28,7 +28,7 @@ struct Shown {
 };
 
 class DesktopNotificationsTest : public ::testing::Test {
-  protected:
+protected:
     HeadlessServices env{{.withStorageDir = true}};
     std::vector<Shown> shown;
     std::vector<NotificationNotice> received, opened;
@@ -131,6 +131,28 @@ TEST_F(DesktopNotificationsTest, LaunchFromNotificationIsDeliveredAfterInitializ
         }
     }
     EXPECT_TRUE(received.empty());
+}
+
+TEST_F(DesktopNotificationsTest, LaunchOnAFirstStartCarriesTheUsualDataOnlyWhenNothingIsKept) {
+    // Nothing kept yet: the data the application schedules the notification with.
+    {
+        auto service = make();
+        service->setLaunchNotification(1102, nlohmann::json{{"chips", 2000}});
+        init(*service);
+        env.loop.runUntilIdle();
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0].id, 1102);
+        EXPECT_EQ(opened[0].extra, (nlohmann::json{{"chips", 2000}}));
+    }
+    // A kept notification brings its own data, whatever the fallback says.
+    opened.clear();
+    make()->schedule(weekly(1102, 3600, 2500));
+    auto service = make();
+    service->setLaunchNotification(1102, nlohmann::json{{"chips", 2000}});
+    init(*service);
+    env.loop.runUntilIdle();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].extra, (nlohmann::json{{"chips", 2500}}));
 }
 
 } // namespace
