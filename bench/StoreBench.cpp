@@ -32,7 +32,7 @@ void BM_StoreSetValueCall(benchmark::State& state) {
     env.loop.runUntilIdle();
     PropertiesHolder::resetForRestart();
 }
-BENCHMARK(BM_StoreSetValueCall);
+BENCHMARK(BM_StoreSetValueCall)->Iterations(4096); // draining the queue is paused, so bound the run
 
 void BM_StoreSaveRoundTrip(benchmark::State& state) {
     test::HeadlessServices env({.withStorageDir = true});
