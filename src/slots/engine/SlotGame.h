@@ -7,10 +7,10 @@
 // messages and the info pages. Everything that outlives the page is in the title's
 // game record, held by reference.
 //
-// A title derives from SlotGame, names its library pictures through the
-// constructor, overrides the variant steps it does in its own way (free-spin
-// presentation, sounds, messages, pay-table filling) and calls enterGame() at the
-// end of its own constructor, once its overrides are in place.
+// A title derives from SlotGame, names its page symbol through the constructor,
+// overrides the variant steps it does in its own way (free-spin presentation,
+// sounds, messages, pay-table filling) and calls enterGame() at the end of its own
+// constructor, once its overrides are in place.
 //
 // All timers are named timers of the shell and all blocks named blocks, their
 // names beginning with the title word ("OrvellanTakeWin", "OrvellanScrolling").
@@ -35,7 +35,7 @@ class Terminal;
 class TitleMath;
 
 class SlotGame : public Page {
-  public:
+public:
     // Game statuses.
     static constexpr int kBusy = -1;
     static constexpr int kIdle = 0;
@@ -54,16 +54,30 @@ class SlotGame : public Page {
     static constexpr int kMsgBonusWaits = 7;
     static constexpr int kMsgChooseColour = 8;
 
-    // Durations of the slide-ins, ms per tick, and of the count animation.
+    // Frames of the inner message of main_bonus_message_mc.
+    static constexpr int kBonusMsgWon = 1;
+    static constexpr int kBonusMsgTotal = 2;
+    static constexpr int kBonusMsgWonAgain = 3;
+
+    // Timer periods, ms.
     static constexpr int kSlideTickMs = 20;
     static constexpr int kCountTickMs = 40;
     static constexpr int kReelTickMs = 40;
     static constexpr int kAutoPlayDelayMs = 1000;
+    // Where the double-up layer waits, off the right edge of the game screen.
+    static constexpr double kGambleLayerOffX = 640;
 
     // The 20-entry enable mask of a status (all off for anything else).
     static std::vector<int> statusMask(int status);
-    // " CREDIT" + "S" + " WON" after the amount, the "S" left out when it ends in the digit 1.
+    // The running text of the message area: the amount + " CREDIT" + "S" + " WON", the "S"
+    // left out when the amount ends in the digit 1.
     static std::string creditsWonText(int amount);
+    // The free-game count of the message area: "3 OF 15 FREE GAMES".
+    static std::string freeGameText(int freeGame, int freeGames);
+    // One tick of the count-up: what moves with `rest` left at take volume `volume`.
+    static int countStep(int rest, int volume);
+    // Position of the slide-ins after `count` of `total` ticks: round(extent x (total - count) / total).
+    static double slideOffset(double extent, int count, int total);
 
     ~SlotGame() override;
 
@@ -81,6 +95,7 @@ class SlotGame : public Page {
     GameProperties& record() const { return *record_; }
     const TitleParams& params() const;
     const std::string& titleWord() const { return word_; }
+    int gameId() const { return gameId_; }
     const ReelsView& reels() const { return reels_; }
     const WinList& winList() const { return winList_; }
     int winActionIndex() const { return winActionIndex_; }
@@ -88,12 +103,16 @@ class SlotGame : public Page {
     int totalWin() const { return winList_.totalWin; }
     int infoPageNum() const { return infoPageNum_; }
     int gambleResult() const { return gambleResult_; }
+    int takeWinCollected() const { return takeWinCollected_; }
     Picture* gamblePanel() const { return gamblePanel_.get(); }
     Picture* infoPageTop() const { return infoTop_.get(); }
     Picture* infoPageBelow() const { return infoBelow_.get(); }
     // Named parts of the page (nullptr when the layout lacks them).
     Picture* messageMc() const { return messageMc_; }
-    Picture* lineMc(int line) const; // the line picture of line 1-9 in lines_win_mc, or nullptr
+    Picture* part(const char* name) const;
+    // The line picture of line 1-9 while it stands in lines_win_mc, or nullptr.
+    Picture* lineMc(int line) const;
+    // The bet marker of line 1-9 while it stands in lines_bet_mc, or nullptr.
     Picture* betMarker(int line) const;
     int stake() const; // terminal units
 
@@ -123,7 +142,7 @@ class SlotGame : public Page {
     // `getSlotMc`: the symbol picture at reel, row (nullptr when none stands there).
     Picture* getSlotMc(int reel, int row) const { return reels_.getSlotMc(reel, row); }
 
-  protected:
+protected:
     // pageSymbol: the page's library symbol; the title's pictures are named from the title word:
     // <word>Slot (symbols), <word>Gamble (double-up panel); info pages from the title table.
     SlotGame(GameClient& holder, int gameId, const std::string& pageSymbol);
@@ -139,16 +158,20 @@ class SlotGame : public Page {
     virtual std::string bonusStopSoundPrefix() const = 0;
     // Spin start step 4 during free games (the engine's form: nothing).
     virtual void setUpFreeSpinPresentation() {}
-    // Shows the chosen result; the engine's form runs the reel stop.
+    // Shows the chosen result; the engine's form runs the reel stop, which ends in stopScrolling().
     virtual void presentOutcome(const SpinOutcome& outcome);
-    // The sounds at the end of a reel stop (the engine's form: all removed outside free games).
+    // The sounds at the end of a reel stop (the engine's form: all removed unless a series runs).
     virtual void reelStopSounds();
-    // The award message's inner frame.
+    // The award message's inner frame (the engine's form: 3 when more than one award is counted).
     virtual int awardMessageFrame() const;
-    // The series' sounds when the player starts it (the engine's form: bonusLoopSound).
+    // The series' sounds when the player starts it (the engine's form: bonusLoopSound looping).
     virtual void startBonusSounds();
     // `initPayTable` on the pay-table page.
     virtual void fillPayTable(Picture& page) const;
+    // A win action of a kind the engine does not know (a title's own symbol): shows it and
+    // returns how long it stands, ms; and hides it. The engine's form: nothing, 0 ms.
+    virtual int showTitleAction(const WinAction&) { return 0; }
+    virtual void hideTitleAction(const WinAction&) {}
     // Extra fields a title keeps between the record and the pure path (hearts); nothing here.
     virtual void loadExtraState(SpinState&) const {}
     virtual void storeExtraState(const SpinState&) {}
@@ -170,11 +193,15 @@ class SlotGame : public Page {
     int idleFrameAfterWin() const;
     // After a spin or a collect: the next autoplay spin, or status 0 (autoplay stopped if on).
     void nextOrIdle();
-
-  private:
     void removeAllSounds();
     void backgroundSound(const std::string& name);
     void simpleSound(const std::string& name);
+    // A filler symbol for `reel` that differs from the `count` symbols at `exclusions`.
+    int drawFiller(int reel, const int* exclusions, int count) const;
+    // Shows `window` on the reels at once, redrawing a hidden top picture that repeats row 0 or 1.
+    void showWindowAtOnce(const SlotWindow& window);
+
+private:
     void getScrollingGameResult();
     void endScrollingTick();
     void showWinAnimation();
@@ -190,8 +217,9 @@ class SlotGame : public Page {
     void infoPageAnimation();
     void removeInfoPages();
     PicturePtr makeInfoPage(std::size_t index);
-    void setText(Picture* field, const std::string& text);
-    Picture* part(const char* name) const;
+    void setBlock(const char* suffix, bool on);
+    void writeBack(const SpinState& s, const TerminalMoney& m);
+    static void setText(Picture* field, const std::string& text);
 
     Terminal* terminal_;
     GameProperties* record_;
@@ -207,6 +235,7 @@ class SlotGame : public Page {
     Picture* creditsTxt_ = nullptr;
     Picture* denominationTxt_ = nullptr;
     Picture* currencyMc_ = nullptr;
+    Picture* denominationBtn_ = nullptr;
     Picture* betLineTxt_ = nullptr;
     Picture* linesBetTxt_ = nullptr;
     Picture* totalBetTxt_ = nullptr;
@@ -223,6 +252,8 @@ class SlotGame : public Page {
     Picture* mainBonusMc_ = nullptr;
     Picture* redBonusMc_ = nullptr;
     Picture* winBonusMc_ = nullptr;
+    // Stands in for slots_mc.slots_layer when the layout lacks it.
+    PicturePtr ownSlotsLayer_;
 
     ReelsView reels_;
     // Line pictures and bet markers, made once and put into / taken out of their layers.
