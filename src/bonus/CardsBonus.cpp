@@ -1,0 +1,340 @@
+#include "bonus/CardsBonus.h"
+
+#include "app/GameClient.h"
+#include "app/SyncTimer.h"
+#include "bonus/GambleBonus.h"
+#include "bonus/TakeCount.h"
+#include "state/CardsBonusProperties.h"
+#include "state/Common.h"
+#include "state/Terminal.h"
+#include "ui/InputInterface.h"
+#include "ui/IntervalsHolder.h"
+#include "ui/SoundManager.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+namespace tav {
+
+namespace {
+
+std::vector<int> maskOf(std::initializer_list<int> on) {
+    std::vector<int> m(InputInterface::kMaskSize, 0);
+    for (int i : on) m[static_cast<std::size_t>(i)] = 1;
+    return m;
+}
+
+// Status 0: the lobby and the four tickets; 1: every index that chooses a card; 2: collect and double.
+const std::vector<int> kTicketsMask = maskOf({0, 3, 4, 5, 6});
+const std::vector<int> kCardsMask = [] {
+    std::vector<int> m(InputInterface::kMaskSize, 1);
+    m[2] = m[10] = m[12] = 0;
+    return m;
+}();
+const std::vector<int> kMessageMask = maskOf({7, 8});
+
+constexpr int kCollect = 7;
+constexpr int kDouble = 8;
+constexpr int kLobby = 0;
+constexpr int kFirstTicketControl = 3;
+
+} // namespace
+
+CardsBonus::CardsBonus(GameClient& holder)
+    : Page(holder, "CardsBonus"), props_(holder.terminal().cardsBonusProperties) {
+    freeTicketTime_ = -2;
+    setStatus(0);
+    holder.updateCardsBonus = guard([this] { updateBonus(); });
+    holder.updateCardsBonus();
+    currentWin_ = 0;
+    holder.showCredits = guard([this] { showCredits(); });
+    holder.showCredits();
+    SyncTimer::sharedInstance().onTick = guard([this] { onTick(); });
+    onTick();
+    setText("multipliers_mc.bronze_txt", std::to_string(Common::cardsBonusMultiplier[1]));
+    setText("multipliers_mc.silver_txt", std::to_string(Common::cardsBonusMultiplier[2]));
+    setText("multipliers_mc.gold_txt", std::to_string(Common::cardsBonusMultiplier[3]));
+    if (Picture* m = view().part("message_mc")) m->setVisible(false);
+    setBackgrounds(1);
+
+    InputInterface& input = holder.inputInterface();
+    input.ctrlInputListener = guard([this](int index) { onCtrlInput(index); });
+    struct Target {
+        const char* name;
+        int index;
+        int status;
+    };
+    const Target targets[] = {{"free_btn_mc", 3, 0},
+                              {"bronze_btn_mc", 4, 0},
+                              {"silver_btn_mc", 5, 0},
+                              {"gold_btn_mc", 6, 0},
+                              {"back_btn_mc", kLobby, 0},
+                              {"message_mc.close_mc", kCollect, 2},
+                              {"message_mc.double_mc", kDouble, 2}};
+    for (const Target& t : targets) {
+        if (Picture* p = view().find(t.name)) {
+            p->setOnTap(guard([this, &input, index = t.index, status = t.status] {
+                if (gameStatus_ == status) input.ctrlInput(index);
+            }));
+            p->setButtonMode(true);
+        } else {
+            view().part(t.name); // logs the missing name
+        }
+    }
+}
+
+CardsBonus::~CardsBonus() = default;
+
+void CardsBonus::writeState(nlohmann::json& out) const {
+    out["gameStatus"] = gameStatus_;
+    out["freeTicketTime"] = freeTicketTime_;
+    out["currentTicketIndex"] = currentTicketIndex_;
+    out["currentCardsWins"] = currentCardsWins_;
+    out["cardsDealt"] = cards_.size();
+    out["currentShowCardIndex"] = currentShowCardIndex_;
+    out["selectedCardIndex"] = selectedCardIndex_;
+    out["currentWin"] = currentWin_;
+    out["takeWinPaid"] = takeWinPaid_;
+    out["takeWinCollected"] = takeWinCollected_;
+    out["takeSlow"] = takeSlow_;
+}
+
+void CardsBonus::setStatus(int status) {
+    gameStatus_ = status;
+    InputInterface& input = holder().inputInterface();
+    switch (status) {
+    case 0:
+        input.setCtrlBtnsEnabled(kTicketsMask);
+        break;
+    case 1:
+        input.setCtrlBtnsEnabled(kCardsMask);
+        break;
+    case 2:
+        input.setCtrlBtnsEnabled(kMessageMask);
+        break;
+    default:
+        input.disableCtrlBtns();
+        break;
+    }
+}
+
+void CardsBonus::setText(const char* path, const std::string& text) {
+    if (Picture* t = view().find(path))
+        t->setText(text);
+    else
+        view().part(path);
+}
+
+void CardsBonus::setBackgrounds(int frame) {
+    if (Picture* p = view().part("cards_background_mc")) p->gotoAndStop(frame);
+    if (Picture* p = view().find("multipliers_mc.background_mc")) p->gotoAndStop(frame);
+}
+
+void CardsBonus::showCredits() {
+    const Terminal& terminal = holder().terminal();
+    const double balance =
+        static_cast<double>(terminal.credits()) / terminal.denomination - static_cast<double>(currentWin_);
+    setText("balance_txt", fmt::format("{}", balance));
+}
+
+void CardsBonus::updateBonus() {
+    const std::pair<const char*, int> labels[] = {{"bronze_lbl_mc", props_.bronzeTicketsCount},
+                                                  {"silver_lbl_mc", props_.silverTicketsCount},
+                                                  {"gold_lbl_mc", props_.goldTicketsCount}};
+    for (const auto& [name, count] : labels) {
+        Picture* label = view().part(name);
+        if (!label) continue;
+        label->gotoAndStop(count == 0 ? 1 : 2);
+        if (Picture* c = label->find("count_txt")) c->setText(count > 0 ? "x" + std::to_string(count) : "");
+    }
+}
+
+void CardsBonus::onTick() {
+    const double t = SyncTimer::sharedInstance().time();
+    const CardsMoney::FreeTicket f =
+        CardsMoney::freeTicket(t, static_cast<double>(props_.lastFreeTicketTime()), Common::bonusInterval);
+    if (f.firstSight) props_.setLastFreeTicketTime(*f.firstSight);
+    if (f.state == freeTicketTime_) return;
+    freeTicketTime_ = f.state;
+    Picture* label = view().part("free_lbl_mc");
+    if (!label) return;
+    if (f.state < 0) {
+        label->gotoAndStop(kFreeUnavailable);
+    } else if (f.state == 0) {
+        label->gotoAndStop(kFreeAvailable);
+    } else {
+        label->gotoAndStop(kFreeCounting);
+        if (Picture* time = label->part("time_txt")) time->setText(Common::secToString(f.state));
+    }
+}
+
+void CardsBonus::onCtrlInput(int index) {
+    GameClient& shell = holder();
+    InputInterface& input = shell.inputInterface();
+    input.setCtrlBlocking(kClick, true);
+    switch (gameStatus_) {
+    case 0:
+        if (index == kLobby) {
+            input.setCtrlBlocking(kClick, false);
+            shell.initGameSelector();
+            return;
+        }
+        if (index >= kFirstTicketControl && index <= kFirstTicketControl + CardsMoney::kGold)
+            initTicket(index - kFirstTicketControl);
+        break;
+    case 1: {
+        const int card = CardsMoney::cardForControl(index);
+        if (card >= 0 && card < static_cast<int>(cards_.size())) selectCard(card);
+        break;
+    }
+    case 2:
+        if (index == kCollect) {
+            closeWinMessage();
+        } else if (index == kDouble) {
+            input.setCtrlBlocking(kClick, false);
+            doubleWin();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    input.setCtrlBlocking(kClick, false);
+}
+
+void CardsBonus::initTicket(int ticket) {
+    if (!CardsMoney::playable(ticket, freeTicketTime_, props_)) return;
+    setStatus(-1);
+    holder().inputInterface().setCtrlBlocking(kShowCards, true);
+    currentTicketIndex_ = ticket;
+    setBackgrounds(ticket + 1);
+    currentCardsWins_ = Common::shuffleIndexes(CardsMoney::kCards);
+    cards_.clear();
+    currentShowCardIndex_ = 0;
+    selectedCardIndex_ = -1;
+    holder().intervalsHolder().addInterval(kShowCard, kShowCardMs, guard([this] { showCard(); }));
+}
+
+void CardsBonus::showCard() {
+    GameClient& shell = holder();
+    if (currentShowCardIndex_ < CardsMoney::kCards) {
+        SoundManager::initSimpleSound("SoundChangeCard");
+        const int i = currentShowCardIndex_;
+        auto card = std::make_unique<CardsBonusCard>(i, currentCardsWins_[static_cast<std::size_t>(i)]);
+        card->view().setPosition(kCardPitchX * (i % 4), kCardPitchY * (i / 4));
+        InputInterface& input = shell.inputInterface();
+        card->view().setOnTap(guard(
+            [&input, index = cardsButtonsIndexes[static_cast<std::size_t>(i)]] { input.ctrlInput(index); }));
+        card->view().setButtonMode(true);
+        if (Picture* layer = view().part("cards_layer_mc")) layer->addChild(card->viewPtr());
+        cards_.push_back(std::move(card));
+        ++currentShowCardIndex_;
+        return;
+    }
+    shell.intervalsHolder().removeInterval(kShowCard);
+    setStatus(1);
+    shell.inputInterface().setCtrlBlocking(kShowCards, false);
+}
+
+void CardsBonus::selectCard(int c) {
+    if (c < 0 || c >= static_cast<int>(cards_.size())) return;
+    GameClient& shell = holder();
+    Terminal& terminal = shell.terminal();
+    setStatus(-1);
+    shell.inputInterface().setCtrlBlocking(kSelectCard, true);
+    selectedCardIndex_ = c;
+    CardsMoney::useTicket(props_, currentTicketIndex_, SyncTimer::sharedInstance().time());
+    if (currentTicketIndex_ == CardsMoney::kFree)
+        onTick(); // the ticket just used is shown as used at once, also while the clock is not synchronised
+    else
+        updateBonus();
+    currentWin_ = CardsMoney::cardWin(currentCardsWins_[static_cast<std::size_t>(c)], currentTicketIndex_);
+    CardsMoney::creditWin(terminal, currentWin_);
+    CardsBonusCard& card = *cards_[static_cast<std::size_t>(c)];
+    if (Picture* layer = view().part("cards_layer_mc")) layer->bringToFront(&card.view());
+    card.turn(guard([this] {
+        SoundManager::initSimpleSound("SoundWin1");
+        IntervalsHolder& timers = holder().intervalsHolder();
+        timers.addTimeout(kShowOtherCards, kShowOtherCardsMs, guard([this] { showOtherCards(); }));
+        timers.addTimeout(kShowWin, kShowWinMs, guard([this] { showWin(); }));
+    }));
+}
+
+void CardsBonus::showOtherCards() {
+    for (const auto& card : cards_)
+        if (card->index() != selectedCardIndex_) card->turn();
+}
+
+void CardsBonus::showWin() {
+    const int position = currentCardsWins_[static_cast<std::size_t>(selectedCardIndex_)];
+    std::string text = std::to_string(currentWin_);
+    if (currentTicketIndex_ != CardsMoney::kFree)
+        text = std::to_string(cardsWins[static_cast<std::size_t>(position)]) + " x " +
+               std::to_string(Common::cardsBonusMultiplier[static_cast<std::size_t>(currentTicketIndex_)]) +
+               " = " + text;
+    setText("message_mc.win_txt", text);
+    if (Picture* m = view().part("message_mc")) {
+        m->setVisible(true);
+        view().bringToFront(m);
+    }
+    setStatus(2);
+    SoundManager::initSimpleSound("SoundWin1");
+    holder().inputInterface().setCtrlBlocking(kSelectCard, false);
+}
+
+void CardsBonus::closeWinMessage() {
+    GameClient& shell = holder();
+    setStatus(-1);
+    shell.inputInterface().setCtrlBlocking(kTakeWin, true);
+    SoundManager::removeAllSounds();
+    shell.showCredits = [] {};
+    takeSlow_ = true;
+    SoundManager::initBackgroundSound("SoundTakeSlow");
+    takeWinCollected_ = 0;
+    takeWinPaid_ = currentWin_;
+    currentWin_ = 0;
+    shell.intervalsHolder().addInterval(kTakeWin, TakeCount::kTickMs, guard([this] { takeWinAnimation(); }));
+}
+
+void CardsBonus::takeWinAnimation() {
+    GameClient& shell = holder();
+    const Terminal& terminal = shell.terminal();
+    if (takeWinCollected_ != takeWinPaid_) {
+        const long long step = TakeCount::step(takeWinPaid_, takeWinCollected_, takeVolume);
+        const long long whole = terminal.credits() / terminal.denomination;
+        setText("balance_txt", std::to_string(whole - takeWinPaid_ + takeWinCollected_));
+        setText("message_mc.win_txt", std::to_string(takeWinPaid_ - takeWinCollected_));
+        takeWinCollected_ += step;
+        if (takeSlow_ && TakeCount::reachesFast(takeWinPaid_, takeWinCollected_)) {
+            SoundManager::removeAllSounds();
+            SoundManager::initBackgroundSound("SoundTakeFast");
+            takeSlow_ = false;
+        }
+        return;
+    }
+    shell.showCredits = guard([this] { showCredits(); });
+    shell.showCredits();
+    setText("message_mc.win_txt", "0");
+    SoundManager::removeAllSounds();
+    shell.intervalsHolder().removeInterval(kTakeWin);
+    shell.inputInterface().setCtrlBlocking(kTakeWin, false);
+    shell.intervalsHolder().addTimeout(kHideWinMessage, hideMessageTimeout,
+                                       guard([this] { hideWinMessage(); }));
+}
+
+void CardsBonus::hideWinMessage() {
+    setStatus(0);
+    if (Picture* m = view().part("message_mc")) m->setVisible(false);
+    setBackgrounds(1);
+    if (Picture* layer = view().part("cards_layer_mc"))
+        for (const auto& card : cards_) layer->removeChild(&card->view());
+    cards_.clear();
+}
+
+void CardsBonus::doubleWin() {
+    holder().initGambleBonus(static_cast<int>(currentWin_), GambleBonus::cardsBonusPage);
+}
+
+} // namespace tav

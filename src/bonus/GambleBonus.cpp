@@ -1,0 +1,292 @@
+#include "bonus/GambleBonus.h"
+
+#include "app/GameClient.h"
+#include "bonus/TakeCount.h"
+#include "state/Common.h"
+#include "state/GambleBonusProperties.h"
+#include "state/Terminal.h"
+#include "ui/InputInterface.h"
+#include "ui/IntervalsHolder.h"
+#include "ui/SoundManager.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+namespace tav {
+
+namespace {
+
+// Status 0 takes the six picks and the collect.
+const std::vector<int> kWaitingMask{1, 1, 1, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+const std::array<const char*, 6> kMarks{"select_red_mc",    "select_black_mc", "select_diamonds_mc",
+                                        "select_hearts_mc", "select_clubs_mc", "select_spades_mc"};
+
+struct Target {
+    const char* name;
+    int index;
+};
+const std::array<Target, 7> kTargets{{{"red_btn", GambleBonus::kRed},
+                                      {"black_btn", GambleBonus::kBlack},
+                                      {"diamonds_btn", GambleBonus::kDiamonds},
+                                      {"hearts_btn", GambleBonus::kHearts},
+                                      {"clubs_btn", GambleBonus::kClubs},
+                                      {"spades_btn", GambleBonus::kSpades},
+                                      {"collect_btn", GambleBonus::kCollect}}};
+
+} // namespace
+
+GambleBonus::GambleBonus(GameClient& holder, int win, int fromPage, int fromGame)
+    : Page(holder, "GambleBonus"), win_(win < 0 ? 0 : win), fromPage_(fromPage), fromGame_(fromGame),
+      game_(holder.terminal().gambleBonusProperties) {
+    holder.showCredits = guard([this] { showCredits(); });
+    holder.showCredits();
+    InputInterface& input = holder.inputInterface();
+    input.ctrlInputListener = guard([this](int index) { onCtrlInput(index); });
+    for (const Target& t : kTargets) {
+        if (Picture* p = view().part(t.name)) {
+            p->setOnTap(guard([this, &input, index = t.index] {
+                if (gameStatus_ == 0) input.ctrlInput(index);
+            }));
+            p->setButtonMode(true);
+        }
+    }
+    if (fromPage_ == mainPage)
+        showAllIn();
+    else
+        showGamble();
+}
+
+GambleBonus::~GambleBonus() = default;
+
+void GambleBonus::writeState(nlohmann::json& out) const {
+    out["win"] = win_;
+    out["fromPage"] = fromPage_;
+    out["fromGame"] = fromGame_;
+    out["gameStatus"] = gameStatus_;
+    out["gambleIcons"] = game_.gambleIcons;
+    out["takeSlow"] = takeSlow_;
+    out["takeWinPaid"] = takeWinPaid_;
+    out["takeWinCollected"] = takeWinCollected_;
+    out["cardShown"] = cardShown_;
+}
+
+void GambleBonus::setStatus(int status) {
+    gameStatus_ = status;
+    InputInterface& input = holder().inputInterface();
+    if (status == 0)
+        input.setCtrlBtnsEnabled(kWaitingMask);
+    else
+        input.disableCtrlBtns();
+}
+
+void GambleBonus::setText(const char* name, const std::string& text) {
+    if (Picture* t = view().part(name)) t->setText(text);
+}
+
+void GambleBonus::showCredits() {
+    const Terminal& terminal = holder().terminal();
+    const double balance = std::floor(static_cast<double>(terminal.credits()) / terminal.denomination -
+                                      static_cast<double>(win_));
+    setText("balance_txt", std::to_string(static_cast<long long>(balance)));
+}
+
+void GambleBonus::showAmounts(long long amount) {
+    setText("gamble_amount_txt", std::to_string(amount));
+    setText("double_win_txt", std::to_string(amount * 2));
+    setText("quadruple_win_txt", std::to_string(amount * 4));
+}
+
+void GambleBonus::hideMarks() {
+    for (const char* m : kMarks)
+        if (Picture* p = view().part(m)) p->setVisible(false);
+}
+
+void GambleBonus::showMark(const GambleMoney::Pick& pick) {
+    hideMarks();
+    const std::size_t i =
+        pick.suit ? 2 + static_cast<std::size_t>(pick.choice) : static_cast<std::size_t>(pick.choice);
+    if (i < kMarks.size())
+        if (Picture* p = view().part(kMarks[i])) p->setVisible(true);
+}
+
+void GambleBonus::drawHistory() {
+    for (std::size_t i = 0; i < game_.gambleIcons.size(); ++i)
+        if (Picture* p = view().part("card_icon_" + std::to_string(i)))
+            p->gotoAndStop(game_.gambleIcons[i] + 1);
+}
+
+void GambleBonus::startTake(const char* block) {
+    GameClient& shell = holder();
+    shell.inputInterface().setCtrlBlocking(block, true);
+    SoundManager::removeAllSounds();
+    shell.showCredits = [] {};
+    takeSlow_ = true;
+    SoundManager::initBackgroundSound("SoundTakeSlow");
+    takeWinCollected_ = 0;
+    takeWinPaid_ = win_;
+}
+
+void GambleBonus::showAllIn() {
+    setStatus(-1);
+    cardShown_ = -1;
+    if (Picture* card = view().part("card_mc")) card->gotoAndStop(1);
+    hideMarks();
+    setText("gamble_amount_txt", "");
+    setText("double_win_txt", "");
+    setText("quadruple_win_txt", "");
+    drawHistory();
+    startTake(kShowAllIn);
+    holder().intervalsHolder().addInterval(kShowAllIn, TakeCount::kTickMs,
+                                           guard([this] { showAllInTick(); }));
+}
+
+void GambleBonus::showAllInTick() {
+    GameClient& shell = holder();
+    const Terminal& terminal = shell.terminal();
+    if (takeWinCollected_ != takeWinPaid_) {
+        const long long step = TakeCount::step(takeWinPaid_, takeWinCollected_, takeVolume);
+        const long long whole = terminal.credits() / terminal.denomination;
+        setText("balance_txt", std::to_string(whole - takeWinCollected_));
+        showAmounts(takeWinCollected_);
+        takeWinCollected_ += step;
+        if (takeSlow_ && TakeCount::reachesFast(takeWinPaid_, takeWinCollected_)) {
+            SoundManager::removeAllSounds();
+            SoundManager::initBackgroundSound("SoundTakeFast");
+            takeSlow_ = false;
+        }
+        return;
+    }
+    shell.intervalsHolder().removeInterval(kShowAllIn);
+    shell.inputInterface().setCtrlBlocking(kShowAllIn, false);
+    SoundManager::removeAllSounds();
+    shell.showCredits = guard([this] { showCredits(); });
+    shell.showCredits();
+    showAmounts(win_);
+    SoundManager::initBackgroundSound("SoundDrumroll");
+    setStatus(0);
+}
+
+void GambleBonus::showGamble() {
+    setStatus(-1);
+    SoundManager::removeAllSounds();
+    cardShown_ = -1;
+    if (Picture* card = view().part("card_mc")) card->gotoAndStop(1);
+    hideMarks();
+    showAmounts(win_);
+    drawHistory();
+    SoundManager::initBackgroundSound("SoundDrumroll");
+    setStatus(0);
+}
+
+void GambleBonus::onCtrlInput(int index) {
+    if (gameStatus_ != 0) return;
+    InputInterface& input = holder().inputInterface();
+    input.setCtrlBlocking(kClick, true);
+    switch (index) {
+    case kRed:
+        select(GambleMoney::Pick::colour(0));
+        break;
+    case kBlack:
+        select(GambleMoney::Pick::colour(1));
+        break;
+    case kDiamonds:
+        select(GambleMoney::Pick::ofSuit(0));
+        break;
+    case kHearts:
+        select(GambleMoney::Pick::ofSuit(1));
+        break;
+    case kClubs:
+        select(GambleMoney::Pick::ofSuit(2));
+        break;
+    case kSpades:
+        select(GambleMoney::Pick::ofSuit(3));
+        break;
+    case kCollect:
+        takeGambleWin();
+        break;
+    default:
+        break;
+    }
+    input.setCtrlBlocking(kClick, false);
+}
+
+void GambleBonus::select(const GambleMoney::Pick& pick) {
+    GameClient& shell = holder();
+    Terminal& terminal = shell.terminal();
+    setStatus(-1);
+    shell.inputInterface().setCtrlBlocking(kSelectCard, true);
+    SoundManager::removeAllSounds();
+    showMark(pick);
+    const long long stake = win_;
+    const GambleMoney::Outcome o = GambleMoney::decide(
+        pick, stake, terminal.denomination, terminal.percentage, terminal.maxWin, Common::sources());
+    cardShown_ = o.card;
+    if (Picture* card = view().part("card_mc")) card->gotoAndStop(o.card + 2);
+    win_ = o.newWin;
+    const GambleMoney::Applied applied = GambleMoney::apply(terminal, o, fromPage_ == mainPage);
+    if (applied.ticketEarned > 0) shell.updateCardsBonus();
+    showCredits();
+    showAmounts(win_);
+    for (std::size_t i = game_.gambleIcons.size() - 1; i > 0; --i)
+        game_.gambleIcons[i] = game_.gambleIcons[i - 1];
+    game_.gambleIcons[0] = o.card;
+    drawHistory();
+    if (o.won) SoundManager::initSimpleSound("SoundGambleWin1");
+    shell.intervalsHolder().addTimeout(kContinue, waitContinueGambleTimeout,
+                                       guard([this] { continueGambleResult(); }));
+}
+
+void GambleBonus::continueGambleResult() {
+    holder().inputInterface().setCtrlBlocking(kSelectCard, false);
+    if (win_ == 0) {
+        closeGamble();
+        return;
+    }
+    showGamble();
+}
+
+void GambleBonus::takeGambleWin() {
+    setStatus(-1);
+    startTake(kTakeWin);
+    holder().intervalsHolder().addInterval(kTakeWin, TakeCount::kTickMs, guard([this] { takeWinTick(); }));
+}
+
+void GambleBonus::takeWinTick() {
+    GameClient& shell = holder();
+    const Terminal& terminal = shell.terminal();
+    if (takeWinCollected_ != takeWinPaid_) {
+        const long long step = TakeCount::step(takeWinPaid_, takeWinCollected_, takeVolume);
+        const long long whole = terminal.credits() / terminal.denomination;
+        setText("balance_txt", std::to_string(whole - takeWinPaid_ + takeWinCollected_));
+        setText("gamble_amount_txt", std::to_string(takeWinPaid_ - takeWinCollected_));
+        takeWinCollected_ += step;
+        if (takeSlow_ && TakeCount::reachesFast(takeWinPaid_, takeWinCollected_)) {
+            SoundManager::removeAllSounds();
+            SoundManager::initBackgroundSound("SoundTakeFast");
+            takeSlow_ = false;
+        }
+        return;
+    }
+    win_ = 0;
+    shell.showCredits = guard([this] { showCredits(); });
+    showCredits();
+    setText("gamble_amount_txt", "0");
+    SoundManager::removeAllSounds();
+    shell.intervalsHolder().removeInterval(kTakeWin);
+    shell.inputInterface().setCtrlBlocking(kTakeWin, false);
+    shell.intervalsHolder().addTimeout(kClose, waitCloseGambleTimeout, guard([this] { closeGamble(); }));
+}
+
+void GambleBonus::closeGamble() {
+    GameClient& shell = holder();
+    if (fromPage_ == gamePage)
+        shell.initGame(fromGame_);
+    else if (fromPage_ == cardsBonusPage)
+        shell.initCardsBonus();
+    else
+        shell.initGameSelector();
+}
+
+} // namespace tav
