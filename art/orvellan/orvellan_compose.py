@@ -309,7 +309,7 @@ def build_page():
         text("denomination_txt", "1", [500, 442, 32, 26], 14, GOLD, "sans-bold", touch=False),
         {"name": "auto_mc", "symbol": "OrvellanAuto", "x": 546, "y": 442, "visible": False, "touch": False},
         {"name": "message_mc", "symbol": "OrvellanMessage", "x": 202, "y": 370},
-        {"name": "red_bonus_message_mc", "symbol": "OrvellanBonusBanner", "x": 8, "y": 4, "visible": False},
+        {"name": "red_bonus_message_mc", "symbol": "OrvellanBonusBanner", "x": 6, "y": 4, "visible": False},
         {"name": "win_bonus_message_mc", "symbol": "OrvellanBonusWin", "x": 450, "y": 4, "visible": False},
         {"name": "gamble_layer_mc", "symbol": "OrvellanGambleLayer", "x": W},
         {"name": "main_bonus_message_mc", "symbol": "OrvellanBonusMessage", "x": 90, "y": 78, "visible": False},
@@ -391,7 +391,7 @@ def build_bonus_messages():
         dict(label("THE STARS ALIGN AGAIN", [20, 18, bw - 40, 28], 17, "#d8ccff"), frames=3),
         dict(money(None, "+15 FREE GAMES", [20, 50, bw - 40, 70], 44), frames=3, touch=False),
         dict(label("ALL WINS PAY TRIPLE", [20, 132, bw - 40, 30], 20, "#ffffff"), frames=3),
-        dict(label("PRESS ANY BUTTON TO PLAY ON", [20, 172, bw - 40, 26], 13, DIM), frames=3),
+        dict(label("ADDED TO THE SERIES", [20, 172, bw - 40, 26], 13, DIM), frames=3),
     ], frames=3)
     sym("OrvellanBonusMessage", (bw, bh), [
         {"drawing": full},
@@ -399,15 +399,15 @@ def build_bonus_messages():
         {"name": "message_mc", "symbol": "OrvellanBonusMessageText"},
     ])
 
-    banner = drawing("bonus_banner", 430, 44,
-                     '<path d="M4 6 H426 L414 22 L426 38 H4 L16 22 Z" fill="#000000" opacity="0.5" transform="translate(1 3)"/>'
-                     '<path d="M4 6 H426 L414 22 L426 38 H4 L16 22 Z" fill="url(#rb)" stroke="url(#gold)" stroke-width="2" stroke-linejoin="round"/>'
-                     '<path d="M20 10 H410" stroke="#ffffff" stroke-width="1" opacity="0.25"/>'
-                     '<text x="215" y="29" font-family="DejaVu Serif" font-weight="bold" font-size="18" text-anchor="middle" '
+    banner = drawing("bonus_banner", 440, 44,
+                     '<path d="M4 6 H436 L424 22 L436 38 H4 L16 22 Z" fill="#000000" opacity="0.5" transform="translate(1 3)"/>'
+                     '<path d="M4 6 H436 L424 22 L436 38 H4 L16 22 Z" fill="url(#rb)" stroke="url(#gold)" stroke-width="2" stroke-linejoin="round"/>'
+                     '<path d="M20 10 H420" stroke="#ffffff" stroke-width="1" opacity="0.25"/>'
+                     '<text x="220" y="29" font-family="DejaVu Serif" font-weight="bold" font-size="18" text-anchor="middle" '
                      'letter-spacing="3" fill="url(#gold)" stroke="#2a0010" stroke-width="0.6">FREE GAMES · WINS ×3</text>'
-                     + star4(36, 22, 6, "#fff3c0") + star4(394, 22, 6, "#fff3c0"),
+                     + star4(36, 22, 6, "#fff3c0") + star4(404, 22, 6, "#fff3c0"),
                      linear("rb", [(0, "#d0305a"), (1, "#6a0a2a")]) + linear("gold", [(0, "#fff8d8"), (0.5, "#ffd24a"), (1, "#c88a14")]))
-    sym("OrvellanBonusBanner", (430, 44), [{"drawing": banner}])
+    sym("OrvellanBonusBanner", (440, 44), [{"drawing": banner}])
 
     win = drawing("bonus_win", 182, 44, panel(1, 2, 180, 40, 12)
                   + f'<text x="12" y="27" font-family="DejaVu Sans Condensed" font-weight="bold" font-size="11" fill="{DIM}">BONUS</text>'
@@ -513,9 +513,9 @@ def build_gamble():
             f'<text x="150" y="76" font-family="DejaVu Sans Condensed" font-weight="bold" font-size="12" text-anchor="middle" fill="{DIM}" letter-spacing="1">GAMBLE AMOUNT</text>',
             f'<text x="490" y="76" font-family="DejaVu Sans Condensed" font-weight="bold" font-size="12" text-anchor="middle" fill="{DIM}" letter-spacing="1">GAMBLE TO WIN</text>',
             f'<rect x="{GW / 2 - CARD_W / 2 - 8}" y="128" width="{CARD_W + 16}" height="{CARD_H + 16}" rx="14" fill="#05041a" opacity="0.6" stroke="#5a6090" stroke-width="1"/>',
-            '<rect x="120" y="312" width="400" height="46" rx="10" fill="#05041a" opacity="0.6"/>',
-            f'<text x="132" y="331" font-family="DejaVu Sans Condensed" font-weight="bold" font-size="11" fill="{DIM}">LAST</text>',
-            f'<text x="132" y="345" font-family="DejaVu Sans Condensed" font-weight="bold" font-size="11" fill="{DIM}">CARDS</text>']
+            '<rect x="120" y="306" width="400" height="52" rx="10" fill="#05041a" opacity="0.6"/>',
+            f'<text x="132" y="328" font-family="DejaVu Sans Condensed" font-weight="bold" font-size="11" fill="{DIM}">LAST</text>',
+            f'<text x="132" y="342" font-family="DejaVu Sans Condensed" font-weight="bold" font-size="11" fill="{DIM}">CARDS</text>']
     bg = drawing("gamble_bg", GW, GH, "".join(body), defs)
 
     def colour_button(name, fill, word, word_fill):
@@ -525,9 +525,9 @@ def build_gamble():
                        f'<rect x="2" y="2" width="{w - 4}" height="{h - 6}" rx="16" fill="url(#rim)"/>'
                        f'<rect x="4.5" y="4.5" width="{w - 9}" height="{h - 11}" rx="14" fill="url(#c)"/>'
                        f'<rect x="10" y="8" width="{w - 20}" height="24" rx="10" fill="#ffffff" opacity="0.16"/>'
-                       + suit(CARDS[0 if word == "RED" else 3][0], 26, h / 2 - 2, 28, word_fill)
-                       + suit(CARDS[1 if word == "RED" else 2][0], w - 26, h / 2 - 2, 28, word_fill)
-                       + f'<text x="{w / 2}" y="{h / 2 + 6}" font-family="DejaVu Sans" font-weight="bold" font-size="24" '
+                       + suit(CARDS[0 if word == "RED" else 3][0], 22, h / 2 - 2, 24, word_fill)
+                       + suit(CARDS[1 if word == "RED" else 2][0], w - 22, h / 2 - 2, 24, word_fill)
+                       + f'<text x="{w / 2}" y="{h / 2 + 5}" font-family="DejaVu Sans" font-weight="bold" font-size="20" '
                          f'text-anchor="middle" fill="#ffffff" stroke="#00000060" stroke-width="1">{word}</text>',
                        SILVER_RIM + f'<linearGradient id="c" x1="0" y1="0" x2="0" y2="1">{fill}</linearGradient>')
     red = colour_button("gamble_red", '<stop offset="0" stop-color="#ff7a7a"/><stop offset="0.5" stop-color="#d0203a"/>'
@@ -555,13 +555,13 @@ def build_gamble():
               {"name": "black_btn", "symbol": "OrvellanGambleBlack", "x": 420, "y": 172},
               {"name": "card_mc", "symbol": "OrvellanGambleCard", "x": GW / 2 - CARD_W / 2, "y": 136}]
     for k in range(6):
-        layers.append({"name": f"card_icon_{k}", "symbol": "OrvellanGambleIcon", "x": 186 + k * 54, "y": 312,
+        layers.append({"name": f"card_icon_{k}", "symbol": "OrvellanGambleIcon", "x": 186 + k * 54, "y": 309,
                        "touch": False})
     sym("OrvellanGamble", (GW, GH), layers)
 
 
 # ---------------------------------------------------------------- info pages
-def page_plate(title, seed):
+def page_plate(title, seed, footer="PRESS INFO FOR THE NEXT PAGE"):
     defs = (panel_defs("#1c1a64", "#05041a")
             + linear("title", [(0, "#ffffff"), (0.5, "#d6dcf5"), (1, "#8a92c0")]))
     body = (panel(2, 2, W - 4, H - 4, 16, shadow=False)
@@ -570,7 +570,7 @@ def page_plate(title, seed):
               f'fill="url(#title)" stroke="#0a0826" stroke-width="0.7">{title}</text>'
             + star4(150, 29, 6, "#e8ecff") + star4(490, 29, 6, "#e8ecff")
             + f'<text x="320" y="468" font-family="DejaVu Sans Condensed" font-weight="bold" font-size="12" text-anchor="middle" '
-              f'fill="{DIM}" letter-spacing="1">PRESS INFO FOR THE NEXT PAGE</text>')
+              f'fill="{DIM}" letter-spacing="1">{footer}</text>')
     return body, defs
 
 
@@ -592,35 +592,36 @@ def build_pay_table():
             layers.append(money(f"slot_{s}_{n}_txt", "0", [x0 + 132, y, 150, 20], 16, "left"))
     # the grid of the eleven line symbols, highest first
     order = [10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0]
-    cw, ch = 152, 98
+    cw, ch = 148, 92
     for k, s in enumerate(order):
         col, row = k % 4, k // 4
-        x0, y0 = 16 + col * (cw + 4), 170 + row * (ch + 4)
+        x0, y0 = 16 + col * (cw + 4), 168 + row * (ch + 4)
         body += f'<rect x="{x0}" y="{y0}" width="{cw}" height="{ch}" rx="10" fill="#05041a" opacity="0.6" stroke="#4a5080" stroke-width="1"/>'
-        layers.append({"drawing": f"svg/symbol_{s}.svg", "x": x0 + 4, "y": y0 + 15, "width": 64, "height": 64, "touch": False})
+        layers.append({"drawing": f"svg/symbol_{s}.svg", "x": x0 + 3, "y": y0 + (ch - 62) / 2, "width": 62, "height": 62,
+                       "touch": False})
         counts = [n for n in (5, 4, 3, 2) if PAYS[s][n - 1] > 0]
-        top = y0 + (ch - 20 * len(counts)) / 2
+        top = y0 + (ch - 19 * len(counts)) / 2
         for r, n in enumerate(counts):
-            y = top + r * 20
-            layers.append(label(str(n), [x0 + 68, y, 14, 20], 13, SILVER, "right"))
-            layers.append(money(f"slot_{s}_{n}_txt", "0", [x0 + 84, y, 32, 20], 14, "right"))
-            layers.append(text(f"slot_{s}_{n}_double_txt", "0", [x0 + 118, y, 32, 20], 12, "#8fe3ff", "sans-bold", "right"))
+            y = top + r * 19
+            layers.append(label(str(n), [x0 + 64, y, 14, 19], 13, SILVER, "right"))
+            layers.append(money(f"slot_{s}_{n}_txt", "0", [x0 + 79, y, 34, 19], 14, "right"))
+            layers.append(text(f"slot_{s}_{n}_double_txt", "0", [x0 + 114, y, 30, 19], 12, "#8fe3ff", "sans-bold", "right"))
     # the twelfth cell: the legend of the two columns
-    x0, y0 = 16 + 3 * (cw + 4), 170 + 2 * (ch + 4)
+    x0, y0 = 16 + 3 * (cw + 4), 168 + 2 * (ch + 4)
     body += (f'<rect x="{x0}" y="{y0}" width="{cw}" height="{ch}" rx="10" fill="#05041a" opacity="0.6" stroke="#4a5080" stroke-width="1"/>')
-    layers += [label("LINE WINS", [x0 + 6, y0 + 8, cw - 12, 16], 12, SILVER),
-               label("LEFT TO RIGHT, CREDITS", [x0 + 6, y0 + 26, cw - 12, 14], 10, DIM),
-               text(None, "PAY", [x0 + 10, y0 + 46, cw / 2 - 14, 20], 14, GOLD, "sans-bold", touch=False),
-               text(None, "×2 WILD", [x0 + cw / 2, y0 + 46, cw / 2 - 10, 20], 12, "#8fe3ff", "sans-bold", touch=False),
-               label("A RUN WITH THE WILD", [x0 + 6, y0 + 68, cw - 12, 12], 9.5, DIM),
-               label("PAYS DOUBLE", [x0 + 6, y0 + 80, cw - 12, 12], 9.5, DIM)]
+    layers += [label("LINE WINS IN CREDITS", [x0 + 6, y0 + 6, cw - 12, 16], 11, SILVER),
+               label("FROM THE LEFTMOST REEL", [x0 + 6, y0 + 22, cw - 12, 14], 9.5, DIM),
+               text(None, "PAY", [x0 + 10, y0 + 40, cw / 2 - 14, 20], 14, GOLD, "sans-bold", touch=False),
+               text(None, "WITH WILD", [x0 + cw / 2 - 6, y0 + 40, cw / 2, 20], 12, "#8fe3ff", "sans-bold", touch=False),
+               label("A RUN THAT HOLDS", [x0 + 6, y0 + 62, cw - 12, 12], 9.5, DIM),
+               label("THE WILD PAYS DOUBLE", [x0 + 6, y0 + 74, cw - 12, 12], 9.5, DIM)]
     plate = drawing("pay_table_bg", W, H, body, defs)
     layers[0] = {"drawing": plate}
     sym("OrvellanPayTable", (W, H), layers)
 
 
 def build_info():
-    body, defs = page_plate("HOW TO PLAY", 61)
+    body, defs = page_plate("HOW TO PLAY", 61, "PRESS INFO TO RETURN TO THE GAME")
     rows = [[1, 1, 1, 1, 1], [0, 0, 0, 0, 0], [2, 2, 2, 2, 2], [0, 1, 2, 1, 0], [2, 1, 0, 1, 2],
             [1, 0, 0, 0, 1], [1, 2, 2, 2, 1], [0, 0, 1, 2, 2], [2, 2, 1, 0, 0]]
     colours = ["#ffd54a", "#ff5f6d", "#56e07a", "#52aefc", "#ff9b3d", "#c77dff", "#3fe3d2", "#ff7ac8", "#c9f25c"]
@@ -638,30 +639,30 @@ def build_info():
     body += (f'<text x="320" y="168" font-family="DejaVu Sans Condensed" font-size="12" text-anchor="middle" fill="{DIM}">'
              'Line wins pay from the leftmost reel; only the highest win of each line is paid. Bonus wins are added.</text>')
     sections = [
-        (190, "FREE GAMES", ["Three or more BONUS star charts anywhere award 15 free games.",
+        (188, "FREE GAMES", ["Three or more BONUS star charts anywhere award 15 free games.",
                              "Every free game is revealed by the observatory masks, opening",
                              "in a sweep from the top left. All free-game wins pay triple,",
                              "and free games can be won again."]),
-        (300, "DOUBLE UP", ["After a win, press GAMBLE and guess the colour of the hidden card.",
+        (292, "DOUBLE UP", ["After a win, press GAMBLE and guess the colour of the hidden card.",
                             "A right guess doubles the win, a wrong one loses it.",
                             "Up to five double-ups on one win; press TAKE to collect at any time."]),
+        (379, "AUTOPLAY", ["Hold START to spin on by itself; wins are collected at once.",
+                           "Press START to stop. Free games wait for your press."]),
     ]
     for y0, title, lines in sections:
-        body += (f'<rect x="16" y="{y0}" width="608" height="{22 + 18 * len(lines) + 12}" rx="12" fill="#05041a" opacity="0.65" '
+        body += (f'<rect x="16" y="{y0}" width="608" height="{22 + 17 * len(lines) + 10}" rx="12" fill="#05041a" opacity="0.65" '
                  f'stroke="#6a70a0" stroke-width="1"/>'
                  f'<text x="28" y="{y0 + 20}" font-family="DejaVu Sans Condensed" font-weight="bold" font-size="13" fill="{SILVER}" '
                  f'letter-spacing="1">{title}</text>')
         for k, line in enumerate(lines):
-            body += (f'<text x="28" y="{y0 + 40 + 18 * k}" font-family="DejaVu Sans" font-size="13" fill="#e4e8ff">{line}</text>')
-    body += (f'<text x="320" y="440" font-family="DejaVu Sans Condensed" font-size="12" text-anchor="middle" fill="{DIM}">'
-             'Hold START for autoplay; press START again to stop it. Malfunction voids all pays and plays.</text>')
+            body += (f'<text x="28" y="{y0 + 39 + 17 * k}" font-family="DejaVu Sans" font-size="13" fill="#e4e8ff">{line}</text>')
     plate = drawing("info_bg", W, H, body, defs)
     mask = "svg/mask_left.svg"
     sym("OrvellanInfo", (W, H), [
         {"drawing": plate},
-        {"drawing": "svg/symbol_12.svg", "x": 540, "y": 196, "width": 72, "height": 72, "touch": False},
-        {"drawing": mask, "x": 470, "y": 196, "width": 72, "height": 72, "touch": False},
-        {"drawing": "svg/mask_right.svg", "x": 470, "y": 196, "width": 72, "height": 72, "touch": False},
+        {"drawing": "svg/symbol_12.svg", "x": 540, "y": 202, "width": 72, "height": 72, "touch": False},
+        {"drawing": mask, "x": 470, "y": 202, "width": 72, "height": 72, "touch": False},
+        {"drawing": "svg/mask_right.svg", "x": 470, "y": 202, "width": 72, "height": 72, "touch": False},
     ])
 
 
