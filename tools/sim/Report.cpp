@@ -15,7 +15,7 @@ namespace tav::sim {
 namespace {
 
 constexpr std::array<const char*, kBandCount> kBandNames{"0",     "up to 1x", "1-5x",
-                                                         "5-20x", "20-100x",  "over 100x"};
+                                                         "5-20x", "20-100x",  ">100x"};
 
 std::string u128ToString(U128 v) {
     if (v == 0) return "0";
@@ -243,11 +243,11 @@ nlohmann::ordered_json jsonReport(const Report& r) {
 std::string svgPlot(const Report& r) {
     const auto& c = r.config;
     const auto& s = r.run.stats;
-    const double W = 960, H = 420;
+    const double W = 960, H = 460;
     // Left panel: the return over spins.
-    const double lx0 = 70, lx1 = 590, ly0 = 60, ly1 = 360;
+    const double lx0 = 70, lx1 = 590, ly0 = 80, ly1 = 380;
     // Right panel: the win bands.
-    const double rx0 = 660, rx1 = 930, ry0 = 60, ry1 = 360;
+    const double rx0 = 660, rx1 = 930, ry0 = 80, ry1 = 380;
     std::string o;
     auto add = [&](const std::string& t) { o += t + "\n"; };
     add(fmt::format(
@@ -259,7 +259,7 @@ std::string svgPlot(const Report& r) {
         R"(<text x="{}" y="26" font-size="16" font-weight="bold">{}</text>)", lx0,
         xmlEscape(fmt::format("{}: return {:.3f} % \u00b1 {:.3f} % over {} paid spins", titleName(c.gameId),
                               pct(s.rtp()), pct(s.ci95()), countText(s.paidSpins)))));
-    add(fmt::format(R"(<text x="{}" y="44" fill="#555">{}</text>)", lx0,
+    add(fmt::format(R"(<text x="{}" y="48" fill="#555">{}</text>)", lx0,
                     xmlEscape(fmt::format(
                         "bet {} on {} lines, bank {}, double-up {}, volatility {:.2f}, hit rate "
                         "{:.2f} %, free games 1 in {:.0f}",
@@ -332,7 +332,7 @@ std::string svgPlot(const Report& r) {
                         (lx0 + lx1) / 2, ly1 + 34));
         add(fmt::format(R"(<text x="{}" y="{}" fill="#1f3b73">running return with its 95 % confidence band; )"
                         R"(dashed: final {:.3f} %</text>)",
-                        lx0 + 6, ly0 + 16, pct(fin)));
+                        lx0, ly1 + 54, pct(fin)));
     }
 
     // Win bands on a log scale of the share of paid spins.
@@ -360,10 +360,12 @@ std::string svgPlot(const Report& r) {
             const double y = BY(share);
             add(fmt::format(R"(<rect x="{:.1f}" y="{:.1f}" width="{:.1f}" height="{:.1f}" fill="{}"/>)",
                             x + 5, y, bw - 10, ry1 - y, b == 0 ? "#999" : "#2e7d5b"));
-            add(fmt::format(R"(<text x="{:.1f}" y="{:.1f}" text-anchor="middle" font-size="10">{}</text>)",
-                            x + bw / 2, y - 4,
-                            share >= 0.001 ? fmt::format("{:.1f}%", pct(share))
-                                           : fmt::format("{:.2g}%", pct(share))));
+            // A label that would run into the heading goes inside its bar.
+            const bool inside = y < ry0 + 14;
+            add(fmt::format(
+                R"(<text x="{:.1f}" y="{:.1f}" text-anchor="middle" font-size="10" fill="{}">{}</text>)",
+                x + bw / 2, inside ? y + 13 : y - 4, inside ? "#fff" : "#000",
+                share >= 0.001 ? fmt::format("{:.1f}%", pct(share)) : fmt::format("{:.2g}%", pct(share))));
         }
         add(fmt::format(R"(<text x="{:.1f}" y="{}" text-anchor="middle" font-size="10">{}</text>)",
                         x + bw / 2, ry1 + 16, kBandNames[static_cast<std::size_t>(b)]));

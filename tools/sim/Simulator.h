@@ -49,7 +49,7 @@ public:
         money_.maxWin = c.bank ? *c.bank : kUnlimitedBank;
         stats_.stakeBetUnits = c.stakeBetUnits();
         stats_.bankStart = money_.maxWin;
-        stats_.bankMin = money_.maxWin;
+        stats_.bankMin = kUnlimitedBank;
         stats_.terminals = 1;
         stats_.checkpoints.reserve(targets_.size());
     }

@@ -1,0 +1,152 @@
+// The fast draw's alias tables against the exact column distribution, and that distribution
+// against the game's own column draw (chi-square at 99 %), for every title and range cut.
+
+#include "../slots/SlotTitles.h"
+
+#include "sim/ColumnDistribution.h"
+#include "sim/FastDraw.h"
+
+#include "platform/Random.h"
+#include "slots/engine/SlotDraw.h"
+#include "state/RandomSources.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace tav::sim {
+namespace {
+
+// Every set of outcome-draw arguments a title uses that differ in their draws: the base game
+// and each range cut of the free games up to its floor.
+template <class Title> std::vector<DrawArgs> outcomeArgSets() {
+    std::vector<DrawArgs> out;
+    std::set<std::tuple<int, bool, bool>> seen;
+    for (int k = 0; k <= 60; ++k) {
+        SpinState s;
+        s.freeGames = k * Title::params.freeGames[0];
+        const DrawArgs a = Title::outcomeArgs(s);
+        if (seen.insert({SlotDraw<Title>::drawableLength(a), a.gorrelAllowed, a.wholeStrip}).second)
+            out.push_back(a);
+    }
+    return out;
+}
+
+int indexOf(const std::array<int, 3>& rows) {
+    return (rows[0] * kMaxSymbols + rows[1]) * kMaxSymbols + rows[2];
+}
+
+// Chi-square statistic of observed counts against exact probabilities, cells with fewer than
+// 5 expected pooled; returns the statistic and its degrees of freedom.
+std::pair<double, int> chiSquare(const std::vector<ColumnTriple>& exact,
+                                 const std::map<int, std::uint64_t>& counts, std::uint64_t n) {
+    double stat = 0.0;
+    int cells = 0;
+    double pooledExpected = 0.0, pooledObserved = 0.0;
+    std::uint64_t matched = 0;
+    for (const auto& t : exact) {
+        const double e = t.probability * static_cast<double>(n);
+        const auto it = counts.find(indexOf(t.rows));
+        const double o = it == counts.end() ? 0.0 : static_cast<double>(it->second);
+        matched += static_cast<std::uint64_t>(o);
+        if (e < 5.0) {
+            pooledExpected += e;
+            pooledObserved += o;
+            continue;
+        }
+        stat += (o - e) * (o - e) / e;
+        ++cells;
+    }
+    if (pooledExpected > 0.0) {
+        stat += (pooledObserved - pooledExpected) * (pooledObserved - pooledExpected) / pooledExpected;
+        ++cells;
+    }
+    // A column outside the exact support would make the counts disagree.
+    EXPECT_EQ(matched, n);
+    return {stat, cells - 1};
+}
+
+// The 99 % point of the chi-square distribution (Wilson-Hilferty).
+double chiSquare99(int df) {
+    const double k = df;
+    const double z = 2.326348;
+    return k * std::pow(1.0 - 2.0 / (9.0 * k) + z * std::sqrt(2.0 / (9.0 * k)), 3.0);
+}
+
+template <class T> class FastDrawTest : public ::testing::Test {};
+TYPED_TEST_SUITE(FastDrawTest, test::AllSlotTitles, test::SlotTitleNames);
+
+TYPED_TEST(FastDrawTest, AliasTablesGiveTheExactColumnProbabilities) {
+    for (const DrawArgs& a : outcomeArgSets<TypeParam>()) {
+        for (int reel = 0; reel < kReels; ++reel) {
+            const auto exact = columnDistribution<TypeParam>(TypeParam::columnArgs(reel, a));
+            double sum = 0.0;
+            for (const auto& t : exact) sum += t.probability;
+            EXPECT_NEAR(sum, 1.0, 1e-12);
+            const ColumnAliasTable table(exact);
+            ASSERT_EQ(table.size(), exact.size());
+            for (const auto& t : exact)
+                ASSERT_NEAR(table.probabilityOf(t.rows), t.probability, 1e-12)
+                    << "reel " << reel << " drawable " << SlotDraw<TypeParam>::drawableLength(a);
+        }
+    }
+}
+
+TYPED_TEST(FastDrawTest, GameColumnDrawAndAliasDrawFollowTheExactDistribution) {
+    constexpr std::uint64_t n = 1'000'000;
+    const auto sets = outcomeArgSets<TypeParam>();
+    // The base game and the deepest cut of the free games, on reel 0 and the middle reel.
+    for (const DrawArgs& a : {sets.front(), sets.back()}) {
+        for (int reel : {0, 2}) {
+            const DrawArgs col = TypeParam::columnArgs(reel, a);
+            const auto exact = columnDistribution<TypeParam>(col);
+            SystemRandom gen(17 + reel);
+            StandardRandomSources src(gen);
+            std::map<int, std::uint64_t> game, alias;
+            for (std::uint64_t i = 0; i < n; ++i) {
+                std::array<int, 3> rows{};
+                SlotDraw<TypeParam>::getRandomColumn(src, col, rows.data());
+                ++game[indexOf(rows)];
+            }
+            const ColumnAliasTable table(exact);
+            for (std::uint64_t i = 0; i < n; ++i) {
+                const auto& c = table.pick(src.direct());
+                ++alias[indexOf({c[0], c[1], c[2]})];
+            }
+            for (const auto* counts : {&game, &alias}) {
+                const auto [stat, df] = chiSquare(exact, *counts, n);
+                EXPECT_LT(stat, chiSquare99(df))
+                    << (counts == &game ? "game" : "alias") << " draw, reel " << reel << ", drawable "
+                    << SlotDraw<TypeParam>::drawableLength(a);
+            }
+        }
+    }
+}
+
+TYPED_TEST(FastDrawTest, FastWindowsHoldThreeDifferentSymbolsPerReel) {
+    FastDraw<TypeParam> draw;
+    SystemRandom gen(3);
+    StandardRandomSources src(gen);
+    for (const DrawArgs& a : outcomeArgSets<TypeParam>()) {
+        for (int i = 0; i < 2000; ++i) {
+            SlotWindow w{};
+            draw(src, a, w);
+            for (int reel = 0; reel < kReels; ++reel) {
+                const auto c = static_cast<std::size_t>(reel * kRows);
+                EXPECT_TRUE(w[c] != w[c + 1] && w[c] != w[c + 2] && w[c + 1] != w[c + 2]);
+                if constexpr (TypeParam::hasGorrel) {
+                    if (reel != 2) {
+                        for (int r = 0; r < kRows; ++r)
+                            EXPECT_NE(w[c + static_cast<std::size_t>(r)], TypeParam::params.gorrelSlotIndex);
+                    }
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace tav::sim
