@@ -583,3 +583,42 @@ TEST_F(SlotPageTest, LeavingForTheLobbyOnlyWhenIdle) {
 
 } // namespace
 } // namespace tav::test
+
+namespace tav::test {
+namespace {
+
+TEST_F(SlotPageTest, FreeSpinsAreShownByTheBonusReveal) {
+    OrvellanGame& g = open(2000);
+    rigSpin(kThreeBonus);
+    ctrl(7);
+    runUntilStatus(SlotGame::kBonusWaits);
+    // The first free spin brings three bonus symbols again, at cells 0, 4 and 8 (steps 0, 4, 9).
+    rigFreeSpin(kThreeBonus);
+    shellEnv.services.audio.clearLog();
+    ctrl(7);
+    const std::int64_t t0 = shellEnv.services.loop.nowMs();
+    EXPECT_EQ(g.reveal().masksShown(), 15);
+    EXPECT_TRUE(g.reveal().running());
+    // The reels do not turn: the window stands under the masks at once.
+    for (int cell = 0; cell < 15; ++cell)
+        EXPECT_EQ(ReelsView::symbolOf(*g.getSlotMc(cell / 3, cell % 3)), kThreeBonus[cell]) << cell;
+    EXPECT_TRUE(startTimes("SoundStopSpin").empty());
+    EXPECT_EQ(shellEnv.services.audio.playingNames(), std::vector<std::string>{"SoundORVBonus"});
+    advance(4449);
+    EXPECT_EQ(g.winList().multiplier, 1); // still the award spin's list
+    EXPECT_EQ(g.reveal().masksShown(), 0);
+    EXPECT_EQ(shellEnv.services.audio.playingNames().front(), "SoundORVBonus");
+    advance(1);
+    EXPECT_EQ(g.winList().count, 1);
+    EXPECT_EQ(g.winList().actions[0].win, 135); // the scatter of 45, times 3
+    EXPECT_EQ(rec().freeGames, 30);
+    // Reveal sounds 200 ms after steps 0, 4 and 9 (at 250, 1250 and 2500 ms).
+    EXPECT_EQ(startTimes("SoundORVBonusSlot1"), std::vector<std::int64_t>{t0 + 450});
+    EXPECT_EQ(startTimes("SoundORVBonusSlot2"), std::vector<std::int64_t>{t0 + 1450});
+    EXPECT_EQ(startTimes("SoundORVBonusSlot3"), std::vector<std::int64_t>{t0 + 2700});
+    // The bonus background sound, started with the series, played through the whole reveal.
+    EXPECT_EQ(startTimes("SoundORVBonus"), std::vector<std::int64_t>{t0});
+}
+
+} // namespace
+} // namespace tav::test

@@ -9,6 +9,7 @@
 #include "RiggedWindows.h"
 
 #include "slots/engine/SlotGame.h"
+#include "slots/titles/orvellan/OrvellanBonusReveal.h"
 #include "slots/titles/orvellan/OrvellanGame.h"
 #include "state/Common.h"
 #include "ui/SoundManager.h"

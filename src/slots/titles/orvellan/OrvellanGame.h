@@ -28,6 +28,12 @@ protected:
     std::string bonusStopSoundPrefix() const override { return "ORVBonusSlot"; }
     void setUpFreeSpinPresentation() override;
     void presentOutcome(const SpinOutcome& outcome) override;
+
+public:
+    const OrvellanBonusReveal& reveal() const { return *reveal_; }
+
+private:
+    std::unique_ptr<OrvellanBonusReveal> reveal_;
 };
 
 } // namespace tav
