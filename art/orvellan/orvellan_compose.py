@@ -393,10 +393,31 @@ def build_bonus_messages():
         dict(label("ALL WINS PAY TRIPLE", [20, 132, bw - 40, 30], 20, "#ffffff"), frames=3),
         dict(label("ADDED TO THE SERIES", [20, 172, bw - 40, 26], 13, DIM), frames=3),
     ], frames=3)
+    # Starlight twinkling over the message, each star in its own phase of a two-second loop.
+    twinkle = drawing("bonus_twinkle", 28, 28,
+                      '<circle cx="14" cy="14" r="13" fill="url(#tg)"/>' + star4(14, 14, 13, "#ffffff") + star4(14, 14, 6, "#fff3c0"),
+                      '<radialGradient id="tg" cx="0.5" cy="0.5" r="0.5"><stop offset="0" stop-color="#ffe9a0" stop-opacity="0.8"/>'
+                      '<stop offset="1" stop-color="#ffe9a0" stop-opacity="0"/></radialGradient>')
+    spots = [(46, 104), (414, 100), (80, 204), (384, 206), (140, 12), (330, 14), (24, 58), (438, 60), (232, 214)]
+    layers = []
+    for k, (x, y) in enumerate(spots):
+        start = 1 + (k * 7) % 60
+        keys = [{"frame": 1, "alpha": 0, "scale": 0.2}]
+        for f0 in (start, start + 60):
+            if f0 > 60:
+                f0 -= 60
+            keys += [{"frame": f0, "alpha": 0, "scale": 0.2, "ease": "out"},
+                     {"frame": min(60, f0 + 8), "alpha": 1, "scale": 1, "ease": "in"},
+                     {"frame": min(60, f0 + 16), "alpha": 0, "scale": 0.2}]
+        keys = sorted({kk["frame"]: kk for kk in keys}.values(), key=lambda kk: kk["frame"])
+        layers.append({"drawing": twinkle, "x": x, "y": y, "pivot": [14, 14], "alpha": 0, "scale": 0.2, "tween": keys,
+                       "touch": False})
+    sym("OrvellanBonusTwinkle", (bw, bh), layers, frames=60, play=True)
     sym("OrvellanBonusMessage", (bw, bh), [
         {"drawing": full},
         money("win_txt", "", [20, 64, bw - 40, 96], 64),
         {"name": "message_mc", "symbol": "OrvellanBonusMessageText"},
+        {"symbol": "OrvellanBonusTwinkle", "touch": False},
     ])
 
     banner = drawing("bonus_banner", 440, 44,
