@@ -1,0 +1,169 @@
+// The Orvellan page while its reels turn: one frame is one 40 ms reel tick on the
+// virtual clock plus a software render of the whole screen at 1280 x 720. Spins follow
+// one another (a win is collected outside the timed part). Counters: pictures and
+// texts made during the timed frames (both should stay 0: the reels reuse their 20
+// pictures and nothing re-renders a text while the reels turn).
+
+#include "app/GameClient.h"
+#include "app/PageFactory.h"
+#include "app/SyncTimer.h"
+#include "display/ArtLibrary.h"
+#include "display/Renderer.h"
+#include "display/Stage.h"
+#include "platform/Clock.h"
+#include "platform/LogSink.h"
+#include "platform/Random.h"
+#include "platform/Screen.h"
+#include "platform/Services.h"
+#include "platform/headless/ScriptedHttpClient.h"
+#include "platform/headless/SilentAudio.h"
+#include "platform/headless/VirtualLoop.h"
+#include "platform/sdl/SdlStageRenderer.h"
+#include "slots/engine/SlotGame.h"
+#include "state/Common.h"
+#include "ui/SoundManager.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+using namespace tav;
+
+class BenchScreen final : public ScreenService {
+public:
+    int fullScreenWidth() const override { return 1280; }
+    int fullScreenHeight() const override { return 720; }
+    void anchorTopLeftNoScale() override {}
+    void setOnActivate(std::function<void()>) override {}
+};
+
+struct PageEnv {
+    VirtualLoop loop;
+    LoopWallClock wall{loop, 1'700'000'000'000LL};
+    SystemRandom random{7};
+    MemoryLogSink log;
+    ScriptedHttpClient http{loop};
+    SilentAudio audio{&loop};
+    BenchScreen screen;
+    Services s;
+    std::unique_ptr<GameClient> shell;
+
+    PageEnv() {
+        s.loop = &loop;
+        s.wallClock = &wall;
+        s.random = &random;
+        s.log = &log;
+        s.http = &http;
+        s.screen = &screen;
+        s.audio = &audio;
+        s.artDir = TAVRENNE_DEFAULT_ART_DIR;
+        installServices(&s);
+        reset();
+        shell = std::make_unique<GameClient>(
+            1280, 720, std::string("1000000000#1000000000#0,0,0,-1#0#0#-1"), [](const std::string&) {},
+            14400);
+        Stage::instance().root().addChild(shell->picture());
+        shell->initGame(2);
+        loop.runUntilIdle();
+    }
+    ~PageEnv() {
+        shell.reset();
+        loop.runUntilIdle();
+        reset();
+        installServices(nullptr);
+    }
+    static void reset() {
+        SoundManager::resetForRestart();
+        SyncTimer::resetForRestart();
+        PageFactory::resetForRestart();
+        Common::resetForRestart();
+        Stage::resetForRestart();
+        ArtLibrary::resetForRestart();
+    }
+    SlotGame& page() { return dynamic_cast<SlotGame&>(*shell->pageLoader().current()); }
+    bool reelsTurning() const {
+        return shell->inputInterface().ctrlBlocking().count("OrvellanScrolling") != 0;
+    }
+    // Makes sure the reels are turning: collects a waiting win, starts the next spin, runs
+    // a win presentation or a count-up out.
+    void keepSpinning() {
+        for (int guard = 0; guard < 1000000 && !reelsTurning(); ++guard) {
+            const int status = page().gameStatus();
+            if (status == SlotGame::kIdle || status == SlotGame::kWinWaits || status == SlotGame::kBonusWaits)
+                shell->inputInterface().ctrlInput(7);
+            else
+                loop.advance(40);
+        }
+    }
+};
+
+std::uint64_t nextPictureUid() {
+    return std::make_shared<Picture>()->uid();
+}
+
+void BM_OrvellanSpinFrame(benchmark::State& state) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    PageEnv env;
+    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surf);
+    double picturesMade = 0;
+    double textRenders = 0;
+    double rasterized = 0;
+    std::int64_t frames = 0;
+    {
+        SdlStageRenderer stage(r);
+        env.shell->inputInterface().ctrlInput(7);
+        stage.drawStage(); // fills the caches
+        for (auto _ : state) {
+            state.PauseTiming();
+            env.keepSpinning();
+            const std::uint64_t before = nextPictureUid();
+            const auto textsBefore = stage.renderer().stats().textsRendered;
+            const auto rasterBefore = stage.renderer().stats().rasterized;
+            state.ResumeTiming();
+
+            env.loop.advance(40);
+            stage.drawStage();
+            SDL_RenderPresent(r);
+
+            state.PauseTiming();
+            // Only frames of the turning reels count (not the first frame of a win presentation).
+            if (env.reelsTurning()) {
+                picturesMade += static_cast<double>(nextPictureUid() - before - 1);
+                textRenders += static_cast<double>(stage.renderer().stats().textsRendered - textsBefore);
+                rasterized += static_cast<double>(stage.renderer().stats().rasterized - rasterBefore);
+                ++frames;
+            }
+            state.ResumeTiming();
+        }
+        state.counters["rasterizedPerSpinFrame"] = frames ? rasterized / static_cast<double>(frames) : 0;
+        state.counters["picturesMadePerSpinFrame"] = frames ? picturesMade / static_cast<double>(frames) : 0;
+        state.counters["textRendersPerSpinFrame"] = frames ? textRenders / static_cast<double>(frames) : 0;
+        state.counters["spinFrames"] = static_cast<double>(frames);
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(surf);
+}
+BENCHMARK(BM_OrvellanSpinFrame)->Unit(benchmark::kMillisecond)->Iterations(400);
+
+} // namespace
+
+namespace {
+
+// The page's own share of a frame: one 40 ms reel tick, no render.
+void BM_OrvellanSpinTick(benchmark::State& state) {
+    PageEnv env;
+    env.shell->inputInterface().ctrlInput(7);
+    for (auto _ : state) {
+        state.PauseTiming();
+        env.keepSpinning();
+        state.ResumeTiming();
+        env.loop.advance(40);
+    }
+}
+BENCHMARK(BM_OrvellanSpinTick)->Unit(benchmark::kMicrosecond)->Iterations(4000);
+
+} // namespace
