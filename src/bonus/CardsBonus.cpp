@@ -147,7 +147,7 @@ void CardsBonus::updateBonus() {
         Picture* label = view().part(name);
         if (!label) continue;
         label->gotoAndStop(count == 0 ? 1 : 2);
-        if (Picture* c = label->find("count_txt")) c->setText(count > 0 ? "x" + std::to_string(count) : "");
+        if (Picture* c = label->find("count_txt")) c->setText(count > 0 ? std::to_string(count) : "");
     }
 }
 
@@ -263,8 +263,12 @@ void CardsBonus::selectCard(int c) {
 }
 
 void CardsBonus::showOtherCards() {
-    for (const auto& card : cards_)
-        if (card->index() != selectedCardIndex_) card->turn();
+    // The others turn a little dimmed, so the card the player chose stands out.
+    for (const auto& card : cards_) {
+        if (card->index() == selectedCardIndex_) continue;
+        card->view().setAlpha(kOtherCardsAlpha);
+        card->turn();
+    }
 }
 
 void CardsBonus::showWin() {

@@ -33,6 +33,7 @@ public:
     // Grid of the dealt cards in cards_layer_mc.
     static constexpr double kCardPitchX = 85;
     static constexpr double kCardPitchY = 115;
+    static constexpr double kOtherCardsAlpha = 0.6;
 
     // Frames of free_lbl_mc.
     static constexpr int kFreeAvailable = 2;
