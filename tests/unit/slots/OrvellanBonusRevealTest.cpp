@@ -1,6 +1,8 @@
 #include "../display/DisplayTestEnv.h"
 
 #include "display/ArtLibrary.h"
+#include "display/Stage.h"
+#include "platform/sdl/Screenshot.h"
 #include "slots/engine/ReelsView.h"
 #include "slots/titles/orvellan/OrvellanBonusReveal.h"
 #include "slots/titles/orvellan/OrvellanSlot.h"
@@ -8,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <vector>
 
 namespace tav {
@@ -250,6 +255,45 @@ TEST_F(RevealFixture, CancelAndPageExitStopEverything) {
     reveal.start(windowWithBonusAt({}), reels, entryDraw(), kBonus, [&] { ++done; });
     env.loop.advance(4450);
     EXPECT_EQ(done, 1);
+}
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// The reel window as a player sees it before, during and after a reveal (the pictures are left
+// in /tmp/orvart-reveal-*.png to look at).
+TEST_F(RevealFixture, MasksHideTheWindowAndLeaveItExactlyAsWithout) {
+    layer->setNaturalSize(556, 300);
+    // on the stage, so that the masks' timelines play
+    Stage::instance().root().addChild(layer);
+    Stage::instance().start();
+    const SlotWindow w = windowWithBonusAt({0, 4, 8});
+    const auto shot = [&](const char* name) {
+        const std::string path = std::string("/tmp/orvart-reveal-") + name + ".png";
+        EXPECT_TRUE(Screenshot::save(*layer, path, 556, 300)) << path;
+        return fileBytes(path);
+    };
+    // the same window without any mask, for comparison
+    reveal.start(w, reels, {}, kBonus, [] {});
+    reveal.cancel();
+    const std::string bare = shot("bare");
+
+    reveal.setUp(*layer);
+    reveal.start(w, reels, {}, kBonus, [] {});
+    const std::string closed = shot("closed");
+    env.loop.advance(1500); // five cells opened, two masks gone
+    const std::string midway = shot("midway");
+    env.loop.advance(3000);
+    const std::string after = shot("after");
+
+    EXPECT_NE(closed, bare);
+    EXPECT_NE(midway, closed);
+    EXPECT_NE(midway, bare);
+    EXPECT_EQ(after, bare);
 }
 
 TEST_F(RevealFixture, TimersLeftBehindByADestroyedRevealDoNothing) {
