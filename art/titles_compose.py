@@ -545,12 +545,12 @@ def hollorin_stag():
 
 
 def hollorin_wild():
-    defs = GLOWF + lin("i", [(0, "#ffffff"), (1, "#a8d8ff")])
-    arm = ('<path d="M50 50 L50 8 M50 20 L42 12 M50 20 L58 12 M50 32 L40 24 M50 32 L60 24" stroke="url(#i)" '
-           'stroke-width="5" stroke-linecap="round" fill="none"/>')
-    arms = "".join(f'<g transform="rotate({a} 50 50)">{arm}</g>' for a in range(0, 360, 60))
-    body = (f'<g filter="url(#gl)" opacity="0.8">{arms}</g>{arms}'
-            '<circle cx="50" cy="50" r="7" fill="#ffffff"/>'
+    defs = GLOWF
+    d = "M50 50 L50 8 M50 20 L42 12 M50 20 L58 12 M50 32 L40 24 M50 32 L60 24"
+    arm = lambda colour, width: f'<path d="{d}" stroke="{colour}" stroke-width="{width}" stroke-linecap="round" fill="none"/>'
+    arms = lambda colour, width: "".join(f'<g transform="rotate({a} 50 50)">{arm(colour, width)}</g>' for a in range(0, 360, 60))
+    body = ('<circle cx="50" cy="46" r="40" fill="#5ab8ff" filter="url(#gl)" opacity="0.45"/>' + arms("#1a4a7a", 9) + arms("#eef8ff", 5) +
+            '<circle cx="50" cy="50" r="8" fill="#ffffff" stroke="#1a4a7a" stroke-width="2"/>'
             '<rect x="12" y="64" width="76" height="22" rx="6" fill="#0a2a1e" stroke="#f4f8ff" stroke-width="1.5"/>' +
             text(50, 81, "WILD", 17, "#f4f8ff", extra='letter-spacing="2"'))
     return svg(100, 100, body, defs)
@@ -804,9 +804,10 @@ def logo_svg(t):
     defs = lin("l", [(0, p["logo"][0]), (0.5, p["logo"][1]), (1, p["logo"][2])]) + GLOWF
     fam, style = p.get("logoFont", ("DejaVu Sans", "normal"))
     name = t.word.upper()
-    body = (f'<text x="8" y="50" font-family="{fam}" font-style="{style}" font-weight="bold" font-size="38" letter-spacing="2" '
+    size = 38 if len(name) <= 7 else 32
+    body = (f'<text x="8" y="50" font-family="{fam}" font-style="{style}" font-weight="bold" font-size="{size}" letter-spacing="2" '
             f'fill="{p["glow"]}" opacity="0.55" filter="url(#gl)">{name}</text>'
-            f'<text x="8" y="50" font-family="{fam}" font-style="{style}" font-weight="bold" font-size="38" letter-spacing="2" '
+            f'<text x="8" y="50" font-family="{fam}" font-style="{style}" font-weight="bold" font-size="{size}" letter-spacing="2" '
             f'fill="url(#l)" stroke="{p["logoStroke"]}" stroke-width="1.2" paint-order="stroke">{name}</text>'
             f'<text x="10" y="66" font-family="DejaVu Sans" font-weight="bold" font-size="10" letter-spacing="3" fill="{lighter(p["accent"], 0.3)}">{p["tagline"]}</text>')
     return svg(230, 72, body, defs)
@@ -867,17 +868,17 @@ def symbol_set(t):
             continue
         else:
             t.draw(f"sym_{i}.svg", t.highs[i - len(t.ranks)]())
-        t.symbols[f"{W}Symbol{i}"] = {
+        t.symbols[f"{W}SlotWin{i}"] = {
             "size": [100, 100], "frames": 30, "labels": {"f1": 1},
             "layers": [
                 {"drawing": "win_glow.svg", "touch": False, "tween": glow_tween()},
                 {"drawing": f"sym_{i}.svg", "x": 50, "y": 50, "pivot": [50, 50], "tween": pulse_tween()},
             ]}
-        t.required[f"{W}Symbol{i}"] = {"frames": 30, "labels": ["f1"]}
+        t.required[f"{W}SlotWin{i}"] = {"frames": 30, "labels": ["f1"]}
     t.symbols[f"{W}Slot"] = {
         "size": [100, 100], "frames": t.n,
-        "layers": [{"name": "symbol_mc", "symbol": f"{W}Symbol{i}", "frames": i + 1} for i in range(t.n)]}
-    t.required[f"{W}Slot"] = {"frames": t.n, "parts": [f"symbol_mc@{i + 1}" for i in range(t.n)]}
+        "layers": [{"name": "win_mc", "symbol": f"{W}SlotWin{i}", "frames": i + 1} for i in range(t.n)]}
+    t.required[f"{W}Slot"] = {"frames": t.n, "parts": [f"win_mc@{i + 1}" for i in range(t.n)]}
 
 
 # The gorrel's animations: f1 the wink (a blink of one eye), f2-f4 the three dances that
@@ -948,7 +949,7 @@ def gorrel(t):
         glow += [{"frame": a, "alpha": 0, "ease": "out"}, {"frame": a + 10, "alpha": 1}, {"frame": b - 6, "alpha": 1},
                  {"frame": b, "alpha": 0}]
     face = lambda symbol, frames: {"symbol": symbol, "x": 50, "y": 50, "pivot": [50, 50], "tween": tween, "frames": frames}
-    t.symbols["SkarnelSymbol10"] = {
+    t.symbols["SkarnelSlotWin10"] = {
         "size": [100, 100], "frames": total, "labels": labels, "stops": stops,
         "layers": [
             {"drawing": "win_glow.svg", "touch": False, "tween": glow},
@@ -960,7 +961,7 @@ def gorrel(t):
         ]}
     t.symbols["SkarnelGorrelOpen"] = {"size": [100, 100], "layers": [{"drawing": "sym_10.svg"}, {"drawing": "gorrel_eyes.svg"}]}
     t.symbols["SkarnelGorrelWink"] = {"size": [100, 100], "layers": [{"drawing": "sym_10.svg"}, {"drawing": "gorrel_wink.svg"}]}
-    t.required["SkarnelSymbol10"] = {"frames": total, "labels": ["f1", "f2", "f3", "f4"]}
+    t.required["SkarnelSlotWin10"] = {"frames": total, "labels": ["f1", "f2", "f3", "f4"]}
 
 
 def message_area(t):
@@ -982,14 +983,14 @@ def message_area(t):
         txt("multi_txt", "5", [186, 24, 60, 18], 15, gold, font="sans-bold", align="left", frames=4),
         *two(5, "DOUBLE-UP OVER", "PRESS START TO SPIN AGAIN"),
         *two(6, "FREE GAMES COMPLETE", "PRESS START TO SPIN"),
-        {"name": "message_mc", "symbol": f"{W}MessageFreeGames", "frames": 7},
+        {"name": "message_mc", "symbol": f"{W}MessageBonus", "frames": 7},
         *two(8, "CHOOSE RED OR BLACK", "OR COLLECT YOUR WIN"),
     ]
     if frames == 9:
         layers += [txt(None, "FREE GAMES OVER", [4, 1, 296, 26], 20, gold, font="sans-bold", frames=9, shadow="#000000c0", shadowOffset=[1, 2]),
                    txt(None, "THE CARAVAN RESTS FOR THE NIGHT", [4, 26, 296, 16], 12, lo, font="condensed-bold", frames=9)]
-    t.symbols[f"{W}MessageArea"] = {"size": [304, 44], "frames": frames, "labels": {str(k): k for k in range(2, 8)}, "layers": layers}
-    t.symbols[f"{W}MessageFreeGames"] = {
+    t.symbols[f"{W}Message"] = {"size": [304, 44], "frames": frames, "labels": {str(k): k for k in range(2, 8)}, "layers": layers}
+    t.symbols[f"{W}MessageBonus"] = {
         "size": [304, 44], "frames": 40, "labels": {"f1": 1},
         "layers": [
             txt(None, "FREE GAMES WON!", [4, 1, 296, 25], 19, gold, font="sans-bold", shadow="#000000c0", shadowOffset=[1, 2]),
@@ -997,7 +998,7 @@ def message_area(t):
                 tween=[{"frame": 1, "alpha": 0, "ease": "inOut"}, {"frame": 12, "alpha": 1}, {"frame": 30, "alpha": 1, "ease": "inOut"},
                        {"frame": 40, "alpha": 0}]),
         ]}
-    t.required[f"{W}MessageArea"] = {"frames": frames, "labels": [str(k) for k in range(2, 8)],
+    t.required[f"{W}Message"] = {"frames": frames, "labels": [str(k) for k in range(2, 8)],
                                      "parts": ["message_txt@1", "multi_txt@4", "message_mc@7"],
                                      "texts": ["message_txt@1", "multi_txt@4"], "partLabels": {"message_mc@7": ["f1"]}}
 
@@ -1005,18 +1006,18 @@ def message_area(t):
 def small_symbols(t):
     W, p = t.word, t.pal
     t.draw("ribbon.svg", ribbon_svg(t))
-    t.symbols[f"{W}RedBonusMessage"] = {
+    t.symbols[f"{W}BonusBanner"] = {
         "size": [172, 30],
         "layers": [{"drawing": "ribbon.svg"},
                    txt(None, "FREE GAMES", [12, 1, 148, 26], 16, p["ribbonText"], font="sans-bold", shadow="#00000090", shadowOffset=[1, 1])]}
     t.draw("win_panel.svg", panel_svg(172, 40, p, rx=9))
     if t.key not in ("skarnel", "velvanta"):
-        t.symbols[f"{W}WinBonusMessage"] = {
+        t.symbols[f"{W}BonusWin"] = {
             "size": [172, 36],
             "layers": [{"drawing": "win_panel.svg", "y": -2},
                        txt(None, "FREE GAMES WIN", [10, 2, 152, 11], 9, p["msgSub"], font="condensed-bold"),
                        txt("win_txt", "", [10, 11, 152, 20], 17, p["gold"], font="sans-bold", shadow="#000000c0", shadowOffset=[1, 1])]}
-        t.required[f"{W}WinBonusMessage"] = {"parts": ["win_txt"], "texts": ["win_txt"]}
+        t.required[f"{W}BonusWin"] = {"parts": ["win_txt"], "texts": ["win_txt"]}
     t.draw("auto.svg", svg(104, 24, f'<rect x="1" y="1" width="102" height="22" rx="11" fill="{darker(p["accent"], 0.5)}" stroke="{p["accent"]}" stroke-width="1.5"/>'))
     t.symbols[f"{W}Auto"] = {
         "size": [104, 24], "frames": 30, "play": True,
@@ -1033,41 +1034,46 @@ def small_symbols(t):
 
 
 def main_bonus_message(t):
-    """The free-games message over the reels: inner message_mc frame 1 free games won,
-    2 the series total (win_txt), 3 more free games won during the series."""
+    """The free-games message over the reels. Its inner message_mc shows frame 1 for free
+    games won, 2 for the series total and 3 for more free games won during the series; the
+    total is the message's own win_txt, which the inner frames 1 and 3 cover with their
+    plate."""
     W, p = t.word, t.pal
     t.draw("message_panel.svg", panel_svg(420, 220, p, rx=22, strong=True))
     t.draw("message_emblem.svg", svg(100, 100, p["emblem"]))
     gold, hi, lo = p["gold"], p["msgText"], p["msgSub"]
     award = p["award"]
     sh = {"shadow": "#000000c0", "shadowOffset": [2, 3]}
+    plate = lambda frame: [{"drawing": "message_panel.svg", "frames": frame},
+                           {"drawing": "message_emblem.svg", "x": 186, "y": 2, "width": 48, "height": 48, "frames": frame}]
     frame1 = ([txt("message_txt", "", [20, 84, 380, 56], 40, gold, font="sans-bold", frames=1, **sh)]
               if t.key == "velvanta" else
               [txt(None, award[0], [20, 84, 380, 56], 44, gold, font="sans-bold", frames=1, **sh)])
-    t.symbols[f"{W}MainBonusMessageText"] = {
+    t.symbols[f"{W}BonusMessageText"] = {
         "size": [420, 220], "frames": 3,
-        "layers": [
+        "layers": plate(1) + [
             txt(None, "CONGRATULATIONS", [20, 50, 380, 30], 22, hi, font="condensed-bold", frames=1, **sh),
             *frame1,
             txt(None, award[1], [20, 144, 380, 26], 16, lo, font="condensed-bold", frames=1),
             txt(None, "FREE GAMES OVER", [20, 46, 380, 34], 26, hi, font="condensed-bold", frames=2, **sh),
             txt(None, "TOTAL WIN", [20, 82, 380, 22], 15, lo, font="condensed-bold", frames=2),
-            txt("win_txt", "", [20, 104, 380, 64], 50, gold, font="sans-bold", frames=2, **sh),
+            txt(None, "CREDITS", [20, 168, 380, 22], 15, lo, font="condensed-bold", frames=2),
+        ] + plate(3) + [
             txt(None, "MORE FREE GAMES!", [20, 50, 380, 34], 26, hi, font="condensed-bold", frames=3, **sh),
             txt(None, award[2], [20, 88, 380, 56], 44, gold, font="sans-bold", frames=3, **sh),
             txt(None, "THE SERIES GOES ON", [20, 144, 380, 26], 16, lo, font="condensed-bold", frames=3),
         ]}
-    t.symbols[f"{W}MainBonusMessage"] = {
+    t.symbols[f"{W}BonusMessage"] = {
         "size": [420, 220],
         "layers": [{"drawing": "message_panel.svg"},
                    {"drawing": "message_emblem.svg", "x": 186, "y": 2, "width": 48, "height": 48},
-                   {"name": "message_mc", "symbol": f"{W}MainBonusMessageText"}]}
-    t.required[f"{W}MainBonusMessage"] = {"parts": ["message_mc"], "partFrames": {"message_mc": 3}}
-    req = {"frames": 3, "parts": ["win_txt@2"], "texts": ["win_txt@2"]}
+                   txt("win_txt", "", [20, 104, 380, 64], 50, gold, font="sans-bold", **sh),
+                   {"name": "message_mc", "symbol": f"{W}BonusMessageText"}]}
+    t.required[f"{W}BonusMessage"] = {"parts": ["message_mc", "win_txt"], "texts": ["win_txt"], "partFrames": {"message_mc": 3}}
     if t.key == "velvanta":
-        req["parts"].append("message_txt@1")
-        req["texts"].append("message_txt@1")
-    t.required[f"{W}MainBonusMessageText"] = req
+        t.required[f"{W}BonusMessageText"] = {"frames": 3, "parts": ["message_txt@1"], "texts": ["message_txt@1"]}
+    else:
+        t.required[f"{W}BonusMessageText"] = {"frames": 3}
 
 
 def pelloro_main_bonus_message(t):
@@ -1119,9 +1125,9 @@ def pelloro_main_bonus_message(t):
     for i, x in enumerate([40, 90, 150, 270, 330, 380]):
         layers.append(rise(A, B - A, x, 6 + i * 7))
         layers.append(rise(B, END - B + 1, x + 12, 4 + i * 6))
-    t.symbols["PelloroMainBonusMessage"] = {"size": [420, 220], "frames": END, "labels": {"f1": A, "f2": B}, "stops": [B - 1, END],
+    t.symbols["PelloroBonusMessage"] = {"size": [420, 220], "frames": END, "labels": {"f1": A, "f2": B}, "stops": [B - 1, END],
                                             "layers": layers}
-    t.required["PelloroMainBonusMessage"] = {
+    t.required["PelloroBonusMessage"] = {
         "frames": END, "labels": ["f1", "f2"],
         "parts": [f"win_txt@{B + 30}", f"free_games_txt@{B + 30}"], "texts": [f"win_txt@{END}", f"free_games_txt@{END}"]}
 
@@ -1169,11 +1175,11 @@ def velvanta_hearts(t):
         s, m, e = start[cell], middle[cell], end[cell]
         fly_in = (cx + 170, cy - 200)
         fly_out = (cx - 150, cy - 210)
-        angel += [{"frame": s, "x": fly_in[0], "y": fly_in[1], "alpha": 0, "scale": 0.7, "ease": "out"},
+        angel += [{"frame": s, "x": fly_in[0], "y": fly_in[1], "alpha": 0, "scale": 0.9, "ease": "out"},
                   {"frame": s + 3, "alpha": 1},
-                  {"frame": m, "x": cx, "y": cy, "scale": 1, "ease": "in"},
+                  {"frame": m, "x": cx, "y": cy, "scale": 1.3, "ease": "in"},
                   {"frame": e - 3, "alpha": 1},
-                  {"frame": e, "x": fly_out[0], "y": fly_out[1], "alpha": 0, "scale": 0.75}]
+                  {"frame": e, "x": fly_out[0], "y": fly_out[1], "alpha": 0, "scale": 0.9}]
         layers.append({"drawing": "heart_burst.svg", "x": cx, "y": cy, "pivot": [60, 60], "frames": [m + 1, e], "touch": False,
                        "tween": [{"frame": m + 1, "scale": 0.4, "alpha": 1, "ease": "out"}, {"frame": e, "scale": 1.5, "alpha": 0}]})
     angel.sort(key=lambda k: k["frame"])
@@ -1295,15 +1301,15 @@ def pay_table(t):
         pays = [(k, t.pays[i][k - 1]) for k in range(5, 0, -1) if t.pays[i][k - 1] > 0]
         ly = y + 6 + (4 - len(pays)) * 8 if len(pays) < 4 else y + 4
         for k, _ in pays:
-            layers.append(txt(None, str(k), [x + 70, ly, 14, 17], 13, lo, font="condensed-bold", align="left"))
+            layers.append(txt(None, str(k), [x + 68, ly, 12, 17], 12, lo, font="condensed-bold", align="right"))
             name = f"slot_{i}_{k}_txt"
             required.append(name)
             with_double = t.doubles and i not in (t.wild, t.bonus)
-            layers.append(txt(name, "0", [x + 84, ly, 30 if with_double else 58, 17], 13, gold, font="sans-bold", align="left"))
+            layers.append(txt(name, "0", [x + 86, ly, 30 if with_double else 58, 17], 13, gold, font="sans-bold", align="left"))
             if with_double:
                 dname = f"slot_{i}_{k}_double_txt"
                 required.append(dname)
-                layers.append(txt(dname, "0", [x + 114, ly, 30, 17], 11, dbl, font="condensed-bold", align="left"))
+                layers.append(txt(dname, "0", [x + 117, ly, 27, 17], 11, dbl, font="condensed-bold", align="left"))
             ly += 17
         if span == 2:
             layers.append(txt(None, p["rules"][i], [x + 150, y + 6, w - 156, ch - 18], 11, hi, font="condensed-bold",
@@ -1325,13 +1331,18 @@ def info_pages(t):
         for head, body in page["blocks"]:
             layers.append(txt(None, head, [36, y, 568, 20], 15, gold, font="condensed-bold", align="left"))
             layers.append(txt(None, body, [36, y + 20, 568, 62], 13, hi, font="sans", align="left", valign="top", wrap=True, fit=False))
-            y += 86
+            y += 78 if len(page["blocks"]) > 2 else 86
         if page.get("lines"):
             layers.append(txt(None, "THE NINE PAY LINES", [36, 252, 568, 18], 14, gold, font="condensed-bold", align="left"))
             layers.append({"drawing": "lines.svg", "x": 40, "y": 272})
         if page.get("icons"):
-            for k, i in enumerate(page["icons"]):
-                layers.append({"drawing": f"sym_{i}.svg", "x": 180 + k * 100, "y": 272, "width": 80, "height": 80})
+            icons = page["icons"]
+            x0 = 320 - len(icons) * 45
+            for k, i in enumerate(icons):
+                if t.key == "skarnel" and i == 10:
+                    layers.append({"symbol": "SkarnelGorrelOpen", "x": x0 + k * 90 + 5, "y": 286, "scale": 0.72})
+                else:
+                    layers.append({"drawing": f"sym_{i}.svg", "x": x0 + k * 90 + 5, "y": 286, "width": 72, "height": 72})
         layers.append(txt(None, page.get("foot", "PRESS INFO FOR THE NEXT PAGE"), [20, 358, 600, 18], 11, lo, font="condensed-bold"))
         t.symbols[name] = {"size": [640, PANEL_H], "layers": layers}
         t.required[name] = {}
@@ -1368,7 +1379,7 @@ def page(t):
         {"drawing": "bar.svg", "y": 392},
         label("CREDITS", b[0][0], 398, b[0][2]),
         txt("credits_txt", "0", [b[0][0] + 4, 408, b[0][2] - 8, 30], 24, gold, font="sans-bold", shadow="#000000b0", shadowOffset=[1, 2]),
-        {"name": "message_mc", "symbol": f"{W}MessageArea", "x": b[1][0], "y": b[1][1]},
+        {"name": "message_mc", "symbol": f"{W}Message", "x": b[1][0], "y": b[1][1]},
         label("WIN", b[2][0], 398, b[2][2]),
         txt("win_txt", "", [b[2][0] + 4, 408, b[2][2] - 8, 30], 20, gold, font="sans-bold", shadow="#000000b0", shadowOffset=[1, 2]),
         {"name": "denomination_btn", "symbol": f"{W}DenominationBtn", "x": b[3][0], "y": b[3][1]},
@@ -1381,12 +1392,12 @@ def page(t):
         {"name": "auto_mc", "symbol": f"{W}Auto", "x": b[7][0] + 4, "y": b[7][1] + 3, "visible": False},
         txt("win_action_type_txt", "", [420, 10, 210, 26], 17, hi, font="condensed-bold", align="right", shadow="#000000c0", shadowOffset=[1, 2]),
         txt("win_action_paid_txt", "", [420, 36, 210, 38], 32, gold, font="sans-bold", align="right", shadow="#000000c0", shadowOffset=[1, 2]),
-        {"name": "red_bonus_message_mc", "symbol": f"{W}RedBonusMessage", "x": 240, "y": 6, "visible": False},
+        {"name": "red_bonus_message_mc", "symbol": f"{W}BonusBanner", "x": 240, "y": 6, "visible": False},
     ]
     if t.key not in ("skarnel", "velvanta"):
-        layers.append({"name": "win_bonus_message_mc", "symbol": f"{W}WinBonusMessage", "x": 240, "y": 40, "visible": False})
+        layers.append({"name": "win_bonus_message_mc", "symbol": f"{W}BonusWin", "x": 240, "y": 40, "visible": False})
     if t.key != "skarnel":
-        layers.append({"name": "main_bonus_message_mc", "symbol": f"{W}MainBonusMessage", "x": 110, "y": 124, "visible": False})
+        layers.append({"name": "main_bonus_message_mc", "symbol": f"{W}BonusMessage", "x": 110, "y": 124, "visible": False})
     layers += [{"name": "gamble_layer_mc", "symbol": f"{W}Layer", "x": 640},
                {"name": "pay_table_layer_mc", "symbol": f"{W}Layer"}]
     t.symbols[f"{W}Game"] = {"size": [PAGE_W, PAGE_H], "layers": layers}
@@ -1442,8 +1453,8 @@ VLV_PAYS = [[0, 0, 5, 25, 100], [0, 0, 5, 25, 100], [0, 0, 5, 25, 200], [0, 0, 1
             [0, 0, 20, 75, 500], [0, 0, 20, 75, 500], [0, 2, 25, 100, 500], [0, 5, 50, 300, 3000], [2, 10, 200, 2000, 10000],
             [0, 2, 5, 20, 400]]
 
-LINE_RULES = ("Wins pay from the leftmost reel along the played lines; only the highest win of each line is paid. "
-              "The bonus symbol pays anywhere on the reels, times the total bet. Line wins of the same size add up.")
+LINE_RULES = ("Wins pay from the leftmost reel along the played lines; each line pays its highest win, and the wins "
+              "of all lines add up. The bonus symbol pays anywhere on the reels, times the total bet.")
 
 
 def emblem_anvil():
@@ -1521,7 +1532,10 @@ TITLES = [
                           "The night falls over the desert while they are played; they cannot be won again inside the series."),
             ("THE GORREL", "The gorrel only ever shows on the middle reel. In a free game it dances and doubles the whole "
                            "free-games total so far, the win of that game included."),
-        ], "foot": LINE_RULES.split(";")[0].upper() + " · PRESS INFO TO CLOSE"}]),
+            ("HOW LINES PAY", LINE_RULES.replace("The bonus symbol pays anywhere on the reels",
+                                                 "The oasis sign pays on reels in a row from the left") +
+             " The sun disc stands in without doubling."),
+        ], "foot": "PRESS INFO TO CLOSE"}]),
         [("10", "#3a8ad0"), ("J", "#5aa84a"), ("Q", "#c0303a"), ("K", "#8a4ab0"), ("A", "#e08a1a")],
         [skarnel_lantern, skarnel_coin, skarnel_camel], skarnel_wild, skarnel_bonus, SKN_PAYS, False),
     Title("velvanta", "Velvanta", 11, 9, 10, dict(

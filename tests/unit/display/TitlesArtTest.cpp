@@ -43,7 +43,7 @@ TEST(TitlesArt, EverySlotFrameShowsItsSymbolWithAWinAnimationAtRest) {
             slot->gotoAndStop(i + 1);
             Picture* anim = slot->childAt(0);
             ASSERT_NE(anim, nullptr) << t.word << " symbol " << i;
-            EXPECT_EQ(anim->symbol(), std::string(t.word) + "Symbol" + std::to_string(i));
+            EXPECT_EQ(anim->symbol(), std::string(t.word) + "SlotWin" + std::to_string(i));
             EXPECT_TRUE(anim->hasLabel("f1")) << anim->symbol();
             // At rest (frame 1) the glow is off and the symbol stands at its natural size.
             anim->gotoAndStop(1);
@@ -55,7 +55,7 @@ TEST(TitlesArt, EverySlotFrameShowsItsSymbolWithAWinAnimationAtRest) {
 
 TEST(TitlesArt, TheGorrelWinksAndDancesInSegmentsThatEachEndStill) {
     test::DisplayTestEnv env;
-    PicturePtr g = ArtLibrary::instance().create("SkarnelSymbol10");
+    PicturePtr g = ArtLibrary::instance().create("SkarnelSlotWin10");
     const char* labels[] = {"f1", "f2", "f3", "f4"};
     for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE(labels[k]);
@@ -106,7 +106,7 @@ TEST(TitlesArt, TheAngelSetsEachHeartDownOnItsCell) {
 
 TEST(TitlesArt, PelloroClosingTextsAppearOnlyInTheClosingAnimation) {
     test::DisplayTestEnv env;
-    PicturePtr m = ArtLibrary::instance().create("PelloroMainBonusMessage");
+    PicturePtr m = ArtLibrary::instance().create("PelloroBonusMessage");
     const int f2 = *m->frameOf("f2");
     for (int f = 1; f <= m->totalFrames(); ++f) {
         m->gotoAndStop(f);
@@ -134,7 +134,9 @@ protected:
     void TearDown() override {
         if (!keep_) fs::remove_all(out_);
     }
-    void shot(const Picture& p, const std::string& name, int w = 960, int h = 720) {
+    // Kept renders are large enough to judge; the others only prove that the page renders.
+    void shot(const Picture& p, const std::string& name) {
+        const int w = keep_ ? 960 : 320, h = keep_ ? 720 : 240;
         EXPECT_TRUE(Screenshot::save(p, (out_ / (name + ".png")).string(), w, h)) << name;
     }
     fs::path out_;
@@ -209,8 +211,9 @@ TEST_F(TitlePageRender, EveryTitleComposesAndRenders) {
                 Picture* inner = main->find("message_mc");
                 if (Picture* m = inner->find("message_txt")) m->setText("15 more free games");
                 shot(*page, "titlesart-" + w + "-award");
+                main->find("win_txt")->setText("1280");
+                shot(*page, "titlesart-" + w + "-award-covers-total");
                 inner->gotoAndStop(2);
-                inner->find("win_txt")->setText("1280");
             }
             shot(*page, "titlesart-" + w + "-total");
             main->setVisible(false);
@@ -250,6 +253,13 @@ TEST_F(TitlePageRender, EveryTitleComposesAndRenders) {
         }
         for (const std::string& name : pages) {
             PicturePtr info = lib.create(name);
+            // Amounts as wide as a high bet gives them.
+            for (int i = 0; i < t.symbols; ++i)
+                for (int k = 1; k <= 5; ++k) {
+                    const std::string base = "slot_" + std::to_string(i) + "_" + std::to_string(k);
+                    if (Picture* a = info->find(base + "_txt")) a->setText(std::to_string(250 * k));
+                    if (Picture* d = info->find(base + "_double_txt")) d->setText(std::to_string(500 * k));
+                }
             page->find("pay_table_layer_mc")->addChild(info);
             shot(*page, "titlesart-" + name);
             page->find("pay_table_layer_mc")->removeChild(info.get());
