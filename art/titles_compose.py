@@ -455,10 +455,10 @@ HEART = 'M50 88 Q14 62 10 38 Q8 16 28 12 Q44 10 50 28 Q56 10 72 12 Q92 16 90 38 
 
 
 def velvanta_wild():
-    defs = GLOWF + lin("h", [(0, "#fff0e6"), (0.4, "#f0b49a"), (1, "#b76e5a")]) + \
+    defs = GLOWF + lin("h", [(0, "#ffe0d6"), (0.35, "#f0887c"), (1, "#a0283a")]) + \
         lin("e", [(0, "#ffffff", 0.7), (1, "#ffffff", 0)])
     body = (f'<path d="{HEART}" fill="#ff7a9a" filter="url(#gl)" opacity="0.7"/>'
-            f'<path d="{HEART}" fill="url(#h)" stroke="#fff4ec" stroke-width="1.8" stroke-linejoin="round"/>'
+            f'<path d="{HEART}" fill="url(#h)" stroke="#ffd8a0" stroke-width="2.2" stroke-linejoin="round"/>'
             '<path d="M22 22 Q30 16 40 22 Q30 26 24 34 Z" fill="url(#e)"/>'
             '<rect x="12" y="44" width="76" height="22" rx="6" fill="#5a0714" stroke="#ffe1cf" stroke-width="1.5"/>' +
             text(50, 61, "WILD", 17, "#ffe1cf", family="DejaVu Serif", extra='letter-spacing="2"'))
@@ -780,12 +780,12 @@ def skarnel_sky(night):
         stars = "".join(f'<circle cx="{(i * 89) % 640}" cy="{(i * 37) % 150 + 4}" r="{0.8 + (i % 3) * 0.5:.1f}" fill="#ffffff" opacity="{0.5 + (i % 4) * 0.12:.2f}"/>'
                         for i in range(60))
         body = (f'<rect width="640" height="200" fill="url(#s)"/>{stars}'
-                '<circle cx="560" cy="38" r="22" fill="url(#m)"/><circle cx="570" cy="32" r="20" fill="#0a1030"/>'
+                '<circle cx="436" cy="34" r="17" fill="url(#m)"/><circle cx="444" cy="29" r="15" fill="#0c1436"/>'
                 '<path d="M0 160 Q120 120 240 150 T480 140 T640 150 L640 200 L0 200 Z" fill="#2a1a3a"/>')
     else:
         defs = lin("s", [(0, "#4a1a3a"), (0.5, "#c2552e"), (1, "#f6b84c")]) + rad("sun", [(0, "#fff0b0"), (1, "#ffb040", 0)])
         body = ('<rect width="640" height="200" fill="url(#s)"/>'
-                '<circle cx="540" cy="150" r="60" fill="url(#sun)"/><circle cx="540" cy="150" r="26" fill="#ffe08a"/>'
+                '<circle cx="446" cy="82" r="64" fill="url(#sun)"/><circle cx="446" cy="82" r="24" fill="#ffe08a"/>'
                 '<path d="M0 160 Q120 120 240 150 T480 140 T640 150 L640 200 L0 200 Z" fill="#8a3a22"/>')
     return svg(640, 200, body, defs)
 
@@ -931,15 +931,15 @@ def gorrel(t):
     badge, sparkle = [], []
     for label in ("f2", "f3", "f4"):
         a, b = spans[label]
-        badge += [{"frame": a, "alpha": 0, "scale": 0.3, "ease": "out"}, {"frame": a + 8, "alpha": 1, "scale": 1.15, "ease": "inOut"},
-                  {"frame": a + 14, "scale": 1}, {"frame": b - 10, "alpha": 1, "scale": 1}, {"frame": b, "alpha": 0, "scale": 0.6}]
+        badge += [{"frame": a, "alpha": 0, "scale": 0.2, "ease": "out"}, {"frame": a + 8, "alpha": 1, "scale": 0.85, "ease": "inOut"},
+                  {"frame": a + 14, "scale": 0.7}, {"frame": b - 10, "alpha": 1, "scale": 0.7}, {"frame": b, "alpha": 0, "scale": 0.4}]
         sparkle += [{"frame": a, "alpha": 0, "scale": 0.8}, {"frame": a + 10, "alpha": 1, "scale": 1.1, "ease": "inOut"}]
         f = a + 10
         while f + 20 < b:
             sparkle += [{"frame": f + 10, "alpha": 0.4, "scale": 1.0, "ease": "inOut"}, {"frame": f + 20, "alpha": 1, "scale": 1.12, "ease": "inOut"}]
             f += 20
         sparkle += [{"frame": b, "alpha": 0, "scale": 0.8}]
-    badge = [{"frame": 1, "alpha": 0, "scale": 0.3}] + badge
+    badge = [{"frame": 1, "alpha": 0, "scale": 0.2}] + badge
     sparkle = [{"frame": 1, "alpha": 0, "scale": 0.8}] + sparkle
     # The wink: the winking face shows on frames 3-9 of f1, the open face elsewhere.
     wink_a, wink_b = 3, 9
@@ -957,7 +957,7 @@ def gorrel(t):
             face("SkarnelGorrelOpen", [1, wink_a - 1]),
             face("SkarnelGorrelWink", [wink_a, wink_b]),
             face("SkarnelGorrelOpen", [wink_b + 1, total]),
-            {"drawing": "gorrel_x2.svg", "x": 50, "y": 18, "pivot": [32, 20], "touch": False, "tween": badge},
+            {"drawing": "gorrel_x2.svg", "x": 76, "y": 80, "pivot": [32, 20], "scale": 0.7, "touch": False, "tween": badge},
         ]}
     t.symbols["SkarnelGorrelOpen"] = {"size": [100, 100], "layers": [{"drawing": "sym_10.svg"}, {"drawing": "gorrel_eyes.svg"}]}
     t.symbols["SkarnelGorrelWink"] = {"size": [100, 100], "layers": [{"drawing": "sym_10.svg"}, {"drawing": "gorrel_wink.svg"}]}
@@ -1161,9 +1161,11 @@ def velvanta_hearts(t):
                                   rad("g", [(0, "#ffffff", 0.95), (0.4, "#ff9ab0", 0.6), (1, "#ff6a8a", 0)])))
     t.symbols["VelvantaHeart"] = {"size": [44, 40], "layers": [{"drawing": "heart_glow.svg", "x": -18, "y": -20}, {"drawing": "heart.svg"}]}
     flap = [{"frame": 1, "scaleY": 1, "ease": "inOut"}, {"frame": 8, "scaleY": 0.45, "ease": "inOut"}, {"frame": 16, "scaleY": 1}]
+    t.draw("angel_glow.svg", svg(140, 120, '<ellipse cx="70" cy="56" rx="66" ry="54" fill="url(#g)"/>',
+                                 rad("g", [(0, "#fff0e0", 0.55), (0.6, "#ffc0c8", 0.2), (1, "#ffc0c8", 0)])))
     t.symbols["VelvantaAngel"] = {
         "size": [140, 120], "frames": 16, "play": True,
-        "layers": [{"drawing": "angel_wing.svg", "x": 66, "y": 54, "pivot": [58, 44], "tween": flap},
+        "layers": [{"drawing": "angel_glow.svg", "touch": False},{"drawing": "angel_wing.svg", "x": 66, "y": 54, "pivot": [58, 44], "tween": flap},
                    {"drawing": "angel_wing_r.svg", "x": 74, "y": 54, "pivot": [2, 44], "tween": flap},
                    {"drawing": "angel_body.svg"},
                    {"name": "heart_mc", "symbol": "VelvantaHeart", "x": 48, "y": 80}]}

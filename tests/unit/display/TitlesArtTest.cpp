@@ -224,7 +224,7 @@ TEST_F(TitlePageRender, EveryTitleComposesAndRenders) {
         }
         if (w == "Velvanta") {
             Picture* anim = page->find("bonus_animation_mc.animation_mc");
-            anim->gotoAndStop(255);
+            anim->gotoAndStop(330);
             shot(*page, "titlesart-" + w + "-angel");
             anim->gotoAndStop(1);
         }
@@ -242,6 +242,19 @@ TEST_F(TitlePageRender, EveryTitleComposesAndRenders) {
         gamble->find("select_red_mc")->setVisible(true);
         shot(*page, "titlesart-" + w + "-gamble-card");
         page->find("gamble_layer_mc")->removeChild(gamble.get());
+
+        // Every symbol at rest and at the height of its win animation, on the reel colours.
+        auto sheet = std::make_shared<Picture>();
+        sheet->setNaturalSize(7 * 110, 4 * 110);
+        for (int i = 0; i < t.symbols; ++i)
+            for (int lit = 0; lit < 2; ++lit) {
+                PicturePtr s = lib.create(w + "Slot");
+                s->gotoAndStop(i + 1);
+                s->childAt(0)->gotoAndStop(lit ? 8 : 1);
+                s->setPosition((i % 7) * 110 + 5, (i / 7 + 2 * lit) * 110 + 5);
+                sheet->addChild(s);
+            }
+        shot(*sheet, "titlesart-" + w + "-symbols");
 
         // Info pages.
         std::vector<std::string> pages = {w + "PayTable"};
@@ -265,6 +278,18 @@ TEST_F(TitlePageRender, EveryTitleComposesAndRenders) {
             page->find("pay_table_layer_mc")->removeChild(info.get());
         }
     }
+    // The gorrel's wink and a moment of each dance.
+    auto gorrels = std::make_shared<Picture>();
+    gorrels->setNaturalSize(5 * 110, 110);
+    const int moments[] = {1, 6, 40, 200, 420};
+    for (int k = 0; k < 5; ++k) {
+        PicturePtr g = lib.create("SkarnelSlot");
+        g->gotoAndStop(11);
+        g->childAt(0)->gotoAndStop(moments[k]);
+        g->setPosition(k * 110 + 5, 5);
+        gorrels->addChild(g);
+    }
+    shot(*gorrels, "titlesart-Skarnel-gorrel");
     for (const std::string& e : env.log.lines()) ADD_FAILURE() << e;
 }
 
