@@ -180,19 +180,20 @@ def build_mask():
              f'<path d="{star5(50, 51, 17, 0.42)}" fill="url(#lens)" stroke="#ffffff" stroke-width="1"/>'
              '<line x1="50" y1="3" x2="50" y2="97" stroke="#05041a" stroke-width="1.4" opacity="0.8"/>'
              '<line x1="50.9" y1="3" x2="50.9" y2="97" stroke="#8890c8" stroke-width="0.6" opacity="0.6"/>')
-    left = drawing("mask_left", 100, 100, f'<g clip-path="url(#cl)">{cover}</g>',
-                   mdefs + '<clipPath id="cl"><rect x="0" y="0" width="50.5" height="100"/></clipPath>')
-    right = drawing("mask_right", 100, 100, f'<g clip-path="url(#cr)">{cover}</g>',
-                    mdefs + '<clipPath id="cr"><rect x="50.5" y="0" width="49.5" height="100"/></clipPath>')
+    # closed: one drawing; opening: two shutters, each only as wide as its half (less to blend)
+    closed = drawing("mask_closed", 100, 100, cover, mdefs)
+    left = drawing("mask_left", 51, 100, cover, mdefs)
+    right = drawing("mask_right", 50, 100, f'<g transform="translate(-50 0)">{cover}</g>', mdefs)
     flash = drawing("mask_flash", 100, 100, '<circle cx="50" cy="50" r="50" fill="url(#fl)"/>',
                     '<radialGradient id="fl" cx="0.5" cy="0.5" r="0.5"><stop offset="0" stop-color="#ffffff"/>'
                     '<stop offset="0.35" stop-color="#dfe6ff" stop-opacity="0.8"/><stop offset="1" stop-color="#9fb0ff" stop-opacity="0"/></radialGradient>')
     # Frame 1 closed; from "f1" the two shutters slide apart and the starlight flashes (12 frames, 400 ms).
     sym("OrvellanSlotMask", (100, 100), [
-        {"drawing": left, "tween": [{"frame": 2, "x": 0, "alpha": 1, "ease": "in"}, {"frame": 12, "x": -52, "alpha": 0.2}]},
-        {"drawing": right, "tween": [{"frame": 2, "x": 0, "alpha": 1, "ease": "in"}, {"frame": 12, "x": 52, "alpha": 0.2}]},
+        {"drawing": closed, "frames": 1},
+        {"drawing": left, "frames": [2, 13], "tween": [{"frame": 2, "x": 0, "ease": "in"}, {"frame": 12, "x": -52}]},
+        {"drawing": right, "x": 50, "frames": [2, 13], "tween": [{"frame": 2, "x": 50, "ease": "in"}, {"frame": 12, "x": 102}]},
         {"name": "lights_mc", "symbol": "OrvellanSlotMaskLights", "touch": False,
-         "tween": [{"frame": 2, "alpha": 1}, {"frame": 6, "alpha": 0}]},
+         "tween": [{"frame": 2, "alpha": 1}, {"frame": 5, "alpha": 0}]},
         {"drawing": flash, "x": 50, "y": 50, "pivot": [50, 50], "alpha": 0, "scale": 0.3, "touch": False,
          "tween": [{"frame": 1, "alpha": 0, "scale": 0.3}, {"frame": 2, "alpha": 0, "scale": 0.3, "ease": "out"},
                    {"frame": 5, "alpha": 0.95, "scale": 1.0, "ease": "in"}, {"frame": 11, "alpha": 0, "scale": 1.2}]},
@@ -678,12 +679,10 @@ def build_info():
         for k, line in enumerate(lines):
             body += (f'<text x="28" y="{y0 + 39 + 17 * k}" font-family="DejaVu Sans" font-size="13" fill="#e4e8ff">{line}</text>')
     plate = drawing("info_bg", W, H, body, defs)
-    mask = "svg/mask_left.svg"
     sym("OrvellanInfo", (W, H), [
         {"drawing": plate},
         {"drawing": "svg/symbol_12.svg", "x": 540, "y": 202, "width": 72, "height": 72, "touch": False},
-        {"drawing": mask, "x": 470, "y": 202, "width": 72, "height": 72, "touch": False},
-        {"drawing": "svg/mask_right.svg", "x": 470, "y": 202, "width": 72, "height": 72, "touch": False},
+        {"drawing": "svg/mask_closed.svg", "x": 470, "y": 202, "width": 72, "height": 72, "touch": False},
     ])
 
 
