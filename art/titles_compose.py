@@ -1096,17 +1096,18 @@ def pelloro_main_bonus_message(t):
         return [{"frame": a, "alpha": 0, "ease": "out"}, {"frame": b, "alpha": 1}]
 
     def rise(a, n, x, delay):
-        keys = [{"frame": a, "y": 230, "alpha": 0}]
+        keys = [{"frame": a, "y": 196, "alpha": 0}]
         f = a + delay
         while f + 40 <= a + n:
-            keys += [{"frame": f, "y": 230, "alpha": 0.9}, {"frame": f + 40, "y": -10, "alpha": 0}]
+            keys += [{"frame": f - 1, "y": 196, "alpha": 0}, {"frame": f, "alpha": 0.9}, {"frame": f + 40, "y": 8, "alpha": 0}]
             f += 44
-        return {"drawing": "bubble.svg", "x": x, "y": 230, "frames": [a, a + n - 1], "touch": False, "tween": keys}
+        return {"drawing": "bubble.svg", "x": x, "y": 196, "frames": [a, a + n - 1], "touch": False, "tween": keys}
 
-    panel = {"drawing": "message_panel.svg", "x": 210, "y": 110, "pivot": [210, 110], "tween": pop(A) + pop(B)}
+    hold = [{"frame": B - 1, "scale": 1, "alpha": 1}]
+    panel = {"drawing": "message_panel.svg", "x": 210, "y": 110, "pivot": [210, 110], "tween": pop(A) + hold + pop(B)}
     emblem = {"drawing": "message_emblem.svg", "x": 210, "y": 26, "pivot": [50, 50], "scale": 0.48,
               "tween": [{"frame": A, "scale": 0.1, "alpha": 0}, {"frame": A + 12, "scale": 0.55, "alpha": 1, "ease": "inOut"},
-                        {"frame": A + 18, "scale": 0.48}, {"frame": B, "scale": 0.1, "alpha": 0},
+                        {"frame": A + 18, "scale": 0.48}, {"frame": B - 1, "scale": 0.48, "alpha": 1}, {"frame": B, "scale": 0.1, "alpha": 0},
                         {"frame": B + 12, "scale": 0.55, "alpha": 1, "ease": "inOut"}, {"frame": B + 18, "scale": 0.48}]}
     layers = [panel, emblem,
               txt(None, "TREASURE FOUND!", [20, 50, 380, 30], 22, hi, font="condensed-bold", frames=[A, B - 1], tween=fade(A + 8, A + 16), **sh),
@@ -1402,7 +1403,8 @@ def page(t):
         layers.append({"name": "main_bonus_message_mc", "symbol": f"{W}BonusMessage", "x": 110, "y": 124, "visible": False})
     layers += [{"name": "gamble_layer_mc", "symbol": f"{W}Layer", "x": 640},
                {"name": "pay_table_layer_mc", "symbol": f"{W}Layer"}]
-    t.symbols[f"{W}Game"] = {"size": [PAGE_W, PAGE_H], "layers": layers}
+    # The page clips its content: the double-up panel waits off its right edge.
+    t.symbols[f"{W}Game"] = {"size": [PAGE_W, PAGE_H], "clip": [0, 0, PAGE_W, PAGE_H], "layers": layers}
     parts = ["credits_txt", "denomination_txt", "currency_mc", "denomination_btn", "bet_line_txt", "lines_bet_txt", "total_bet_txt",
              "win_txt", "win_action_type_txt", "win_action_paid_txt", "message_mc", "auto_mc", "slots_mc", "slots_mc.slots_layer",
              "lines_win_mc", "lines_bet_mc", "gamble_layer_mc", "pay_table_layer_mc", "red_bonus_message_mc"]
@@ -1410,8 +1412,10 @@ def page(t):
              "win_action_type_txt", "win_action_paid_txt"]
     if t.key not in ("skarnel", "velvanta"):
         parts += ["win_bonus_message_mc", "win_bonus_message_mc.win_txt"]
-    if t.key != "skarnel":
+    if t.key == "pelloro":
         parts += ["main_bonus_message_mc"]
+    elif t.key != "skarnel":
+        parts += ["main_bonus_message_mc", "main_bonus_message_mc.message_mc", "main_bonus_message_mc.win_txt"]
     if t.key == "skarnel":
         parts += ["background_mc", "background_mc.top_mc"]
     if t.key == "velvanta":

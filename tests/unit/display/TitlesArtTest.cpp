@@ -290,6 +290,20 @@ TEST_F(TitlePageRender, EveryTitleComposesAndRenders) {
         gorrels->addChild(g);
     }
     shot(*gorrels, "titlesart-Skarnel-gorrel");
+
+    // Pelloro's award and closing animations, frame by frame.
+    auto pelloro = std::make_shared<Picture>();
+    pelloro->setNaturalSize(3 * 430, 2 * 230);
+    const int frames[] = {4, 14, 40, 82, 100, 150};
+    for (int k = 0; k < 6; ++k) {
+        PicturePtr m = lib.create("PelloroBonusMessage");
+        m->gotoAndStop(frames[k]);
+        if (Picture* win = m->find("win_txt")) win->setText("1280");
+        if (Picture* games = m->find("free_games_txt")) games->setText("90");
+        m->setPosition((k % 3) * 430 + 5, (k / 3) * 230 + 5);
+        pelloro->addChild(m);
+    }
+    shot(*pelloro, "titlesart-Pelloro-messages");
     for (const std::string& e : env.log.lines()) ADD_FAILURE() << e;
 }
 
