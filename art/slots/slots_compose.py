@@ -70,10 +70,17 @@ def write(name, text):
     return name
 
 
+# Lines that share a row run a few pixels apart, so that each stays visible where they meet.
+LINE_SHIFT = {1: 0, 2: -6, 3: 6, 4: 6, 5: -6, 6: -6, 7: 6, 8: 0, 9: 0}
+
+
 def line_svg(k):
     rows = PAY_LINES[k - 1]
     c = COLOURS[k - 1]
-    pts = [(0, cy(rows[0]))] + [(cx(r), cy(rows[r])) for r in range(5)] + [(REELS_W, cy(rows[4]))]
+    d = LINE_SHIFT[k]
+    # from its marker on the left, through the five cells, to its marker on the right
+    pts = ([(0, cy(rows[0]) + LEFT_OFFSET[k] * 0.8)] + [(cx(r), cy(rows[r]) + d) for r in range(5)]
+           + [(REELS_W, cy(rows[4]) + RIGHT_OFFSET[k] * 0.8)])
     d = "M" + " L".join(f"{x:.0f} {y:.0f}" for x, y in pts)
     defs = ('<filter id="g" x="-5%" y="-20%" width="110%" height="140%"><feGaussianBlur stdDeviation="3"/></filter>')
     body = (f'<path d="{d}" fill="none" stroke="{c}" stroke-width="10" stroke-linejoin="round" opacity="0.55" filter="url(#g)"/>'
