@@ -243,6 +243,11 @@ def build_page():
     body.append(f'<text x="18" y="387" font-family="DejaVu Sans Condensed" font-weight="bold" font-size="12" fill="{DIM}" letter-spacing="1">CREDITS</text>')
     body.append('<rect x="14" y="391" width="174" height="36" rx="8" fill="#05041a" opacity="0.75"/>')
     body.append('<rect x="452" y="378" width="174" height="36" rx="8" fill="#05041a" opacity="0.75"/>')
+    # a faint constellation in the win box, which stands empty until a win is shown
+    body.append('<path d="M470 402 L492 388 L520 398 L556 386 L586 400 L608 390" fill="none" stroke="#8890c8" '
+                'stroke-width="0.8" opacity="0.35"/>'
+                + "".join(star4(x, y, 3.2, "#c8d0ff", 0.45) for x, y in
+                          [(470, 402), (492, 388), (520, 398), (556, 386), (586, 400), (608, 390)]))
     bg = drawing("page_bg", W, H, "".join(body), defs)
 
     # the reel window content: dark columns and a depth shade over the symbols
