@@ -10,10 +10,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <optional>
 #include <sstream>
+#include <stdexcept>
 
 namespace tav {
 
@@ -37,22 +41,53 @@ nlohmann::json toJson(const DesktopNotificationService::Entry& e) {
                           {"option", r.option}};
 }
 
+// A whole number of type T from j[key] (fallback when absent and one is given).
+// A fraction is cut; a value outside T's range, or no number at all, makes the
+// file unreadable, rather than being converted (which is undefined for a double).
+template <typename T>
+T integer(const nlohmann::json& j, const char* key, std::optional<T> fallback = std::nullopt) {
+    if (fallback && !j.contains(key)) return *fallback;
+    const nlohmann::json& v = j.at(key);
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<std::uint64_t>();
+        if (u <= static_cast<std::uint64_t>(std::numeric_limits<T>::max())) return static_cast<T>(u);
+    } else if (v.is_number_integer()) {
+        const auto i = v.get<std::int64_t>();
+        if (i >= std::numeric_limits<T>::min() && i <= std::numeric_limits<T>::max())
+            return static_cast<T>(i);
+    } else if (v.is_number_float()) {
+        const double d = std::trunc(v.get<double>());
+        // -min() is max() + 1, a power of two that a double holds exactly.
+        const double lo = static_cast<double>(std::numeric_limits<T>::min());
+        if (d >= lo && d < -lo) return static_cast<T>(d);
+    }
+    throw std::out_of_range(std::string(key) + " is not a whole number in range");
+}
+
 DesktopNotificationService::Entry fromJson(const nlohmann::json& j) {
     DesktopNotificationService::Entry e;
     NotificationRequest& r = e.request;
-    r.id = j.at("id").get<int>();
-    e.firstFireUnixMs = j.at("firstFireUnixMs").get<std::int64_t>();
-    r.repeatSeconds = j.at("repeatSeconds").get<std::int64_t>();
-    r.weekday = j.value("weekday", 0);
-    r.utcHour = j.value("utcHour", 0);
-    r.utcMinute = j.value("utcMinute", 0);
+    r.id = integer<int>(j, "id");
+    e.firstFireUnixMs = integer<std::int64_t>(j, "firstFireUnixMs");
+    r.repeatSeconds = integer<std::int64_t>(j, "repeatSeconds");
+    r.weekday = integer<int>(j, "weekday", 0);
+    r.utcHour = integer<int>(j, "utcHour", 0);
+    r.utcMinute = integer<int>(j, "utcMinute", 0);
     r.title = j.value("title", std::string());
     r.text = j.value("text", std::string());
     r.action = j.value("action", std::string());
     r.extra = j.contains("extra") ? j.at("extra") : nlohmann::json::object();
     r.sound = j.value("sound", std::string());
-    r.option = j.value("option", 0);
+    r.option = integer<int>(j, "option", 0);
     return e;
+}
+
+// Within a million years of the epoch, repeating at most once a millennium.
+bool plausible(const DesktopNotificationService::Entry& e) {
+    constexpr std::int64_t kMaxAbsUnixMs = 1000000LL * 366 * 86400 * 1000;
+    constexpr std::int64_t kMaxRepeatSeconds = 1000LL * 366 * 86400;
+    return e.firstFireUnixMs >= -kMaxAbsUnixMs && e.firstFireUnixMs <= kMaxAbsUnixMs &&
+           e.request.repeatSeconds >= -kMaxRepeatSeconds && e.request.repeatSeconds <= kMaxRepeatSeconds;
 }
 
 // The full path of an executable named name on PATH, or "".
@@ -105,6 +140,12 @@ void DesktopNotificationService::load() {
         const std::int64_t now = clock_.unixMs();
         for (const auto& item : doc.at("notifications")) {
             Entry e = fromJson(item);
+            // Times no scheduling could have written (a damaged file) would overflow
+            // the firing arithmetic and fire without end: such an entry is dropped.
+            if (!plausible(e)) {
+                logLine("notification " + std::to_string(e.request.id) + " with impossible times ignored");
+                continue;
+            }
             e.nextFireUnixMs = nextFiring(e.firstFireUnixMs, e.request.repeatSeconds * 1000, now);
             if (e.request.repeatSeconds <= 0 && e.nextFireUnixMs < now) continue; // a one-off long gone
             entries_.push_back(std::move(e));
