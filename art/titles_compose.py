@@ -703,20 +703,21 @@ def glow_svg(t):
 
 
 def lines_diagram_svg(t):
+    """The nine pay lines in one row of small reel windows, numbered below."""
     from_rows = [[1, 1, 1, 1, 1], [0, 0, 0, 0, 0], [2, 2, 2, 2, 2], [0, 1, 2, 1, 0], [2, 1, 0, 1, 2],
                  [1, 0, 0, 0, 1], [1, 2, 2, 2, 1], [0, 0, 1, 2, 2], [2, 2, 1, 0, 0]]
     p = t.pal
     body = ""
     for i, rows in enumerate(from_rows):
-        ox, oy = (i % 5) * 112, (i // 5) * 64
-        body += f'<g transform="translate({ox} {oy})"><rect x="0" y="0" width="100" height="56" rx="5" fill="#000000" opacity="0.35" stroke="{p["accent"]}" stroke-width="0.8"/>'
+        ox = i * 63
+        body += f'<g transform="translate({ox} 0)"><rect x="0" y="0" width="59" height="39" rx="4" fill="#000000" opacity="0.4" stroke="{p["accent"]}" stroke-width="0.8"/>'
         for r in range(5):
             for row in range(3):
                 lit = rows[r] == row
-                body += (f'<rect x="{6 + r * 18}" y="{6 + row * 15}" width="16" height="13" rx="2" '
-                         f'fill="{p["accent"] if lit else "#ffffff"}" opacity="{0.95 if lit else 0.12}"/>')
-        body += text(94, 52, str(i + 1), 9, "#ffffff", anchor="end") + "</g>"
-    return svg(560, 120, body)
+                body += (f'<rect x="{3 + r * 11}" y="{3 + row * 11.5:.1f}" width="9.5" height="10" rx="1.5" '
+                         f'fill="{p["accent"] if lit else "#ffffff"}" opacity="{0.95 if lit else 0.13}"/>')
+        body += text(29.5, 52, str(i + 1), 11, p["msgSub"]) + "</g>"
+    return svg(566, 56, body)
 
 
 # ---------------------------------------------------------------- page backgrounds and logos
@@ -1330,23 +1331,28 @@ def info_pages(t):
     for name, page in zip(names, pages):
         layers = [{"drawing": "info_panel.svg"},
                   txt(None, page["title"], [20, 12, 600, 30], 24, gold, font="sans-bold", shadow="#000000c0", shadowOffset=[1, 2])]
-        y = 50
+        # Blocks flow down the page: a heading, then its text (about 80 characters a line).
+        y = 52
         for head, body in page["blocks"]:
+            n = math.ceil(len(body) / 80)
             layers.append(txt(None, head, [36, y, 568, 20], 15, gold, font="condensed-bold", align="left"))
-            layers.append(txt(None, body, [36, y + 20, 568, 62], 13, hi, font="sans", align="left", valign="top", wrap=True, fit=False))
-            y += 78 if len(page["blocks"]) > 2 else 86
-        if page.get("lines"):
-            layers.append(txt(None, "THE NINE PAY LINES", [36, 252, 568, 18], 14, gold, font="condensed-bold", align="left"))
-            layers.append({"drawing": "lines.svg", "x": 40, "y": 272})
+            layers.append(txt(None, body, [36, y + 20, 568, n * 17 + 4], 13, hi, font="sans", align="left", valign="top", wrap=True, fit=False))
+            y += 20 + n * 17 + 14
         if page.get("icons"):
             icons = page["icons"]
             x0 = 320 - len(icons) * 45
             for k, i in enumerate(icons):
                 if t.key == "skarnel" and i == 10:
-                    layers.append({"symbol": "SkarnelGorrelOpen", "x": x0 + k * 90 + 5, "y": 286, "scale": 0.72})
+                    layers.append({"symbol": "SkarnelGorrelOpen", "x": x0 + k * 90 + 9, "y": y, "scale": 0.72})
                 else:
-                    layers.append({"drawing": f"sym_{i}.svg", "x": x0 + k * 90 + 5, "y": 286, "width": 72, "height": 72})
-        layers.append(txt(None, page.get("foot", "PRESS INFO FOR THE NEXT PAGE"), [20, 358, 600, 18], 11, lo, font="condensed-bold"))
+                    layers.append({"drawing": f"sym_{i}.svg", "x": x0 + k * 90 + 9, "y": y, "width": 72, "height": 72})
+            y += 82
+        if page.get("lines"):
+            layers.append(txt(None, "THE NINE PAY LINES", [36, y, 568, 18], 15, gold, font="condensed-bold", align="left"))
+            layers.append({"drawing": "lines.svg", "x": 37, "y": y + 24})
+            y += 84
+        assert y <= 356, f"{name}: the page overflows ({y})"
+        layers.append(txt(None, page.get("foot", "PRESS INFO TO CLOSE"), [20, 358, 600, 18], 11, lo, font="condensed-bold"))
         t.symbols[name] = {"size": [640, PANEL_H], "layers": layers}
         t.required[name] = {}
     return names
@@ -1463,6 +1469,10 @@ LINE_RULES = ("Wins pay from the leftmost reel along the played lines; each line
               "of all lines add up. The bonus symbol pays anywhere on the reels, times the total bet.")
 
 
+DOUBLE_UP = ("Any win of a paid game, and the total of the free games, can be doubled up to five times: guess the "
+             "colour of the hidden card, red or black. A right guess doubles the win, a wrong one loses it.")
+
+
 def emblem_anvil():
     return ('<circle cx="50" cy="50" r="46" fill="#2a1208" stroke="#ff9a3a" stroke-width="4"/>'
             '<path d="M20 40 L66 40 Q80 40 82 48 L64 52 L62 62 L70 72 L34 72 L42 62 L40 52 Q30 50 20 40 Z" fill="#c8ccd2"/>'
@@ -1533,7 +1543,7 @@ TITLES = [
         rules={8: "THE SUN DISC is wild for every symbol except the oasis sign and the gorrel. It does not double.",
                9: "OASIS SIGNS pay on 3, 4 or 5 reels in a row from the left, times the total bet. 3 or more in a row start 10 free games.",
                10: "THE GORREL lives on the middle reel. In paid games it winks; in free games it dances and doubles the free-games total."},
-        info=[{"title": "FREE GAMES", "icons": [9, 10, 8], "blocks": [
+        info=[{"title": "FREE GAMES", "blocks": [
             ("THE OASIS", "Oasis signs on three or more reels in a row, from the leftmost reel, award 10 free games. "
                           "The night falls over the desert while they are played; they cannot be won again inside the series."),
             ("THE GORREL", "The gorrel only ever shows on the middle reel. In a free game it dances and doubles the whole "
@@ -1552,13 +1562,15 @@ TITLES = [
         rankFont="DejaVu Serif", rankMotif=motif_velvanta, award=("", "HEARTS MAY TURN SYMBOLS WILD", "MORE FREE GAMES"),
         rules={9: "THE HEART is wild for every symbol except the invitation. One heart on the first reel already pays.",
                10: "THE INVITATION pays anywhere, times the total bet. 3, 4 or 5 start 8, 15 or 20 free games."},
-        info=[{"title": "FREE GAMES", "icons": [10, 9], "blocks": [
+        info=[{"title": "FREE GAMES", "icons": [10, 9], "foot": "PRESS INFO FOR THE NEXT PAGE", "blocks": [
                   ("THE INVITATION", "Three, four or five invitations anywhere award 8, 15 or 20 free games. "
                                      "They can be won again during free games."),
                   ("THE ANGEL", "In free games the angel may carry a heart to each reel. Where it sets the heart down, the symbol "
                                 "turns wild for that game. Hearts never land on a wild or on an invitation.")]},
               {"title": "RULES", "lines": True, "foot": "PRESS INFO TO CLOSE", "blocks": [
-                  ("HOW LINES PAY", LINE_RULES + " The heart stands in without doubling.")]}]),
+                  ("HOW LINES PAY", LINE_RULES + " The heart stands in without doubling; a single heart on the "
+                                                 "first reel of a played line already pays 2 bets."),
+                  ("DOUBLE UP", DOUBLE_UP)]}]),
         [("10", "#8a5ad0"), ("J", "#2a8a8a"), ("Q", "#d0204a"), ("K", "#c08a3a"), ("A", "#e8607a")],
         [velvanta_rose, velvanta_harp, velvanta_mask, velvanta_crown], velvanta_wild, velvanta_bonus, VLV_PAYS, False),
     Title("hollorin", "Hollorin", 13, 11, 12, dict(
