@@ -240,9 +240,59 @@ nlohmann::ordered_json jsonReport(const Report& r) {
     return j;
 }
 
-std::string svgPlot(const Report& r) {
+PlotData plotDataOf(const Report& r) {
     const auto& c = r.config;
     const auto& s = r.run.stats;
+    PlotData d;
+    d.title = fmt::format("{}: return {:.3f} % \u00b1 {:.3f} % over {} paid spins", titleName(c.gameId),
+                          pct(s.rtp()), pct(s.ci95()), countText(s.paidSpins));
+    d.subtitle =
+        fmt::format("bet {} on {} lines, bank {}, double-up {}, volatility {:.2f}, hit rate "
+                    "{:.2f} %, free games 1 in {:.0f}",
+                    c.betPerLine, c.lines, bankText(c), gambleText(c.gambleLimit), s.stdDev(),
+                    pct(s.hitRate()), s.freeGamesFrequency() > 0 ? 1.0 / s.freeGamesFrequency() : 0.0);
+    d.finalRtp = s.rtp();
+    for (const auto& cp : s.checkpoints) {
+        if (cp.spins == 0) continue;
+        const auto [mean, ci] = checkpointReturn(cp, s.stakeBetUnits);
+        d.points.push_back({static_cast<double>(cp.spins), mean, ci});
+    }
+    for (int b = 0; b < kBandCount; ++b) d.bands[static_cast<std::size_t>(b)] = s.bandShare(b);
+    return d;
+}
+
+std::optional<PlotData> plotDataOf(const nlohmann::ordered_json& j) {
+    try {
+        PlotData d;
+        const auto spins = j.at("paidSpins").get<std::uint64_t>();
+        const std::string bank = j.at("bank").is_string() ? j.at("bank").get<std::string>()
+                                                          : fmt::format("{:g}", j.at("bank").get<double>());
+        d.finalRtp = j.at("rtp").at("value").get<double>();
+        d.title = fmt::format("{}: return {:.3f} % \u00b1 {:.3f} % over {} paid spins",
+                              j.at("title").get<std::string>(), pct(d.finalRtp),
+                              pct(j.at("rtp").at("ci95").get<double>()), countText(spins));
+        d.subtitle =
+            fmt::format("bet {} on {} lines, bank {}, double-up {}, volatility {:.2f}, hit rate "
+                        "{:.2f} %, free games 1 in {:.0f}",
+                        j.at("betPerLine").get<int>(), j.at("lines").get<int>(), bank,
+                        j.at("gamble").get<std::string>(), j.at("volatility").get<double>(),
+                        pct(j.at("hitRate").get<double>()), j.at("freeGames").at("oneIn").get<double>());
+        for (const auto& p : j.at("convergence"))
+            d.points.push_back({p.at(0).get<double>(), p.at(1).get<double>(), p.at(2).get<double>()});
+        const auto& bands = j.at("winBands");
+        if (bands.size() != kBandCount) return std::nullopt;
+        for (std::size_t b = 0; b < kBandCount; ++b) d.bands[b] = bands.at(b).at("share").get<double>();
+        return d;
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::string svgPlot(const Report& r) {
+    return svgPlot(plotDataOf(r));
+}
+
+std::string svgPlot(const PlotData& data) {
     const double W = 960, H = 460;
     // Left panel: the return over spins.
     const double lx0 = 70, lx1 = 590, ly0 = 80, ly1 = 380;
@@ -255,39 +305,37 @@ std::string svgPlot(const Report& r) {
         R"(font-family="DejaVu Sans, sans-serif" font-size="12">)",
         W, H));
     add(fmt::format(R"(<rect width="{}" height="{}" fill="#ffffff"/>)", W, H));
-    add(fmt::format(
-        R"(<text x="{}" y="26" font-size="16" font-weight="bold">{}</text>)", lx0,
-        xmlEscape(fmt::format("{}: return {:.3f} % \u00b1 {:.3f} % over {} paid spins", titleName(c.gameId),
-                              pct(s.rtp()), pct(s.ci95()), countText(s.paidSpins)))));
-    add(fmt::format(R"(<text x="{}" y="48" fill="#555">{}</text>)", lx0,
-                    xmlEscape(fmt::format(
-                        "bet {} on {} lines, bank {}, double-up {}, volatility {:.2f}, hit rate "
-                        "{:.2f} %, free games 1 in {:.0f}",
-                        c.betPerLine, c.lines, bankText(c), gambleText(c.gambleLimit), s.stdDev(),
-                        pct(s.hitRate()), s.freeGamesFrequency() > 0 ? 1.0 / s.freeGamesFrequency() : 0.0))));
+    add(fmt::format(R"(<text x="{}" y="26" font-size="16" font-weight="bold">{}</text>)", lx0,
+                    xmlEscape(data.title)));
+    add(fmt::format(R"(<text x="{}" y="48" fill="#555">{}</text>)", lx0, xmlEscape(data.subtitle)));
 
     // Points of the convergence curve.
     struct P {
         double x, mean, ci;
     };
     std::vector<P> pts;
-    for (const auto& cp : s.checkpoints) {
-        if (cp.spins == 0) continue;
-        const auto [mean, ci] = checkpointReturn(cp, s.stakeBetUnits);
-        if (!pts.empty() && pts.back().x == std::log10(static_cast<double>(cp.spins))) continue;
-        pts.push_back({std::log10(static_cast<double>(cp.spins)), mean, ci});
+    for (const auto& [spins, mean, ci] : data.points) {
+        if (spins < 1) continue;
+        const double x = std::log10(spins);
+        if (!pts.empty() && pts.back().x == x) continue;
+        pts.push_back({x, mean, ci});
     }
     if (pts.size() >= 2) {
         const double xmin = pts.front().x, xmax = pts.back().x;
-        const double fin = s.rtp();
-        // The y range shows the band from a tenth of the run on and the curve where it fits.
+        const double fin = data.finalRtp;
+        // The y range shows the band over the last two decades of the run; earlier points run
+        // off the plot at its edges.
         double half = 0.0;
         for (const auto& p : pts)
-            if (p.x >= xmax - 1.0) half = std::max({half, std::abs(p.mean - fin) + p.ci, p.ci});
-        half = std::max(half * 2.5, 0.002);
+            if (p.x >= xmax - 2.0) half = std::max({half, std::abs(p.mean - fin), p.ci});
+        half = std::max(half * 1.25, 0.002);
         const double ymin = fin - half, ymax = fin + half;
         auto X = [&](double x) { return lx0 + (x - xmin) / std::max(1e-9, xmax - xmin) * (lx1 - lx0); };
-        auto Y = [&](double y) { return ly1 - (y - ymin) / (ymax - ymin) * (ly1 - ly0); };
+        // Clamped a little outside the plot, so that far-off early points keep the band a
+        // simple polygon under the clip.
+        auto Y = [&](double y) {
+            return std::clamp(ly1 - (y - ymin) / (ymax - ymin) * (ly1 - ly0), ly0 - 4.0, ly1 + 4.0);
+        };
         add(fmt::format(R"(<clipPath id="plot"><rect x="{}" y="{}" width="{}" height="{}"/></clipPath>)", lx0,
                         ly0, lx1 - lx0, ly1 - ly0));
         add(fmt::format(R"(<rect x="{}" y="{}" width="{}" height="{}" fill="#f7f7fb" stroke="#999"/>)", lx0,
@@ -337,8 +385,8 @@ std::string svgPlot(const Report& r) {
 
     // Win bands on a log scale of the share of paid spins.
     double minShare = 1.0;
-    for (int b = 0; b < kBandCount; ++b)
-        if (s.bandShare(b) > 0) minShare = std::min(minShare, s.bandShare(b));
+    for (double share : data.bands)
+        if (share > 0) minShare = std::min(minShare, share);
     const double lmin = std::floor(std::log10(minShare)) - 0.3;
     auto BY = [&](double share) { return ry1 - (std::log10(share) - lmin) / (0.0 - lmin) * (ry1 - ry0); };
     add(fmt::format(R"(<text x="{}" y="{}" font-weight="bold">wins in multiples of the total bet</text>)",
@@ -354,7 +402,7 @@ std::string svgPlot(const Report& r) {
     }
     const double bw = (rx1 - rx0) / kBandCount;
     for (int b = 0; b < kBandCount; ++b) {
-        const double share = s.bandShare(b);
+        const double share = data.bands[static_cast<std::size_t>(b)];
         const double x = rx0 + b * bw;
         if (share > 0) {
             const double y = BY(share);

@@ -110,8 +110,7 @@ ParsedArgs parseArgs(const std::vector<std::string>& args) {
     int bet = 1, lines = 9, threads = 1;
     SimConfig c;
     cli.add_option("--title", title,
-                   "the title: Orvellan, Dravik, Pelloro, Skarnel, Velvanta, Hollorin or its id")
-        ->required();
+                   "the title: Orvellan, Dravik, Pelloro, Skarnel, Velvanta, Hollorin or its id");
     cli.add_option("--spins", spins, "paid spins to play (a whole number, or 1e9 and the like)");
     cli.add_option("--bet", bet, "bet per line, a value of the bet ladder (default 1)");
     cli.add_option("--lines", lines, "lines played: 1, 3, 5, 7 or 9 (default 9)");
@@ -125,6 +124,7 @@ ParsedArgs parseArgs(const std::vector<std::string>& args) {
     cli.add_flag("--fast", c.fast,
                  "draw each column from an alias table (same distribution, not the game's code)");
     cli.add_flag("--exact", c.exact, "also compute the exact return of one base-game spin");
+    cli.add_option("--replot", c.replotPath, "draw --plot again from this JSON report, without running");
     bool quiet = false;
     cli.add_flag("--quiet", quiet, "no progress line");
 
@@ -139,6 +139,17 @@ ParsedArgs parseArgs(const std::vector<std::string>& args) {
         return failure(e.what());
     }
     c.progress = !quiet;
+
+    std::string why;
+    if (!c.replotPath.empty()) {
+        if (c.plotPath.empty()) return failure("--replot needs --plot");
+        if (!std::filesystem::is_regular_file(c.replotPath)) return failure("cannot read " + c.replotPath);
+        if (!writable(c.plotPath, why)) return failure("cannot write " + c.plotPath + ": " + why);
+        ParsedArgs r;
+        r.config = c;
+        return r;
+    }
+    if (title.empty()) return failure("--title is required");
 
     const auto id = titleIdOf(title);
     if (!id)
@@ -209,7 +220,6 @@ ParsedArgs parseArgs(const std::vector<std::string>& args) {
         c.seed = (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
     }
 
-    std::string why;
     if (!c.jsonPath.empty() && !writable(c.jsonPath, why))
         return failure("cannot write " + c.jsonPath + ": " + why);
     if (!c.plotPath.empty() && !writable(c.plotPath, why))

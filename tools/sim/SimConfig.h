@@ -30,6 +30,8 @@ struct SimConfig {
     bool progress = true;
     std::string jsonPath;
     std::string plotPath;
+    // Draw the plot again from a JSON report instead of running.
+    std::string replotPath;
 
     std::int64_t stakeBetUnits() const { return static_cast<std::int64_t>(betPerLine) * lines; }
 };

@@ -5,6 +5,7 @@
 #include "sim/Report.h"
 
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 
 int main(int argc, char** argv) {
@@ -18,6 +19,23 @@ int main(int argc, char** argv) {
         }
         std::cerr << "tavrenne-sim: " << parsed.message << "\n";
         return parsed.exitCode;
+    }
+
+    if (!parsed.config->replotPath.empty()) {
+        std::ifstream in(parsed.config->replotPath);
+        nlohmann::ordered_json j = nlohmann::ordered_json::parse(in, nullptr, false);
+        const auto data = j.is_discarded() ? std::nullopt : plotDataOf(j);
+        if (!data) {
+            std::cerr << "tavrenne-sim: " << parsed.config->replotPath
+                      << " is not a report of tavrenne-sim\n";
+            return 2;
+        }
+        std::string error;
+        if (!writeFileWhole(parsed.config->plotPath, svgPlot(*data), error)) {
+            std::cerr << "tavrenne-sim: " << error << "\n";
+            return 2;
+        }
+        return 0;
     }
 
     Report report;

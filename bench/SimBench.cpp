@@ -1,0 +1,79 @@
+// Speed of the math simulator: paid spins per second of one thread through the game's own
+// outcome path and through the fast alias draw (free-games series played out, unlimited bank,
+// bet 1 on 9 lines), and of whole runs on 1 to all cores (spins per second of the run; with
+// T threads, T times one thread's rate is perfect scaling).
+
+#include "sim/FastDraw.h"
+#include "sim/Simulator.h"
+
+#include "platform/Random.h"
+#include "slots/titles/dravik/DravikSlot.h"
+#include "slots/titles/hollorin/HollorinSlot.h"
+#include "slots/titles/orvellan/OrvellanSlot.h"
+#include "slots/titles/pelloro/PelloroSlot.h"
+#include "slots/titles/skarnel/SkarnelSlot.h"
+#include "slots/titles/velvanta/VelvantaSlot.h"
+#include "state/RandomSources.h"
+
+#include <benchmark/benchmark.h>
+
+#include <thread>
+
+namespace {
+
+using namespace tav;
+using namespace tav::sim;
+
+template <class T, bool Fast> void BM_SimSpinsOneThread(benchmark::State& state) {
+    SystemRandom gen(2024);
+    StandardRandomSources src(gen);
+    SimConfig c;
+    Simulator<T> sim(c, {});
+    FastDraw<T> fast;
+    StandardDraw<T> game;
+    for (auto _ : state) {
+        std::uint64_t won;
+        if constexpr (Fast)
+            won = sim.paidSpin(src, fast);
+        else
+            won = sim.paidSpin(src, game);
+        benchmark::DoNotOptimize(won);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["rtp"] = sim.stats().rtp();
+}
+
+// A whole run of 2 million spins per thread on `threads` threads.
+void BM_SimRunThreads(benchmark::State& state) {
+    SimConfig c;
+    c.gameId = 2;
+    c.threads = static_cast<int>(state.range(0));
+    c.spins = 2'000'000ull * static_cast<std::uint64_t>(c.threads);
+    c.progress = false;
+    for (auto _ : state) {
+        const RunResult r = runSimulation(c);
+        benchmark::DoNotOptimize(r.stats.totalWin);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(c.spins));
+    state.counters["threads"] = c.threads;
+}
+
+void threadCounts(benchmark::internal::Benchmark* b) {
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    for (int t = 1; t < cores; t *= 2) b->Arg(t);
+    b->Arg(cores);
+}
+
+BENCHMARK_TEMPLATE(BM_SimSpinsOneThread, OrvellanSlot, false);
+BENCHMARK_TEMPLATE(BM_SimSpinsOneThread, OrvellanSlot, true);
+BENCHMARK_TEMPLATE(BM_SimSpinsOneThread, DravikSlot, false);
+BENCHMARK_TEMPLATE(BM_SimSpinsOneThread, PelloroSlot, false);
+BENCHMARK_TEMPLATE(BM_SimSpinsOneThread, PelloroSlot, true);
+BENCHMARK_TEMPLATE(BM_SimSpinsOneThread, SkarnelSlot, false);
+BENCHMARK_TEMPLATE(BM_SimSpinsOneThread, SkarnelSlot, true);
+BENCHMARK_TEMPLATE(BM_SimSpinsOneThread, VelvantaSlot, false);
+BENCHMARK_TEMPLATE(BM_SimSpinsOneThread, VelvantaSlot, true);
+BENCHMARK_TEMPLATE(BM_SimSpinsOneThread, HollorinSlot, false);
+BENCHMARK(BM_SimRunThreads)->Apply(threadCounts)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
