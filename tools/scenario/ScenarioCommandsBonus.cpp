@@ -142,8 +142,10 @@ void registerBonus(Registry& r) {
                      Stage::instance().tapPicture(&page.cards()[static_cast<std::size_t>(i)]->view());
                      ctx.settle();
                  });
-    r.addState([](Context&, nlohmann::json& s) {
-        if (g_rigged) s["riggedDrawsLeft"] = g_rigged->pendingDirect();
+    r.addState([](Context& ctx, nlohmann::json& s) {
+        if (!ctx.gameClient) return;
+        if (auto* src = dynamic_cast<RiggedRandomSources*>(&Common::sources()))
+            s["riggedDrawsLeft"] = src->pendingDirect();
     });
     r.addTeardown([](Context&) {
         if (g_rigged) Common::setSources(nullptr);
