@@ -558,7 +558,7 @@ def main():
     cards_table("table_silver.svg", "#34405a", "#10141e", "#ffffff", "#a8b0c4", "SILVER")
     cards_table("table_gold.svg", "#5a4208", "#1e1402", "#fff6c8", "#f3cf6a", "GOLD")
     ticket_svg("ticket_free_lit.svg", "free", "lit", "FREE", "READY - TAP TO PLAY")
-    ticket_svg("ticket_free_count.svg", "free", "count", "FREE", "NEXT TICKET IN")
+    ticket_svg("ticket_free_count.svg", "free", "count", "FREE", "NEXT ONE IN")
     ticket_svg("ticket_free_dim.svg", "free", "dim", "FREE", "EVERY 4 HOURS")
     for kind in ["bronze", "silver", "gold"]:
         ticket_svg(f"ticket_{kind}_lit.svg", kind, "lit", kind.upper(), "TAP TO PLAY")
