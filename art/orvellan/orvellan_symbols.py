@@ -78,11 +78,12 @@ def moon():
 def comet():
     body, defs = medallion("#1b5f86", "#04142c")
     defs += ('<linearGradient id="tail" x1="1" y1="0" x2="0" y2="1">'
-             '<stop offset="0" stop-color="#ffffff" stop-opacity="0"/><stop offset="0.6" stop-color="#7fe6ff" stop-opacity="0.7"/>'
+             '<stop offset="0" stop-color="#ffffff" stop-opacity="0"/><stop offset="0.55" stop-color="#7fe6ff" stop-opacity="0.85"/>'
              '<stop offset="1" stop-color="#dffaff"/></linearGradient>')
     defs += radial("head", "#ffffff", "#5fd4ff", 0.45, 0.4, 0.6)
     defs += '<filter id="glow" x="-60%" y="-60%" width="220%" height="220%"><feGaussianBlur stdDeviation="4"/></filter>'
-    body += ('<path d="M86 14 C70 26 52 44 36 56 L46 68 C58 50 74 32 86 14 Z" fill="url(#tail)" opacity="0.75"/>'
+    body += ('<path d="M80 10 C62 28 44 42 28 52 L40 62 C54 46 68 30 80 10 Z" fill="#7fe6ff" opacity="0.5" filter="url(#glow)"/>'
+             '<path d="M86 14 C70 26 52 44 36 56 L46 68 C58 50 74 32 86 14 Z" fill="url(#tail)" opacity="0.75"/>'
              '<path d="M80 10 C62 28 44 42 28 52 L40 62 C54 46 68 30 80 10 Z" fill="url(#tail)"/>'
              '<path d="M90 30 C76 40 62 52 50 62 L54 68 C64 58 78 44 90 30 Z" fill="url(#tail)" opacity="0.55"/>'
              '<circle cx="36" cy="64" r="16" fill="#7fe6ff" opacity="0.8" filter="url(#glow)"/>'
