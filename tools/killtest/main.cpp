@@ -1,1 +1,312 @@
-int main() { return 0; }
+// tavrenne-killtest: kills the headless game at random instants and checks that
+// nothing is lost. It runs tavrenne-scenario on one real data folder, feeds it a
+// stream of saving changes (bonus notifications of random amounts and plain
+// saves), SIGKILLs it at a seeded random instant, starts it again, and checks
+// after every kill:
+//  - the record in properties.db is well formed (six fields, each by its rule);
+//  - it equals the record of the last save whose completion the driver printed
+//    before the kill ("save N RECORD"), or the one after it, which was in flight
+//    (the driver runs one command at a time, so at most one write is under way);
+//  - so credits + bank are what the money rules give from that last save: the
+//    expected records are built by those rules (a notification adds chips x 10
+//    to the credits alone, a plain save changes nothing), so a credit made or
+//    lost by the kill shows as a mismatch; and the restarted game reads exactly
+//    that record back (its credits and bank).
+// Some kills fall inside the start-up, before the game is up.
+//
+//   tavrenne-killtest --kills 200 --seed 1 --data /tmp/killtest [--max-seconds 900]
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::int64_t kBank = 20000;
+constexpr int kDenomination = 10;
+
+std::string recordOf(std::int64_t credits) {
+    return std::to_string(credits) + "#" + std::to_string(kBank) + "#0,0,0,-1#0#0#-1";
+}
+
+// Six fields: integer, decimal, four integers joined by ",", two flags, integer >= -1.
+bool wellFormed(const std::string& r) {
+    static const std::regex form(
+        R"(^-?[0-9]+#-?[0-9]+(\.[0-9]+)?(e[-+]?[0-9]+)?#[0-9]+,[0-9]+,[0-9]+,-?[0-9]+#[01]#[01]#(-1|[0-9]+)$)");
+    return std::regex_match(r, form);
+}
+
+// The saved record, read straight from the file after the process is gone.
+std::optional<std::string> storedRecord(const fs::path& db, std::string& error) {
+    if (!fs::exists(db)) return std::nullopt;
+    sqlite3* c = nullptr;
+    std::optional<std::string> value;
+    if (sqlite3_open_v2(db.c_str(), &c, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        error = "cannot open " + db.string() + ": " + sqlite3_errmsg(c);
+        sqlite3_close(c);
+        return std::nullopt;
+    }
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(c, "SELECT value FROM properties WHERE name = 'terminal_data'", -1, &s, nullptr) ==
+        SQLITE_OK) {
+        const int rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW && sqlite3_column_text(s, 0))
+            value = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        else if (rc != SQLITE_DONE)
+            error = std::string("cannot read the record: ") + sqlite3_errmsg(c);
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(c);
+    return value;
+}
+
+// The driver as a child process with its standard input and output piped.
+class Driver {
+public:
+    Driver(const std::string& bin, const fs::path& scratch) {
+        int in[2], out[2];
+        if (::pipe(in) != 0 || ::pipe(out) != 0) throw std::runtime_error("pipe");
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            const int devnull = ::open("/dev/null", O_WRONLY);
+            ::dup2(devnull, 2);
+            ::close(in[0]), ::close(in[1]), ::close(out[0]), ::close(out[1]), ::close(devnull);
+            const std::string s = scratch.string();
+            ::execl(bin.c_str(), bin.c_str(), "--scratch", s.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        in_ = in[1];
+        out_ = out[0];
+        ::fcntl(out_, F_SETFL, ::fcntl(out_, F_GETFL) | O_NONBLOCK);
+        ::signal(SIGPIPE, SIG_IGN);
+    }
+    ~Driver() {
+        kill();
+        ::close(in_);
+        ::close(out_);
+    }
+    void send(const std::string& text) {
+        std::size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t w = ::write(in_, text.data() + done, text.size() - done);
+            if (w <= 0) return; // the driver is gone
+            done += static_cast<std::size_t>(w);
+        }
+    }
+    // Reads what has arrived, waiting at most ms; false once the output has ended.
+    bool pump(int ms) {
+        pollfd p{out_, POLLIN, 0};
+        if (::poll(&p, 1, ms) <= 0) return true;
+        char buf[65536];
+        for (;;) {
+            const ssize_t r = ::read(out_, buf, sizeof buf);
+            if (r > 0) {
+                pending_.append(buf, static_cast<std::size_t>(r));
+                continue;
+            }
+            if (r == 0) return false;
+            return true; // EAGAIN
+        }
+    }
+    // Complete lines received so far (a line cut by the kill stays out).
+    std::vector<std::string> takeLines() {
+        std::vector<std::string> lines;
+        std::size_t at;
+        while ((at = pending_.find('\n')) != std::string::npos) {
+            lines.push_back(pending_.substr(0, at));
+            pending_.erase(0, at + 1);
+        }
+        return lines;
+    }
+    void kill() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = 0;
+    }
+    // Everything that reached the pipe before the kill.
+    void drain() {
+        while (pump(0)) {
+        }
+    }
+
+private:
+    pid_t pid_ = 0;
+    int in_ = -1, out_ = -1;
+    std::string pending_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Kills the headless game at random instants and checks the saved record after each restart"};
+    int kills = 200;
+    std::uint64_t seed = 1;
+    std::string dataArg = "killtest-data";
+    std::string driverBin = TAVRENNE_SCENARIO_BIN;
+    double maxSeconds = 900;
+    int maxDelayMs = 150;
+    cli.add_option("--kills", kills, "how many kills (default 200)");
+    cli.add_option("--seed", seed, "seed of the kill instants and the changes (default 1)");
+    cli.add_option("--data", dataArg, "the working folder; emptied at start");
+    cli.add_option("--scenario", driverBin, "the tavrenne-scenario program");
+    cli.add_option("--max-seconds", maxSeconds, "the run's time bound (default 900)");
+    cli.add_option("--max-delay-ms", maxDelayMs, "latest kill instant after the game is up (default 150)");
+    CLI11_PARSE(cli, argc, argv);
+
+    const fs::path work = fs::absolute(dataArg);
+    std::error_code ec;
+    fs::remove_all(work, ec);
+    const fs::path data = work / "data";
+    fs::create_directories(data);
+    const fs::path db = data / "properties.db";
+
+    std::mt19937_64 rng(seed);
+    auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+
+    const auto began = Clock::now();
+    // The records the file may hold now: the last completed save, and the one in flight.
+    std::vector<std::optional<std::string>> allowed = {std::nullopt};
+    std::int64_t credits = 10000; // what the game holds after the last completed save
+    int done = 0, startupKills = 0, failures = 0;
+    long savesSeen = 0, savesInFlight = 0;
+    auto fail = [&](int kill, const std::string& what) {
+        std::fprintf(stderr, "kill %d: %s\n", kill, what.c_str());
+        ++failures;
+    };
+
+    for (int k = 1; k <= kills; ++k) {
+        if (std::chrono::duration<double>(Clock::now() - began).count() > maxSeconds) {
+            std::fprintf(stderr, "time bound of %.0f s reached after %d kills\n", maxSeconds, done);
+            break;
+        }
+        // 1. What the killed run left in the file.
+        std::string error;
+        const std::optional<std::string> stored = storedRecord(db, error);
+        if (!error.empty()) fail(k, error);
+        if (stored && !wellFormed(*stored)) fail(k, "malformed record \"" + *stored + "\"");
+        bool matched = false;
+        for (std::size_t i = 0; i < allowed.size(); ++i) {
+            if (allowed[i] == stored) {
+                matched = true;
+                if (i > 0) ++savesInFlight;
+                if (stored) credits = std::stoll(stored->substr(0, stored->find('#')));
+            }
+        }
+        if (!matched)
+            fail(k, "the file holds \"" + stored.value_or("(none)") + "\", expected \"" +
+                        allowed.front().value_or("(none)") + "\"" +
+                        (allowed.size() > 1 ? " or \"" + allowed.back().value_or("(none)") + "\"" : ""));
+        allowed = {stored};
+
+        // 2. Start the game on that folder.
+        Driver driver(driverBin, work / "scratch");
+        driver.send("data-dir " + data.string() + "\nprint-saves on\nstart\nstate\n");
+        const bool duringStartup = uniform(0, 99) < 15;
+        if (duringStartup) {
+            driver.pump(uniform(0, 40));
+            driver.kill();
+            driver.drain();
+            ++startupKills;
+            ++done;
+            continue; // nothing was changed: the file must hold what it held
+        }
+        // Wait for the game to be up and check that it read the record back.
+        std::optional<nlohmann::json> state;
+        const auto waitFrom = Clock::now();
+        while (!state && std::chrono::duration<double>(Clock::now() - waitFrom).count() < 20) {
+            if (!driver.pump(50)) break;
+            for (const std::string& line : driver.takeLines())
+                if (!line.empty() && line[0] == '{') state = nlohmann::json::parse(line, nullptr, false);
+        }
+        if (!state || state->is_discarded() || !state->contains("credits")) {
+            fail(k, "the restarted game did not come up");
+            break;
+        }
+        const nlohmann::json expectedSaved = stored ? nlohmann::json(*stored) : nlohmann::json(nullptr);
+        if ((*state)["savedRecord"] != expectedSaved) fail(k, "the game sees another record in its store");
+        if ((*state)["credits"] != credits || (*state)["maxWin"] != kBank)
+            fail(k, "the game read credits " + (*state)["credits"].dump() + ", bank " +
+                        (*state)["maxWin"].dump() + " from \"" + stored.value_or("(none)") + "\"");
+
+        // 3. A stream of saving changes; the game runs them one by one.
+        std::vector<std::string> expected; // the record after each command
+        std::string batch;
+        std::int64_t c = credits;
+        for (int i = 0; i < 4000; ++i) {
+            if (uniform(0, 9) == 0) {
+                batch += "terminal-save\n";
+            } else {
+                const int chips = uniform(1, 100);
+                batch += "notify " + std::to_string(chips) + "\n";
+                c += static_cast<std::int64_t>(chips) * kDenomination;
+            }
+            expected.push_back(recordOf(c));
+        }
+        driver.send(batch);
+
+        // 4. The kill, at a seeded instant; then every save the driver printed before it.
+        const auto killAt = Clock::now() + std::chrono::milliseconds(uniform(0, maxDelayMs));
+        std::vector<std::string> lines;
+        while (Clock::now() < killAt) {
+            driver.pump(1);
+            for (auto& l : driver.takeLines()) lines.push_back(std::move(l));
+        }
+        driver.kill();
+        driver.drain();
+        for (auto& l : driver.takeLines()) lines.push_back(std::move(l));
+        std::size_t printed = 0;
+        for (const std::string& line : lines) {
+            if (line.rfind("save ", 0) != 0) continue;
+            const std::string record = line.substr(line.find(' ', 5) + 1);
+            if (printed >= expected.size() || record != expected[printed]) {
+                fail(k, "save " + std::to_string(printed + 1) + " printed \"" + record + "\", expected \"" +
+                            (printed < expected.size() ? expected[printed] : "nothing") + "\"");
+                break;
+            }
+            ++printed;
+        }
+        savesSeen += static_cast<long>(printed);
+        allowed = {printed == 0 ? stored : std::optional<std::string>(expected[printed - 1])};
+        if (printed < expected.size()) allowed.push_back(expected[printed]);
+        ++done;
+    }
+    // The last kill's file, checked as a restart would.
+    std::string error;
+    const auto stored = storedRecord(db, error);
+    bool matched = false;
+    for (const auto& a : allowed) matched = matched || a == stored;
+    if (!matched || !error.empty() || (stored && !wellFormed(*stored)))
+        fail(done, "the final file does not match");
+
+    const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
+    std::printf("kills: %d (%d during start-up), completed saves seen: %ld, kills that landed on a write in "
+                "flight: %ld, final record: %s, %.1f s, failures: %d\n",
+                done, startupKills, savesSeen, savesInFlight, stored.value_or("(none)").c_str(), seconds,
+                failures);
+    return failures == 0 && done == kills ? 0 : 1;
+}
