@@ -1,6 +1,7 @@
 #include "sim/Simulator.h"
 
 #include "sim/FastDraw.h"
+#include "sim/FastSources.h"
 
 #include "platform/Random.h"
 #include "slots/titles/dravik/DravikSlot.h"
@@ -51,13 +52,14 @@ namespace {
 template <class Title>
 SimStats runThread(const SimConfig& c, std::uint64_t spins, std::uint64_t totalSpins, int t,
                    ThreadProgress* progress) {
-    SystemRandom gen(threadSeed(c.seed, t));
-    StandardRandomSources src(gen);
     Simulator<Title> sim(c, checkpointTargets(spins, totalSpins));
     if (c.fast) {
+        FastSources src(threadSeed(c.seed, t));
         FastDraw<Title> draw;
         sim.run(spins, src, draw, progress);
     } else {
+        SystemRandom gen(threadSeed(c.seed, t));
+        StandardRandomSources src(gen);
         sim.run(spins, src, progress);
     }
     return sim.stats();

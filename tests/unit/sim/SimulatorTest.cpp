@@ -4,6 +4,8 @@
 #include "../slots/SlotTitles.h"
 
 #include "sim/ExactReturnOf.h"
+#include "sim/FastDraw.h"
+#include "sim/FastSources.h"
 #include "sim/Report.h"
 #include "sim/Simulator.h"
 
@@ -190,15 +192,9 @@ TEST(SimulatorTest, SameSeedAndThreadsGiveTheSameReport) {
 template <class T> class SimulatorTitleTest : public ::testing::Test {};
 TYPED_TEST_SUITE(SimulatorTitleTest, test::AllSlotTitles, test::SlotTitleNames);
 
-TYPED_TEST(SimulatorTitleTest, BaseGameAgreesWithTheExactReturn) {
-    const std::uint64_t n = 400000;
-    SimConfig c;
-    SystemRandom gen(31);
-    StandardRandomSources src(gen);
-    Simulator<TypeParam> sim(c, {});
-    sim.run(n, src);
-    const SimStats& s = sim.stats();
-    const ExactReturn e = exactReturnOf<TypeParam>(9);
+template <class Title> void expectAgreesWithExactReturn(const SimStats& s) {
+    const std::uint64_t n = s.paidSpins;
+    const ExactReturn e = exactReturnOf<Title>(9);
 
     // 99 % interval: 2.576 standard errors.
     const double z = 2.576 / 1.959964;
@@ -209,6 +205,29 @@ TYPED_TEST(SimulatorTitleTest, BaseGameAgreesWithTheExactReturn) {
     EXPECT_NEAR(s.freeGamesFrequency(), q, 2.576 * std::sqrt(q * (1 - q) / n));
     EXPECT_GT(e.rtp, 0.5);
     EXPECT_LT(e.rtp, 1.0);
+}
+
+TYPED_TEST(SimulatorTitleTest, BaseGameAgreesWithTheExactReturn) {
+    SystemRandom gen(31);
+    StandardRandomSources src(gen);
+    Simulator<TypeParam> sim(SimConfig{}, {});
+    sim.run(400000, src);
+    expectAgreesWithExactReturn<TypeParam>(sim.stats());
+}
+
+TYPED_TEST(SimulatorTitleTest, FastDrawAgreesWithTheExactReturnAndTheGamePath) {
+    SystemRandom gen(32);
+    StandardRandomSources src(gen);
+    Simulator<TypeParam> game(SimConfig{}, {});
+    game.run(400000, src);
+    FastSources fastSrc(32);
+    FastDraw<TypeParam> draw;
+    Simulator<TypeParam> fast(SimConfig{}, {});
+    fast.run(400000, fastSrc, draw);
+    expectAgreesWithExactReturn<TypeParam>(fast.stats());
+    // The whole return of both paths, free games included, within their joint 99 % interval.
+    const double joint = std::hypot(game.stats().ci95(), fast.stats().ci95()) * 2.576 / 1.959964;
+    EXPECT_NEAR(fast.stats().rtp(), game.stats().rtp(), joint);
 }
 
 } // namespace
