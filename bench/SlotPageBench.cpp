@@ -143,6 +143,7 @@ void BM_OrvellanSpinFrame(benchmark::State& state) {
         state.counters["picturesMadePerSpinFrame"] = frames ? picturesMade / static_cast<double>(frames) : 0;
         state.counters["textRendersPerSpinFrame"] = frames ? textRenders / static_cast<double>(frames) : 0;
         state.counters["spinFrames"] = static_cast<double>(frames);
+        state.counters["draws"] = static_cast<double>(stage.renderer().stats().draws);
     }
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(surf);
