@@ -1179,18 +1179,26 @@ def velvanta_hearts(t):
         s, m, e = start[cell], middle[cell], end[cell]
         fly_in = (cx + 170, cy - 200)
         fly_out = (cx - 150, cy - 210)
-        angel += [{"frame": s, "x": fly_in[0], "y": fly_in[1], "alpha": 0, "scale": 0.9, "ease": "out"},
+        # Only position and opacity move: every frame of the flight reuses one raster of the angel.
+        angel += [{"frame": s, "x": fly_in[0], "y": fly_in[1], "alpha": 0, "ease": "out"},
                   {"frame": s + 3, "alpha": 1},
-                  {"frame": m, "x": cx, "y": cy, "scale": 1.3, "ease": "in"},
+                  {"frame": m, "x": cx, "y": cy, "ease": "in"},
                   {"frame": e - 3, "alpha": 1},
-                  {"frame": e, "x": fly_out[0], "y": fly_out[1], "alpha": 0, "scale": 0.9}]
-        layers.append({"drawing": "heart_burst.svg", "x": cx, "y": cy, "pivot": [60, 60], "frames": [m + 1, e], "touch": False,
-                       "tween": [{"frame": m + 1, "scale": 0.4, "alpha": 1, "ease": "out"}, {"frame": e, "scale": 1.5, "alpha": 0}]})
+                  {"frame": e, "x": fly_out[0], "y": fly_out[1], "alpha": 0}]
+        # The burst where the heart lands grows in three sizes while it fades.
+        third = max(1, (e - m) // 3)
+        for k, size in enumerate((0.6, 1.0, 1.4)):
+            first = m + 1 + k * third
+            last = e if k == 2 else first + third - 1
+            layers.append({"drawing": "heart_burst.svg", "x": cx, "y": cy, "pivot": [60, 60], "scale": size,
+                           "frames": [first, last], "touch": False,
+                           "tween": [{"frame": first, "alpha": 1 - 0.3 * k}, {"frame": last, "alpha": 0.7 - 0.3 * k}]})
     angel.sort(key=lambda k: k["frame"])
     merged = {}
     for k in angel:
         merged.setdefault(k["frame"], {}).update(k)
-    layers.append({"name": "angel_mc", "symbol": "VelvantaAngel", "x": 0, "y": 0, "pivot": [70, 100], "alpha": 0, "touch": False,
+    layers.append({"name": "angel_mc", "symbol": "VelvantaAngel", "x": 0, "y": 0, "pivot": [70, 100], "scale": 1.2, "alpha": 0,
+                   "touch": False,
                    "tween": [merged[f] for f in sorted(merged)]})
     t.symbols["VelvantaHeartAnimation"] = {"size": [REELS_W, REELS_H], "frames": 674, "layers": layers}
     t.symbols["VelvantaBonusAnimation"] = {"size": [REELS_W, REELS_H],

@@ -6,6 +6,8 @@
 
 #include "display/ArtLibrary.h"
 #include "display/Picture.h"
+#include "display/RenderBackend.h"
+#include "display/Renderer.h"
 #include "platform/sdl/Screenshot.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +120,63 @@ TEST(TitlesArt, PelloroClosingTextsAppearOnlyInTheClosingAnimation) {
     m->gotoAndStop(m->totalFrames());
     EXPECT_NE(m->find("win_txt"), nullptr);
     EXPECT_NE(m->find("free_games_txt"), nullptr);
+}
+
+// A backend that only hands out texture ids: enough to count what the renderer rasterizes.
+struct CountingBackend final : RenderBackend {
+    Texture next = 1;
+    Texture createTexture(int, int, const std::uint8_t*) override { return next++; }
+    void destroyTexture(Texture) override {}
+    Texture renderText(TextStyle::Font, int size, std::uint32_t, const std::string& text, int,
+                       TextStyle::Align, int& w, int& h) override {
+        w = static_cast<int>(text.size()) * size / 2;
+        h = size;
+        return next++;
+    }
+    void draw(Texture, const Rect&, std::uint8_t, bool, bool) override {}
+    void setClip(const Rect*) override {}
+};
+
+// Plays `p` through `frames` frames twice at a window scale of 1.5; returns the drawings
+// rasterized in the first and in the second run.
+std::pair<std::uint64_t, std::uint64_t> rastersOverTwoRuns(Picture& p, int frames) {
+    CountingBackend backend;
+    Renderer renderer(backend);
+    std::uint64_t runs[2] = {0, 0};
+    for (int run = 0; run < 2; ++run) {
+        const std::uint64_t before = renderer.stats().rasterized;
+        for (int f = 1; f <= frames; ++f) {
+            p.gotoAndStop(f);
+            renderer.render(p, 960, 720, 1.5);
+        }
+        runs[run] = renderer.stats().rasterized - before;
+    }
+    return {runs[0], runs[1]};
+}
+
+TEST(TitlesArt, AnimationsReuseTheirRastersFromTheSecondRunOn) {
+    test::DisplayTestEnv env;
+    ArtLibrary& lib = ArtLibrary::instance();
+    struct Case {
+        std::string symbol, part;
+        std::uint64_t firstRunAtMost;
+    };
+    // The angel only moves and fades (one raster for its whole flight), its wings flap
+    // through a few sizes, and each landing burst comes in three sizes.
+    std::vector<Case> cases = {{"VelvantaBonusAnimation", "animation_mc", 16},
+                               {"SkarnelSlotWin10", "", 200},
+                               {"PelloroBonusMessage", "", 48}};
+    for (const TitleArt& t : kTitles) cases.push_back({std::string(t.word) + "SlotWin0", "", 16});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        PicturePtr pic = lib.create(c.symbol);
+        Picture* anim = c.part.empty() ? pic.get() : pic->find(c.part);
+        ASSERT_NE(anim, nullptr);
+        // The page host drives the timeline; here every frame is shown in turn.
+        auto [first, second] = rastersOverTwoRuns(*anim, anim->totalFrames());
+        EXPECT_LE(first, c.firstRunAtMost);
+        EXPECT_EQ(second, 0u);
+    }
 }
 
 // A page as a player sees it: reels filled, one line drawn, bet markers, and in turn the
