@@ -315,7 +315,7 @@ def build_page():
         text("denomination_txt", "1", [500, 442, 32, 26], 14, GOLD, "sans-bold", touch=False),
         {"name": "auto_mc", "symbol": "OrvellanAuto", "x": 546, "y": 442, "visible": False, "touch": False},
         {"name": "message_mc", "symbol": "OrvellanMessage", "x": 202, "y": 370},
-        {"name": "red_bonus_message_mc", "symbol": "OrvellanBonusBanner", "x": 6, "y": 4, "visible": False},
+        {"name": "red_bonus_message_mc", "symbol": "OrvellanBonusBanner", "x": 2, "y": 1, "visible": False},
         {"name": "win_bonus_message_mc", "symbol": "OrvellanBonusWin", "x": 450, "y": 4, "visible": False},
         {"name": "gamble_layer_mc", "symbol": "OrvellanGambleLayer", "x": W},
         {"name": "main_bonus_message_mc", "symbol": "OrvellanBonusMessage", "x": 90, "y": 78, "visible": False},
@@ -426,15 +426,17 @@ def build_bonus_messages():
         {"symbol": "OrvellanBonusTwinkle", "touch": False},
     ])
 
-    banner = drawing("bonus_banner", 440, 44,
-                     '<path d="M4 6 H436 L424 22 L436 38 H4 L16 22 Z" fill="#000000" opacity="0.5" transform="translate(1 3)"/>'
-                     '<path d="M4 6 H436 L424 22 L436 38 H4 L16 22 Z" fill="url(#rb)" stroke="url(#gold)" stroke-width="2" stroke-linejoin="round"/>'
-                     '<path d="M20 10 H420" stroke="#ffffff" stroke-width="1" opacity="0.25"/>'
-                     '<text x="220" y="29" font-family="DejaVu Serif" font-weight="bold" font-size="18" text-anchor="middle" '
+    # the ribbon covers the title plate (4-48) while a series runs
+    rib = "M4 3 H440 Q444 3 444 7 V43 Q444 47 440 47 H4 L18 25 Z"
+    banner = drawing("bonus_banner", 446, 50,
+                     f'<path d="{rib}" fill="#000000" opacity="0.5" transform="translate(1 2)"/>'
+                     f'<path d="{rib}" fill="url(#rb)" stroke="url(#gold)" stroke-width="2" stroke-linejoin="round"/>'
+                     '<path d="M22 8 H438" stroke="#ffffff" stroke-width="1" opacity="0.25"/>'
+                     '<text x="226" y="32" font-family="DejaVu Serif" font-weight="bold" font-size="19" text-anchor="middle" '
                      'letter-spacing="3" fill="url(#gold)" stroke="#2a0010" stroke-width="0.6">FREE GAMES · WINS ×3</text>'
-                     + star4(36, 22, 6, "#fff3c0") + star4(404, 22, 6, "#fff3c0"),
+                     + star4(40, 25, 6, "#fff3c0") + star4(414, 25, 6, "#fff3c0"),
                      linear("rb", [(0, "#d0305a"), (1, "#6a0a2a")]) + linear("gold", [(0, "#fff8d8"), (0.5, "#ffd24a"), (1, "#c88a14")]))
-    sym("OrvellanBonusBanner", (440, 44), [{"drawing": banner}])
+    sym("OrvellanBonusBanner", (446, 50), [{"drawing": banner}])
 
     win = drawing("bonus_win", 182, 44, panel(1, 2, 180, 40, 12)
                   + f'<text x="12" y="27" font-family="DejaVu Sans Condensed" font-weight="bold" font-size="11" fill="{DIM}">BONUS</text>'
@@ -619,29 +621,30 @@ def build_pay_table():
             layers.append(money(f"slot_{s}_{n}_txt", "0", [x0 + 132, y, 150, 20], 16, "left"))
     # the grid of the eleven line symbols, highest first
     order = [10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0]
-    cw, ch = 148, 92
+    # three columns of four: room for the amounts of the highest bets (up to seven digits)
+    cw, ch, gx, gy = 198, 68, 5, 4
     for k, s in enumerate(order):
-        col, row = k % 4, k // 4
-        x0, y0 = 16 + col * (cw + 4), 168 + row * (ch + 4)
+        col, row = k % 3, k // 3
+        x0, y0 = 16 + col * (cw + gx), 168 + row * (ch + gy)
         body += f'<rect x="{x0}" y="{y0}" width="{cw}" height="{ch}" rx="10" fill="#05041a" opacity="0.6" stroke="#4a5080" stroke-width="1"/>'
-        layers.append({"drawing": f"svg/symbol_{s}.svg", "x": x0 + 3, "y": y0 + (ch - 62) / 2, "width": 62, "height": 62,
+        layers.append({"drawing": f"svg/symbol_{s}.svg", "x": x0 + 5, "y": y0 + (ch - 58) / 2, "width": 58, "height": 58,
                        "touch": False})
         counts = [n for n in (5, 4, 3, 2) if PAYS[s][n - 1] > 0]
-        top = y0 + (ch - 19 * len(counts)) / 2
+        top = y0 + (ch - 16 * len(counts)) / 2
         for r, n in enumerate(counts):
-            y = top + r * 19
-            layers.append(label(str(n), [x0 + 64, y, 14, 19], 13, SILVER, "right"))
-            layers.append(money(f"slot_{s}_{n}_txt", "0", [x0 + 79, y, 34, 19], 14, "right"))
-            layers.append(text(f"slot_{s}_{n}_double_txt", "0", [x0 + 114, y, 30, 19], 12, "#8fe3ff", "sans-bold", "right"))
+            y = top + r * 16
+            layers.append(label(str(n), [x0 + 66, y, 12, 16], 12, DIM, "right"))
+            layers.append(money(f"slot_{s}_{n}_txt", "0", [x0 + 84, y, 54, 16], 14, "right"))
+            layers.append(text(f"slot_{s}_{n}_double_txt", "0", [x0 + 140, y, 52, 16], 12, "#8fe3ff", "sans-bold", "right"))
     # the twelfth cell: the legend of the two columns
-    x0, y0 = 16 + 3 * (cw + 4), 168 + 2 * (ch + 4)
+    x0, y0 = 16 + 2 * (cw + gx), 168 + 3 * (ch + gy)
     body += (f'<rect x="{x0}" y="{y0}" width="{cw}" height="{ch}" rx="10" fill="#05041a" opacity="0.6" stroke="#4a5080" stroke-width="1"/>')
-    layers += [label("LINE WINS IN CREDITS", [x0 + 6, y0 + 6, cw - 12, 16], 11, SILVER),
-               label("FROM THE LEFTMOST REEL", [x0 + 6, y0 + 22, cw - 12, 14], 9.5, DIM),
-               text(None, "PAY", [x0 + 10, y0 + 40, cw / 2 - 14, 20], 14, GOLD, "sans-bold", touch=False),
-               text(None, "WITH WILD", [x0 + cw / 2 - 6, y0 + 40, cw / 2, 20], 12, "#8fe3ff", "sans-bold", touch=False),
-               label("A RUN THAT HOLDS", [x0 + 6, y0 + 62, cw - 12, 12], 9.5, DIM),
-               label("THE WILD PAYS DOUBLE", [x0 + 6, y0 + 74, cw - 12, 12], 9.5, DIM)]
+    layers += [label("LINE WINS IN CREDITS, FROM REEL 1", [x0 + 6, y0 + 4, cw - 12, 14], 10.5, SILVER),
+               label("IN A ROW", [x0 + 10, y0 + 20, 50, 18], 10, DIM, "left"),
+               text(None, "PAY", [x0 + 84, y0 + 20, 54, 18], 14, GOLD, "sans-bold", "right", touch=False),
+               text(None, "WILD ×2", [x0 + 140, y0 + 20, 52, 18], 12, "#8fe3ff", "sans-bold", "right", touch=False),
+               label("×2: A RUN THAT HOLDS THE WILD", [x0 + 6, y0 + 38, cw - 12, 12], 9.5, DIM),
+               label("THE BEST WIN OF EACH LINE IS PAID", [x0 + 6, y0 + 51, cw - 12, 12], 9.5, DIM)]
     plate = drawing("pay_table_bg", W, H, body, defs)
     layers[0] = {"drawing": plate}
     sym("OrvellanPayTable", (W, H), layers)

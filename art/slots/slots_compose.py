@@ -36,7 +36,7 @@ COLOURS = ["#ffd54a", "#ff5f6d", "#56e07a", "#52aefc", "#ff9b3d", "#c77dff", "#3
 # Vertical offset of a line's marker among the three lines that start (or end) on one row.
 LEFT_OFFSET = {1: 0, 2: -30, 3: 30, 4: 30, 5: -30, 6: -30, 7: 30, 8: 0, 9: 0}
 RIGHT_OFFSET = {1: 0, 2: -30, 3: 30, 4: 30, 5: -30, 6: -30, 7: 30, 8: 0, 9: 0}
-MARKER_W, MARKER_H, MARKER_GAP = 36, 24, 6
+MARKER_W, MARKER_H, MARKER_GAP = 34, 24, 4
 
 
 def cx(reel):
