@@ -337,9 +337,19 @@ def build_message_area():
                      shadow="#000000c0", shadowOffset=[1, 2]),
                 label(small, [12, 58, MSG_W - 24, 26], 14, small_color)]
 
+    # frame 1 stands empty during a paid spin: a faint orrery behind its text
+    orrery = drawing("message_orrery", MSG_W, MSG_H,
+                     f'<g opacity="0.22"><ellipse cx="{MSG_W / 2}" cy="{MSG_H / 2}" rx="86" ry="26" fill="none" stroke="#8890c8" stroke-width="1"/>'
+                     f'<ellipse cx="{MSG_W / 2}" cy="{MSG_H / 2}" rx="52" ry="16" fill="none" stroke="#8890c8" stroke-width="1"/>'
+                     f'<circle cx="{MSG_W / 2}" cy="{MSG_H / 2}" r="7" fill="#c8d0ff"/>'
+                     f'<circle cx="{MSG_W / 2 + 52}" cy="{MSG_H / 2}" r="3.5" fill="#c8d0ff"/>'
+                     f'<circle cx="{MSG_W / 2 - 70}" cy="{MSG_H / 2 + 15}" r="4.5" fill="#c8d0ff"/>'
+                     + star4(MSG_W / 2 + 80, MSG_H / 2 - 26, 4, "#c8d0ff") + star4(MSG_W / 2 - 86, MSG_H / 2 - 22, 3, "#c8d0ff")
+                     + "</g>")
     frames = [
         # 1: a spin, a count-up or a card runs
-        [text("message_txt", "", [12, 14, MSG_W - 24, MSG_H - 28], 20, GOLD, "sans-bold", wrap=True,
+        [{"drawing": orrery, "touch": False},
+         text("message_txt", "", [12, 14, MSG_W - 24, MSG_H - 28], 20, GOLD, "sans-bold", wrap=True,
               shadow="#000000c0", shadowOffset=[1, 2])],
         two("PLACE YOUR BET", "PRESS START TO SPIN"),
         two("NO CREDITS", "VISIT THE LOBBY FOR A BONUS", "#ff9a9a"),
