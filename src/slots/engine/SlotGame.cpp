@@ -959,18 +959,16 @@ void SlotGame::continueGambleResult() {
         takeWin();
     } else if (!right) {
         setGameStatus(kIdle);
-    } else if (gamblePanel_) {
-        Picture& panel = *gamblePanel_;
-        if (Picture* p = panel.find("select_red_mc")) p->setVisible(false);
-        if (Picture* p = panel.find("select_black_mc")) p->setVisible(false);
-        if (Picture* card = panel.find("card_mc")) {
-            card->gotoAndStop(1);
-            if (Picture* back = card->childAt(0)) back->gotoAndPlay(1);
-        }
-        removeAllSounds();
-        backgroundSound("SoundChangeCard");
-        setGameStatus(kGamble);
     } else {
+        if (gamblePanel_) {
+            Picture& panel = *gamblePanel_;
+            if (Picture* p = panel.find("select_red_mc")) p->setVisible(false);
+            if (Picture* p = panel.find("select_black_mc")) p->setVisible(false);
+            if (Picture* card = panel.find("card_mc")) {
+                card->gotoAndStop(1);
+                if (Picture* back = card->childAt(0)) back->gotoAndPlay(1);
+            }
+        }
         removeAllSounds();
         backgroundSound("SoundChangeCard");
         setGameStatus(kGamble);
