@@ -294,6 +294,11 @@ TEST_F(RevealFixture, MasksHideTheWindowAndLeaveItExactlyAsWithout) {
     EXPECT_NE(midway, closed);
     EXPECT_NE(midway, bare);
     EXPECT_EQ(after, bare);
+
+    // the next free spin closes the same masks again, looking as new
+    reveal.setUp(*layer);
+    reveal.start(w, reels, {}, kBonus, [] {});
+    EXPECT_EQ(shot("closed-again"), closed);
 }
 
 TEST_F(RevealFixture, TimersLeftBehindByADestroyedRevealDoNothing) {
