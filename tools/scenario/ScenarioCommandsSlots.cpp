@@ -1,13 +1,13 @@
 // The slot titles: opening a title, rigged outcomes (queued windows and queued random
-// values), waiting for a game status, the sound log, and the state keys of the sound
-// registry. The open title's own fields (gameStatus, lines, betPerLine, paid, ...)
-// come from the page's writeState through the shell's state builder.
+// values), waiting for a game status, and the names of the registered sounds
+// (`soundNames`, beside the shell's detailed `sounds`). The open title's own fields
+// (gameStatus, lines, betPerLine, paid, ...) come from the page's writeState through the
+// shell's state builder.
 //
 //   open-title ID|NAME            opens a title as the lobby does (2 or Orvellan, ...)
 //   rig-window GAME_ID c0 .. c14  the next outcome draw of that title returns this window
 //   rig-rand direct|pool U...     the next draws of that source return these values
 //   advance-until-status S [MS]   moves the clock on in 10 ms steps until gameStatus is S
-//   sound-log                     prints the sounds started, stopped and ended since the last call
 #include "scenario/ScenarioContext.h"
 
 #include "RiggedRandomSources.h"
@@ -33,8 +33,6 @@ RiggedRandomSources& rigged() {
     static RiggedRandomSources r(Common::defaultSources());
     return r;
 }
-
-std::size_t g_soundLogPrinted = 0;
 
 GameClient& shellOf(Context& ctx, const Args& a) {
     if (!ctx.gameClient) throw ScriptError(a.command + ": the shell is not built yet");
@@ -78,7 +76,6 @@ void registerSlots(Registry& r) {
         rigged().clear();
         Common::setSources(&rigged());
         RiggedWindows::install();
-        g_soundLogPrinted = 0;
     });
     r.addTeardown([](Context&) {
         RiggedWindows::resetForRestart();
@@ -142,19 +139,11 @@ void registerSlots(Registry& r) {
                 waited += 10;
             }
         });
-    r.addCommand("sound-log", "sound-log",
-                 "prints the sounds started, stopped and ended since the last sound-log",
-                 [](Context& ctx, const Args&) {
-                     const auto& log = ctx.audio().log();
-                     for (; g_soundLogPrinted < log.size(); ++g_soundLogPrinted)
-                         ctx.out << "sound " << SilentAudio::formatEntry(log[g_soundLogPrinted]) << "\n";
-                 });
-
     r.addState([](Context& ctx, nlohmann::json& s) {
         if (!ctx.gameClient) return;
         nlohmann::json sounds = nlohmann::json::array();
         for (const auto& e : SoundManager::registered()) sounds.push_back(e.name);
-        s["sounds"] = sounds;
+        s["soundNames"] = sounds;
         s["riggedWindows"] = RiggedWindows::pending(2);
         s["riggedPool"] = rigged().pendingPool();
         s["riggedDirect"] = rigged().pendingDirect();
