@@ -132,6 +132,7 @@ void SlotGame::continueGambleResult() {
     if (right && last) {
         takeWin();
     } else if (!right) {
+        reels_.stopWinAnimations(); // the win is gone: its symbols rest
         setGameStatus(kIdle);
     } else {
         if (gamblePanel_) {

@@ -351,6 +351,7 @@ void SlotGame::takeWinAnimation() {
     setMessage(idleFrameAfterWin());
     holder().intervalsHolder().removeInterval(word_ + "TakeWin");
     setWinText("WINNER PAID " + std::to_string(win));
+    reels_.stopWinAnimations(); // the win is in the balance: its symbols rest
     holder().showCredits = guard([this] { showCredits(); });
     holder().showCredits();
     setBlock("TakeWin", false);
