@@ -26,7 +26,9 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -166,5 +168,63 @@ void BM_OrvellanSpinTick(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OrvellanSpinTick)->Unit(benchmark::kMicrosecond)->Iterations(4000);
+
+} // namespace
+
+namespace {
+
+// Resident memory of the process, KiB (Linux /proc).
+double residentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / 1024.0;
+}
+
+// 10 000 autoplay spins headless: resident memory, the sound registry and the named timers
+// after the first 100 spins and at the end.
+void BM_OrvellanAutoplayMemory(benchmark::State& state) {
+    for (auto _ : state) {
+        PageEnv env;
+        SlotGame& page = env.page();
+        const auto timers = [&] {
+            return static_cast<double>(env.shell->intervalsHolder().intervalNames().size() +
+                                       env.shell->intervalsHolder().timeoutNames().size());
+        };
+        env.shell->inputInterface().ctrlInput(17);
+        env.loop.advance(1000);
+        int spins = 0;
+        bool wasTurning = false;
+        double rss100 = 0, sounds100 = 0, timers100 = 0;
+        double soundsMax = 0, timersMax = 0;
+        while (spins < 10000) {
+            env.loop.advance(40);
+            if (page.gameStatus() == SlotGame::kBonusWaits) env.shell->inputInterface().ctrlInput(7);
+            const bool turning = env.reelsTurning();
+            if (turning && !wasTurning) ++spins;
+            wasTurning = turning;
+            soundsMax = std::max(soundsMax, static_cast<double>(SoundManager::registered().size()));
+            timersMax = std::max(timersMax, timers());
+            // The headless platform's own records (sound log, debug log) are not the game's: keep them empty.
+            env.audio.clearLog();
+            env.log.clear();
+            if (spins == 100 && rss100 == 0) {
+                rss100 = residentKiB();
+                sounds100 = static_cast<double>(SoundManager::registered().size());
+                timers100 = timers();
+            }
+        }
+        state.counters["rssKiBAfter100"] = rss100;
+        state.counters["rssKiBGrowth"] = residentKiB() - rss100;
+        state.counters["soundsAfter100"] = sounds100;
+        state.counters["soundsAtEnd"] = static_cast<double>(SoundManager::registered().size());
+        state.counters["soundsMax"] = soundsMax;
+        state.counters["timersAfter100"] = timers100;
+        state.counters["timersAtEnd"] = timers();
+        state.counters["timersMax"] = timersMax;
+        state.counters["spins"] = spins;
+    }
+}
+BENCHMARK(BM_OrvellanAutoplayMemory)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
