@@ -136,6 +136,13 @@ std::string textReport(const Report& r) {
                          s.paidSpins / r.run.seconds / 1e6, s.paidSpins / r.run.seconds / 1e6 / c.threads,
                          r.run.seconds));
     }
+    if (r.floor) {
+        const auto& f = *r.floor;
+        line(fmt::format(
+            "speed floor       one thread: {:.2f} M spins/s on the game's path, {:.2f} M/s for its "
+            "{:.1f} random draws alone: ratio {:.2f}",
+            f.spinsPerSecond / 1e6, f.floorSpinsPerSecond / 1e6, f.drawsPerSpin, f.ratio()));
+    }
     if (r.exact) {
         const auto& e = *r.exact;
         line(fmt::format(
@@ -230,6 +237,13 @@ nlohmann::ordered_json jsonReport(const Report& r) {
                       {"forcedLossChance", e.forcedLossChance},
                       {"baseShareWithForcedLoss", e.baseShareWithForcedLoss()}};
         if (const auto agrees = r.exactAgrees()) j["exact"]["agrees"] = *agrees;
+    }
+    if (r.floor) {
+        j["speedFloor"] = {{"spins", r.floor->spins},
+                           {"drawsPerSpin", r.floor->drawsPerSpin},
+                           {"spinsPerSecond", r.floor->spinsPerSecond},
+                           {"floorSpinsPerSecond", r.floor->floorSpinsPerSecond},
+                           {"ratio", r.floor->ratio()}};
     }
     if (s.paidSpins > 0 && r.run.seconds > 0) {
         const double rate = static_cast<double>(s.paidSpins) / r.run.seconds;

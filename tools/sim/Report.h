@@ -18,6 +18,7 @@ struct Report {
     SimConfig config;
     RunResult run;
     std::optional<ExactReturn> exact;
+    std::optional<SpeedFloor> floor;
 
     // Whether the simulated base game, corrected for the forced-loss test, agrees with the
     // exact return within its 95 % confidence interval (unlimited bank only).

@@ -124,6 +124,8 @@ ParsedArgs parseArgs(const std::vector<std::string>& args) {
     cli.add_flag("--fast", c.fast,
                  "draw each column from an alias table (same distribution, not the game's code)");
     cli.add_flag("--exact", c.exact, "also compute the exact return of one base-game spin");
+    cli.add_flag("--floor", c.floor,
+                 "also measure the game's path on one thread against the same random draws alone");
     cli.add_option("--replot", c.replotPath, "draw --plot again from this JSON report, without running");
     bool quiet = false;
     cli.add_flag("--quiet", quiet, "no progress line");

@@ -26,6 +26,8 @@ struct SimConfig {
     bool fast = false;
     // Also compute the exact expected return of one base-game spin.
     bool exact = false;
+    // Also measure the game's path on one thread against the same number of random draws alone.
+    bool floor = false;
     // Progress line on standard error for runs longer than a second.
     bool progress = true;
     std::string jsonPath;

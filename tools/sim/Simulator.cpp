@@ -65,6 +65,44 @@ SimStats runThread(const SimConfig& c, std::uint64_t spins, std::uint64_t totalS
     return sim.stats();
 }
 
+template <class Title> SpeedFloor speedFloorOf(const SimConfig& c, std::uint64_t spins) {
+    using Clock = std::chrono::steady_clock;
+    SpeedFloor f;
+    f.spins = spins;
+    // How many values of each source one spin takes.
+    std::uint64_t direct = 0, pooled = 0;
+    {
+        SystemRandom gen(threadSeed(c.seed, 1000));
+        StandardRandomSources base(gen);
+        CountingSources<StandardRandomSources> counting(base);
+        Simulator<Title> sim(c, {});
+        StandardDraw<Title> draw;
+        for (std::uint64_t i = 0; i < spins; ++i) sim.paidSpin(counting, draw);
+        direct = counting.directDraws;
+        pooled = counting.pooledDraws;
+        f.drawsPerSpin = static_cast<double>(direct + pooled) / static_cast<double>(spins);
+    }
+    SystemRandom gen(threadSeed(c.seed, 1001));
+    StandardRandomSources src(gen);
+    auto start = Clock::now();
+    {
+        Simulator<Title> sim(c, {});
+        sim.run(spins, src);
+        if (sim.stats().paidSpins != spins) return f;
+    }
+    const double pathSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    start = Clock::now();
+    double sink = 0.0;
+    for (std::uint64_t i = 0; i < direct; ++i) sink += src.direct();
+    for (std::uint64_t i = 0; i < pooled; ++i) sink += src.pooled();
+    const double floorSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    // Keeps the loop: the sum of uniform values is never negative.
+    if (sink < 0.0) return f;
+    f.spinsPerSecond = static_cast<double>(spins) / pathSeconds;
+    f.floorSpinsPerSecond = static_cast<double>(spins) / floorSeconds;
+    return f;
+}
+
 using ThreadFn = SimStats (*)(const SimConfig&, std::uint64_t, std::uint64_t, int, ThreadProgress*);
 
 ThreadFn threadFnOf(int gameId) {
@@ -84,6 +122,25 @@ ThreadFn threadFnOf(int gameId) {
     }
 }
 
+using FloorFn = SpeedFloor (*)(const SimConfig&, std::uint64_t);
+
+FloorFn floorFnOf(int gameId) {
+    switch (gameId) {
+    case 4:
+        return &speedFloorOf<DravikSlot>;
+    case 9:
+        return &speedFloorOf<PelloroSlot>;
+    case 12:
+        return &speedFloorOf<SkarnelSlot>;
+    case 20:
+        return &speedFloorOf<VelvantaSlot>;
+    case 69:
+        return &speedFloorOf<HollorinSlot>;
+    default:
+        return &speedFloorOf<OrvellanSlot>;
+    }
+}
+
 void printProgress(std::uint64_t done, std::uint64_t total, double seconds, std::uint64_t win,
                    std::int64_t stake, bool tty) {
     const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0.0;
@@ -95,6 +152,10 @@ void printProgress(std::uint64_t done, std::uint64_t total, double seconds, std:
 }
 
 } // namespace
+
+SpeedFloor measureSpeedFloor(const SimConfig& c, std::uint64_t spins) {
+    return floorFnOf(c.gameId)(c, spins);
+}
 
 RunResult runSimulation(const SimConfig& c) {
     using Clock = std::chrono::steady_clock;

@@ -150,4 +150,34 @@ RunResult runSimulation(const SimConfig& c);
 // The generator seed of thread `t` of a run with seed `seed`.
 std::uint64_t threadSeed(std::uint64_t seed, int t);
 
+// Random sources that count the values they hand out, for the speed floor.
+template <class Src> class CountingSources {
+public:
+    explicit CountingSources(Src& inner) : inner_(&inner) {}
+    double direct() {
+        ++directDraws;
+        return inner_->direct();
+    }
+    double pooled() {
+        ++pooledDraws;
+        return inner_->pooled();
+    }
+    std::uint64_t directDraws = 0;
+    std::uint64_t pooledDraws = 0;
+
+private:
+    Src* inner_;
+};
+
+// The game's path on one thread against its floor: the same number of random values (direct
+// and pooled in the path's proportion) drawn alone, measured one after the other.
+struct SpeedFloor {
+    std::uint64_t spins = 0;
+    double drawsPerSpin = 0.0;
+    double spinsPerSecond = 0.0;      // the game's path, one thread
+    double floorSpinsPerSecond = 0.0; // the draws alone
+    double ratio() const { return floorSpinsPerSecond > 0 ? spinsPerSecond / floorSpinsPerSecond : 0.0; }
+};
+SpeedFloor measureSpeedFloor(const SimConfig& c, std::uint64_t spins = 300000);
+
 } // namespace tav::sim

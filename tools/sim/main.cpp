@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
     Report report;
     report.config = *parsed.config;
     if (report.config.spins > 0) report.run = runSimulation(report.config);
+    if (report.config.floor) report.floor = measureSpeedFloor(report.config);
     if (report.config.exact) report.exact = exactReturn(report.config.gameId, report.config.lines);
 
     std::cout << textReport(report) << std::flush;

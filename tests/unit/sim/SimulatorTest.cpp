@@ -174,7 +174,7 @@ TEST(SimulatorTest, SameSeedAndThreadsGiveTheSameReport) {
     c.bank = 20000.0;
     c.progress = false;
     auto reportOf = [](const SimConfig& cfg) {
-        Report r{cfg, runSimulation(cfg), std::nullopt};
+        Report r{cfg, runSimulation(cfg), std::nullopt, std::nullopt};
         auto j = jsonReport(r);
         j.erase("speed");
         return std::make_pair(r.run.stats, j.dump());
