@@ -139,6 +139,8 @@ def ticket_svg(name, kind, state, title, subtitle):
     light, mid, dark, ink = TICKETS[kind]
     if state == "dim":
         light, mid, dark, ink = "#5a6078", "#3a3f55", "#22263a", "#8890a8"
+    elif state == "count":
+        light, mid, dark, ink = "#d8ccaa", "#a08c58", "#5a4a24", "#2e2208"
     defs = (f'<linearGradient id="t" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="{light}"/>'
             f'<stop offset="0.5" stop-color="{mid}"/><stop offset="1" stop-color="{dark}"/></linearGradient>'
             + GLOW + SHADOW)
@@ -159,6 +161,12 @@ def ticket_svg(name, kind, state, title, subtitle):
             f'<text x="48" y="27" {FONT} font-size="12" letter-spacing="1" fill="{ink}">{title}</text>'
             f'<text x="48" y="40" {FONT} font-size="8" letter-spacing="1" fill="{ink}" opacity="0.85">{subtitle}</text>')
     write(name, svg(190, 60, body, defs))
+
+
+def ticket_glow():
+    body = ('<path d="M6 8 H120 A7 7 0 0 0 134 8 H186 V52 H134 A7 7 0 0 0 120 52 H6 Z" fill="#ffd45a" '
+            'opacity="0.8" filter="url(#glow)"/>')
+    write("ticket_glow.svg", svg(190, 60, body, GLOW))
 
 
 def multiplier_highlight(name, row):
@@ -404,10 +412,17 @@ def symbols():
     s["CardsBonusTable"] = {
         "size": [350, 470], "frames": 4, "labels": {"free": 1, "bronze": 2, "silver": 3, "gold": 4},
         "layers": [{"drawing": f"table_{k}.svg", "frames": i + 1} for i, k in enumerate(["free", "bronze", "silver", "gold"])]}
+    s["CardsBonusTicketGlow"] = {
+        "size": [190, 60], "frames": 36, "play": True,
+        "layers": [{"drawing": "ticket_glow.svg", "x": 95, "y": 30, "pivot": [95, 30],
+                    "tween": [{"frame": 1, "alpha": 0.25, "scale": 0.98, "ease": "inOut"},
+                              {"frame": 18, "alpha": 1.0, "scale": 1.04, "ease": "inOut"},
+                              {"frame": 36, "alpha": 0.25, "scale": 0.98}]}]}
     s["CardsBonusFreeLabel"] = {
         "size": [190, 60], "frames": 4, "labels": {"idle": 1, "available": 2, "counting": 3, "unavailable": 4},
         "layers": [
             {"drawing": "ticket_free_dim.svg", "frames": 1},
+            {"symbol": "CardsBonusTicketGlow", "frames": 2, "touch": False},
             {"drawing": "ticket_free_lit.svg", "frames": 2},
             {"drawing": "ticket_free_count.svg", "frames": 3},
             text("time_txt", "", [136, 12, 50, 32], 12, "#3a2204", frames=3, shadow="#ffffff60", shadowOffset=[1, 1]),
@@ -557,7 +572,8 @@ def main():
     cards_table("table_bronze.svg", "#5a2a14", "#200a04", "#ffd9b0", "#cd7f32", "BRONZE")
     cards_table("table_silver.svg", "#34405a", "#10141e", "#ffffff", "#a8b0c4", "SILVER")
     cards_table("table_gold.svg", "#5a4208", "#1e1402", "#fff6c8", "#f3cf6a", "GOLD")
-    ticket_svg("ticket_free_lit.svg", "free", "lit", "FREE", "READY - TAP TO PLAY")
+    ticket_glow()
+    ticket_svg("ticket_free_lit.svg", "free", "lit", "FREE", "READY - TAP")
     ticket_svg("ticket_free_count.svg", "free", "count", "FREE", "NEXT ONE IN")
     ticket_svg("ticket_free_dim.svg", "free", "dim", "FREE", "EVERY 4 HOURS")
     for kind in ["bronze", "silver", "gold"]:
