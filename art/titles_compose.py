@@ -1406,6 +1406,7 @@ def page(t):
         *row_b("BET/LINE", "bet_line_txt", b[4]),
         *row_b("LINES", "lines_bet_txt", b[5]),
         *row_b("TOTAL BET", "total_bet_txt", b[6]),
+        txt(None, "HOLD START FOR AUTOPLAY", [b[7][0] + 4, b[7][1], b[7][2] - 8, b[7][3]], 9, lo, font="condensed-bold", alpha=0.8),
         {"name": "auto_mc", "symbol": f"{W}Auto", "x": b[7][0] + 4, "y": b[7][1] + 3, "visible": False},
         txt("win_action_type_txt", "", [420, 10, 210, 26], 17, hi, font="condensed-bold", align="right", shadow="#000000c0", shadowOffset=[1, 2]),
         txt("win_action_paid_txt", "", [420, 36, 210, 38], 32, gold, font="sans-bold", align="right", shadow="#000000c0", shadowOffset=[1, 2]),
@@ -1515,7 +1516,7 @@ def emblem_flake():
 TITLES = [
     Title("dravik", "Dravik", 13, 11, 12, dict(
         accent="#ff8a2a", gold="#ffd45a", glow="#ff7a1a", msgText="#ffe8d0", msgSub="#c8a890", warn="#ff6a4a", double="#ff9a5a",
-        panel=("#2a1a14", "#0e0806"), bar=("#24140e", "#0a0504"), reel=("#1a1412", "#2e2420"), cardBack=("#6a2a0a", "#2a0e04"),
+        panel=("#2a1a14", "#0e0806"), bar=("#24140e", "#0a0504"), reel=("#241812", "#3c2a20"), cardBack=("#6a2a0a", "#2a0e04"),
         ribbon="#c2410c", ribbonText="#fff4d8", logo=("#fff4c0", "#ffb020", "#e23a00"), logoStroke="#3a1004",
         logoFont=("DejaVu Sans", "normal"), tagline="THE NORTHERN FORGE", emblem=emblem_anvil(), bg=bg_dravik,
         rankMotif=motif_dravik, award=("15 FREE GAMES", "EVERY WIN TRIPLED", "+15 FREE GAMES"),
