@@ -19,7 +19,8 @@ void ReelsView::initSlots(Picture& layer, const std::string& symbol, const Title
         const int row1 = window[static_cast<std::size_t>(cellOf(r, 1))];
         for (int k = 0; k < kPicturesPerReel; ++k) {
             PicturePtr pic = ArtLibrary::instance().create(symbol);
-            const int sym = k == 0 ? entryDraw(r, row0, row1) : window[static_cast<std::size_t>(cellOf(r, k - 1))];
+            const int sym =
+                k == 0 ? entryDraw(r, row0, row1) : window[static_cast<std::size_t>(cellOf(r, k - 1))];
             showSymbol(*pic, sym);
             pic->setPosition(r * (params_.slotWidth + params_.slotDeltaX), h * (k - 1));
             layer.addChild(pic);
@@ -124,7 +125,8 @@ bool ReelsView::tick() {
                 if (playSound) playSound("Sound" + bonusSound_[r]);
                 bonusSound_[r].clear();
             }
-            if (addScrollReel_ >= 0 && addScrollReel_ <= reel && reel != 4 && !params_.addScrollSound.empty()) {
+            if (addScrollReel_ >= 0 && addScrollReel_ <= reel && reel != 4 &&
+                !params_.addScrollSound.empty()) {
                 ++addScrollReel_;
                 if (addScrollSound) addScrollSound();
             }
@@ -146,9 +148,13 @@ Picture* ReelsView::getSlotMc(int reel, int row) const {
     return nullptr;
 }
 
-Picture* ReelsView::hiddenMc(int reel) const { return getSlotMc(reel, -1); }
+Picture* ReelsView::hiddenMc(int reel) const {
+    return getSlotMc(reel, -1);
+}
 
-void ReelsView::showSymbol(Picture& pic, int symbol) { pic.gotoAndStop(symbol + 1); }
+void ReelsView::showSymbol(Picture& pic, int symbol) {
+    pic.gotoAndStop(symbol + 1);
+}
 
 void ReelsView::stopWinAnimations() {
     for (const auto& p : pics_) {

@@ -22,7 +22,7 @@ class TitleMath;
 class RandomSources;
 
 class ReelsView {
-  public:
+public:
     static constexpr int kPicturesPerReel = 4;
     // Countdown at which a reel's last picture has entered and it bounces to rest.
     static constexpr int kRestCountdown = -5;
@@ -37,7 +37,8 @@ class ReelsView {
     // `initSlots`: builds the 20 pictures of `symbol` in `layer` from the window; the hidden top
     // picture of each reel gets `entryDraw(reel, row0, row1)`.
     void initSlots(Picture& layer, const std::string& symbol, const TitleParams& params,
-                   const SlotWindow& window, const std::function<int(int reel, int row0, int row1)>& entryDraw);
+                   const SlotWindow& window,
+                   const std::function<int(int reel, int row0, int row1)>& entryDraw);
 
     // Preparing the stop on `target`: countdowns, bonus stop sounds (named `bonusSoundPrefix` +
     // number) and the add-scroll reel.
@@ -67,9 +68,11 @@ class ReelsView {
     const std::array<int, kReels>& bounceSteps() const { return bounce_; }
     int addScrollReel() const { return addScrollReel_; }
     const std::array<std::string, kReels>& bonusStopSounds() const { return bonusSound_; }
-    Picture* picture(int reel, int k) const { return pics_[static_cast<std::size_t>(reel * kPicturesPerReel + k)].get(); }
+    Picture* picture(int reel, int k) const {
+        return pics_[static_cast<std::size_t>(reel * kPicturesPerReel + k)].get();
+    }
 
-  private:
+private:
     void enter(int reel, Picture& pic);
     int drawFiller(int reel, std::array<int, 4> exclusions, int count);
 
