@@ -196,3 +196,37 @@ TEST(GambleMoney, ALossWithNothingAtStakeStillWritesTheStreak) {
 }
 
 } // namespace
+
+namespace {
+
+// Over many random picks, stakes and banks: a won pick never takes the bank
+// below zero, a loss keeps 5 % of the stake out of both, and the amount at
+// stake only ever doubles, quadruples or drops to nothing.
+TEST(GambleMoney, RandomPicksKeepTheBankAndTheMoneyConsistent) {
+    SystemRandom gen(99);
+    StandardRandomSources src(gen);
+    for (int i = 0; i < 20000; ++i) {
+        const bool suit = src.direct() < 0.5;
+        const Pick pick = suit ? Pick::ofSuit(src.randRange(0, 3)) : Pick::colour(src.randRange(0, 1));
+        const long long stake = src.randRange(0, 5000);
+        const double bank = src.randRange(0, 200000);
+        const auto o = GambleMoney::decide(pick, stake, 10, 95, bank, src);
+        const double units = static_cast<double>(stake) * 10;
+        ASSERT_GE(bank + o.bankChange, 0) << i;
+        if (o.won) {
+            ASSERT_EQ(o.creditsChange + o.bankChange, 0);
+            ASSERT_EQ(o.newWin, stake * (suit ? 4 : 2));
+            ASSERT_TRUE(suit ? o.card == pick.choice : o.card / 2 == pick.choice) << i;
+        } else {
+            ASSERT_EQ(o.newWin, 0);
+            ASSERT_DOUBLE_EQ(o.creditsChange, -units);
+            ASSERT_DOUBLE_EQ(o.bankChange, 0.95 * units);
+            // A losing card never matches the pick.
+            ASSERT_TRUE(suit ? o.card != pick.choice : o.card / 2 != pick.choice) << i;
+        }
+        ASSERT_GE(o.card, 0);
+        ASSERT_LE(o.card, 3);
+    }
+}
+
+} // namespace
