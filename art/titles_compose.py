@@ -1517,7 +1517,7 @@ TITLES = [
     Title("dravik", "Dravik", 13, 11, 12, dict(
         accent="#ff8a2a", gold="#ffd45a", glow="#ff7a1a", msgText="#ffe8d0", msgSub="#c8a890", warn="#ff6a4a", double="#ff9a5a",
         panel=("#2a1a14", "#0e0806"), bar=("#24140e", "#0a0504"), reel=("#241812", "#3c2a20"), cardBack=("#6a2a0a", "#2a0e04"),
-        ribbon="#c2410c", ribbonText="#fff4d8", logo=("#fff4c0", "#ffb020", "#e23a00"), logoStroke="#3a1004",
+        ribbon="#c2410c", ribbonText="#fff4d8", logo=("#eef0f4", "#8d939c", "#4a4e55"), logoStroke="#ff7a1a",
         logoFont=("DejaVu Sans", "normal"), tagline="THE NORTHERN FORGE", emblem=emblem_anvil(), bg=bg_dravik,
         rankMotif=motif_dravik, award=("15 FREE GAMES", "EVERY WIN TRIPLED", "+15 FREE GAMES"),
         rules={11: "THE FLAME IS WILD: it stands in for every symbol except the seal and doubles the line it completes.",
@@ -1531,8 +1531,8 @@ TITLES = [
     Title("pelloro", "Pelloro", 13, 11, 12, dict(
         accent="#2fd3c8", gold="#ffe08a", glow="#5af0e0", msgText="#e8fffc", msgSub="#8ccfc8", warn="#ff8a7a", double="#ff9a8a",
         panel=("#0a4a58", "#032028"), bar=("#063844", "#021418"), reel=("#dff6f2", "#f6efe0"), cardBack=("#0a6a74", "#03303a"),
-        ribbon="#ff6f61", ribbonText="#fffaf0", logo=("#fff8e0", "#f2d49b", "#ff8a6a"), logoStroke="#053a44",
-        logoFont=("DejaVu Serif", "italic"), tagline="TREASURES OF THE LAGOON", emblem=emblem_shell(), bg=bg_pelloro,
+        ribbon="#ff6f61", ribbonText="#fffaf0", logo=("#ffd8c8", "#ff8a6a", "#e0503a"), logoStroke="#ffffff",
+        logoFont=("DejaVu Serif", "normal"), tagline="LAGOON TREASURES", emblem=emblem_shell(), bg=bg_pelloro,
         rankMotif=motif_pelloro, award=("45 FREE GAMES", "", "+45 FREE GAMES"),
         rules={11: "THE PEARL CROWN is wild for every symbol except the map, and doubles the line it completes.",
                12: "THE TREASURE MAP pays anywhere, times the total bet. 3 or more start 45 free games."},
@@ -1586,7 +1586,7 @@ TITLES = [
         accent="#ffc861", gold="#ffd45a", glow="#ffe0a0", msgText="#f4f8ff", msgSub="#a8c8b8", warn="#ff7a7a", double="#a8d8ff",
         panel=("#123a2a", "#04140c"), bar=("#0e2e20", "#030c08"), reel=("#f4f8ff", "#e4eef0"), cardBack=("#1f6b45", "#0a2a1a"),
         ribbon="#d8283a", ribbonText="#fff8ec", logo=("#ffffff", "#d8f0ff", "#8ab8d8"), logoStroke="#0a2a1e",
-        logoFont=("DejaVu Sans", "normal"), tagline="THE WINTER LODGE", emblem=emblem_flake(), bg=bg_hollorin,
+        logoFont=("DejaVu Serif", "normal"), tagline="THE WINTER LODGE", emblem=emblem_flake(), bg=bg_hollorin,
         rankMotif=motif_hollorin, award=("15 FREE GAMES", "EVERY WIN TRIPLED", "+15 FREE GAMES"),
         rules={11: "THE SNOWFLAKE is wild for every symbol except the hearth, and doubles the line it completes.",
                12: "THE HEARTH pays anywhere, times the total bet. 3 or more start 15 free games."},
