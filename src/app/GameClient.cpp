@@ -27,7 +27,7 @@ struct ButtonPlace {
     int row;
 };
 constexpr ButtonPlace kButtonPlaces[InputInterface::kButtons] = {
-    {false, 0}, {false, 1}, {true, 0}, {true, 1}, {true, 2},
+    {false, 0}, {false, 1}, {true, 0},  {true, 1},  {true, 2},
     {true, 3},  {true, 4},  {false, 4}, {false, 3}, {false, 2},
 };
 
@@ -43,8 +43,8 @@ std::string chipsText(double chips) {
 
 GameClient::GameClient(int displayWidth, int displayHeight, std::optional<std::string> terminalData,
                        std::function<void(const std::string&)> saveData, double bonusInterval) {
-    Log::write("GameClient->GameClient(" + std::to_string(displayWidth) + ", " + std::to_string(displayHeight) +
-               ")");
+    Log::write("GameClient->GameClient(" + std::to_string(displayWidth) + ", " +
+               std::to_string(displayHeight) + ")");
     view_ = ArtLibrary::instance().create("GameClient");
     if (!view_) view_ = std::make_shared<Picture>();
 
@@ -86,8 +86,12 @@ void GameClient::onActivate() {
     if (view_ && view_->parent()) SyncTimer::sharedInstance().onActivate();
 }
 
-Picture* GameClient::pageFrame() const { return view_->find("screen_mc.page_frame_mc"); }
-Picture* GameClient::messageBox() const { return view_->find("screen_mc.message_box_mc"); }
+Picture* GameClient::pageFrame() const {
+    return view_->find("screen_mc.page_frame_mc");
+}
+Picture* GameClient::messageBox() const {
+    return view_->find("screen_mc.message_box_mc");
+}
 
 std::string GameClient::messageText() const {
     Picture* box = messageBox();
@@ -112,10 +116,12 @@ void GameClient::createButtons() {
 
 // --- layout
 
-double GameClient::nearest(double x) { return std::floor(x + 0.5); }
+double GameClient::nearest(double x) {
+    return std::floor(x + 0.5);
+}
 
-GameClient::Layout GameClient::computeLayout(double W, double H, double Hd, double leftWidth, double rightWidth,
-                                             double bgLeftWidth, double aspect) {
+GameClient::Layout GameClient::computeLayout(double W, double H, double Hd, double leftWidth,
+                                             double rightWidth, double bgLeftWidth, double aspect) {
     Layout l;
     l.designWidth = nearest(Hd * W / H);
     l.room = l.designWidth - rightWidth - leftWidth;
@@ -159,8 +165,8 @@ void GameClient::recalculateSizes(int displayWidth, int displayHeight) {
     }
     double Hd = view_->naturalHeight();
     if (Hd <= 0) Hd = left->height();
-    const Layout l = computeLayout(displayWidth, displayHeight, Hd, left->width(), right->width(), bgLeft->width(),
-                                   screenAspectRatio);
+    const Layout l = computeLayout(displayWidth, displayHeight, Hd, left->width(), right->width(),
+                                   bgLeft->width(), screenAspectRatio);
     screen->setWidth(l.screenWidth);
     screen->setHeight(l.screenHeight);
     screen->setPosition(l.screenX, l.screenY);
@@ -168,6 +174,9 @@ void GameClient::recalculateSizes(int displayWidth, int displayHeight) {
     right->setX(l.rightX);
     bgLeft->setX(l.bgLeftX);
     bgRight->setX(l.bgRightX);
+    // The backdrop between the columns shows only above and below a game screen
+    // that is shorter than the shell; hidden, it costs nothing to draw.
+    if (Picture* backdrop = view_->child("backdrop_mc")) backdrop->setVisible(l.screenHeight < Hd);
 
     // The shell's extent now, then an even scale to the screen height.
     double minX = std::numeric_limits<double>::max(), maxX = std::numeric_limits<double>::lowest();
@@ -186,22 +195,24 @@ void GameClient::recalculateSizes(int displayWidth, int displayHeight) {
 // --- messages
 
 void GameClient::showMessage(const std::string& text) {
-    if (hideMessageTimeoutID_ && hasServices() && services().loop) services().loop->cancel(hideMessageTimeoutID_);
+    if (hideMessageTimeoutID_ && hasServices() && services().loop)
+        services().loop->cancel(hideMessageTimeoutID_);
     hideMessageTimeoutID_ = 0;
     if (Picture* box = messageBox()) {
         box->setVisible(!text.empty());
         if (Picture* txt = box->child("message_txt")) txt->setText(text);
     }
     if (!text.empty()) {
-        hideMessageTimeoutID_ = services().loop->setTimeout(static_cast<std::int64_t>(hideMessageTimeoutDelay), [this] {
-            hideMessageTimeoutID_ = 0;
-            showMessage("");
-        });
+        hideMessageTimeoutID_ =
+            services().loop->setTimeout(static_cast<std::int64_t>(hideMessageTimeoutDelay), [this] {
+                hideMessageTimeoutID_ = 0;
+                showMessage("");
+            });
     }
 }
 
 void GameClient::showNotificationResult(double chips) {
-    if (!(chips > 0)) return;  // 0, negative or not a number
+    if (!(chips > 0)) return; // 0, negative or not a number
     Log::write("GameClient->showNotificationResult(" + chipsText(chips) + ")");
     _terminal->setCredits(static_cast<double>(_terminal->credits()) + chips * _terminal->denomination);
     if (showCredits) showCredits();

@@ -82,7 +82,7 @@ struct ArtLibrary::Impl {
         const std::string key = path.lexically_normal().string();
         if (auto it = images.find(key); it != images.end()) return it->second;
         std::string why;
-        std::shared_ptr<const SvgImage> img = SvgImage::fromFile(key, &why);
+        std::shared_ptr<const SvgImage> img = SvgImage::fromFileDeferred(key, &why);
         if (!img) error(where, "drawing " + key + ": " + why);
         images.emplace(key, img);
         return img;

@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <cairo.h>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -60,12 +62,99 @@ std::shared_ptr<SvgImage> SvgImage::fromFile(const std::string& path, std::strin
     return fromData(ss.str(), path, error);
 }
 
+namespace {
+
+// The value of attribute name in the tag text, or "".
+std::string attribute(const std::string& tag, const char* name) {
+    const std::string key = std::string(name) + "=";
+    for (std::size_t at = tag.find(key); at != std::string::npos; at = tag.find(key, at + 1)) {
+        // a whole attribute name: preceded by white space
+        if (at == 0 || !std::isspace(static_cast<unsigned char>(tag[at - 1]))) continue;
+        const std::size_t q = at + key.size();
+        if (q >= tag.size() || (tag[q] != '"' && tag[q] != '\'')) return {};
+        const std::size_t end = tag.find(tag[q], q + 1);
+        if (end == std::string::npos) return {};
+        return tag.substr(q + 1, end - q - 1);
+    }
+    return {};
+}
+
+// A length without units or in px; false for any other unit or text.
+bool pixels(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    std::string unit(end);
+    while (!unit.empty() && std::isspace(static_cast<unsigned char>(unit.back()))) unit.pop_back();
+    if (end == text.c_str() || !(unit.empty() || unit == "px") || !(v > 0) || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+} // namespace
+
+bool SvgImage::statedSize(const std::string& markup, double& width, double& height) {
+    const std::size_t open = markup.find("<svg");
+    if (open == std::string::npos) return false;
+    const std::size_t close = markup.find('>', open);
+    if (close == std::string::npos) return false;
+    const std::string tag = " " + markup.substr(open + 4, close - open - 4);
+    double w = 0, h = 0;
+    const std::string ws = attribute(tag, "width"), hs = attribute(tag, "height");
+    if (!ws.empty() || !hs.empty()) {
+        if (!pixels(ws, w) || !pixels(hs, h)) return false;
+    } else {
+        std::string box = attribute(tag, "viewBox");
+        for (char& ch : box)
+            if (ch == ',') ch = ' ';
+        std::istringstream vb(box);
+        double x = 0, y = 0;
+        if (!(vb >> x >> y >> w >> h)) return false;
+        if (!(w > 0) || !(h > 0)) return false;
+    }
+    width = w;
+    height = h;
+    return true;
+}
+
+std::shared_ptr<SvgImage> SvgImage::fromFileDeferred(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot read " + path;
+        return nullptr;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    std::string markup = ss.str();
+    double w = 0, h = 0;
+    if (!statedSize(markup, w, h)) return fromData(markup, path, error);
+    auto img = std::shared_ptr<SvgImage>(new SvgImage());
+    img->markup_ = std::move(markup);
+    img->width_ = w;
+    img->height_ = h;
+    img->source_ = path;
+    img->uid_ = g_nextUid++;
+    return img;
+}
+
+bool SvgImage::parse() const {
+    if (handle_) return true;
+    if (parseFailed_ || markup_.empty()) return false;
+    GError* err = nullptr;
+    handle_ =
+        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(markup_.data()), markup_.size(), &err);
+    if (err) g_error_free(err);
+    std::string().swap(markup_);
+    parseFailed_ = handle_ == nullptr;
+    return handle_ != nullptr;
+}
+
 SvgImage::~SvgImage() {
     if (handle_) g_object_unref(static_cast<RsvgHandle*>(handle_));
 }
 
 bool SvgImage::rasterize(int w, int h, std::vector<std::uint8_t>& rgba) const {
-    if (w <= 0 || h <= 0 || !handle_) return false;
+    if (w <= 0 || h <= 0 || !parse()) return false;
     cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     if (cairo_surface_status(surf) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surf);

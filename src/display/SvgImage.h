@@ -1,5 +1,8 @@
 #pragma once
-// A parsed SVG document, rasterized on demand at any pixel size.
+// An SVG document, rasterized on demand at any pixel size. A drawing read from
+// a file is parsed when it is first rasterized: loading the art library only
+// reads each file and the size on its root element, so a start-up pays only for
+// the drawings it shows.
 
 #include <cstdint>
 #include <memory>
@@ -14,6 +17,14 @@ public:
     static std::shared_ptr<SvgImage> fromData(const std::string& markup, const std::string& source,
                                               std::string* error);
     static std::shared_ptr<SvgImage> fromFile(const std::string& path, std::string* error);
+    // Like fromFile, but the parsing waits for the first rasterize() when the root
+    // element gives the size in pixels (width and height, or a viewBox); otherwise
+    // the document is parsed now. A document that turns out not to parse later
+    // rasterizes to nothing (false).
+    static std::shared_ptr<SvgImage> fromFileDeferred(const std::string& path, std::string* error);
+    // The size a root <svg> element states in pixels: width and height (unitless or
+    // px), else its viewBox. False when it states none that way.
+    static bool statedSize(const std::string& markup, double& width, double& height);
     ~SvgImage();
     SvgImage(const SvgImage&) = delete;
     SvgImage& operator=(const SvgImage&) = delete;
@@ -31,7 +42,11 @@ public:
 
 private:
     SvgImage() = default;
-    void* handle_ = nullptr; // RsvgHandle
+    bool parse() const; // makes the handle from markup_ (once)
+
+    mutable void* handle_ = nullptr; // RsvgHandle
+    mutable std::string markup_;     // until parsed
+    mutable bool parseFailed_ = false;
     double width_ = 0, height_ = 0;
     std::string source_;
     std::uint64_t uid_ = 0;

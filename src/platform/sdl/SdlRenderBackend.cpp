@@ -69,28 +69,42 @@ SdlRenderBackend::~SdlRenderBackend() {
     if (ttf_) TTF_Quit(); // reference counted by SDL_ttf
 }
 
-RenderBackend::Texture SdlRenderBackend::store(SDL_Texture* t) {
+RenderBackend::Texture SdlRenderBackend::store(SDL_Texture* t, bool opaque) {
     if (!t) return 0;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     if (!free_.empty()) {
         const Texture id = free_.back();
         free_.pop_back();
         textures_[id - 1] = t;
+        opaque_[id - 1] = opaque;
         return id;
     }
     textures_.push_back(t);
+    opaque_.push_back(opaque);
     return static_cast<Texture>(textures_.size());
 }
 
 RenderBackend::Texture SdlRenderBackend::createTexture(int w, int h, const std::uint8_t* rgba) {
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (w <= 0 || h <= 0) return 0;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!t) {
         logLine(std::string("SdlRenderBackend: texture ") + std::to_string(w) + "x" + std::to_string(h) +
                 " failed: " + SDL_GetError());
         return 0;
     }
-    SDL_UpdateTexture(t, nullptr, rgba, w * 4);
-    return store(t);
+    const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    convert_.resize(n);
+    std::uint32_t allAlpha = 0xff;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint8_t* p = rgba + i * 4;
+        allAlpha &= p[3];
+        convert_[i] =
+            (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+    }
+    SDL_UpdateTexture(t, nullptr, convert_.data(), w * 4);
+    // The buffer is kept for the next texture, unless this one was unusually large.
+    if (n > (std::size_t(1) << 22)) std::vector<std::uint32_t>().swap(convert_);
+    return store(t, allAlpha == 0xff);
 }
 
 void SdlRenderBackend::destroyTexture(Texture t) {
@@ -144,6 +158,7 @@ void SdlRenderBackend::draw(Texture t, const Rect& dst, std::uint8_t alpha, bool
     if (t == 0 || t > textures_.size() || !textures_[t - 1]) return;
     SDL_Texture* tex = textures_[t - 1];
     SDL_SetTextureAlphaMod(tex, alpha);
+    SDL_SetTextureBlendMode(tex, opaque_[t - 1] && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     const SDL_Rect r{dst.x, dst.y, dst.w, dst.h};
     if (flipX || flipY) {
         const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);

@@ -1,6 +1,10 @@
 #pragma once
 // The renderer's backend on an SDL_Renderer (a window's or a software surface's):
 // textures from pixels, texts with SDL_ttf in the DejaVu families.
+//
+// Textures are ARGB8888, the format of window and screenshot surfaces alike, so
+// SDL's software renderer copies them on its fast paths; a texture whose pixels
+// are all opaque is copied without blending when it is drawn at full opacity.
 
 #include "display/RenderBackend.h"
 
@@ -15,7 +19,7 @@ typedef struct _TTF_Font TTF_Font;
 namespace tav {
 
 class SdlRenderBackend final : public RenderBackend {
-  public:
+public:
     explicit SdlRenderBackend(SDL_Renderer* renderer); // not owned
     ~SdlRenderBackend() override;
     SdlRenderBackend(const SdlRenderBackend&) = delete;
@@ -31,12 +35,15 @@ class SdlRenderBackend final : public RenderBackend {
     // The font file used for a family (after fallbacks), or "" when none was found.
     static std::string fontFile(TextStyle::Font font);
 
-  private:
+private:
     TTF_Font* fontFor(TextStyle::Font font, int pixelSize);
-    Texture store(SDL_Texture* t);
+    Texture store(SDL_Texture* t, bool opaque = false);
 
     SDL_Renderer* renderer_;
     std::vector<SDL_Texture*> textures_; // index + 1 = Texture
+    // Per texture: every pixel fully opaque, so an unfaded draw needs no blending.
+    std::vector<bool> opaque_;
+    std::vector<std::uint32_t> convert_; // ARGB pixels on their way into a texture
     std::vector<Texture> free_;
     std::array<TTF_Font*, 8> fonts_{};
     std::array<bool, 8> fontTried_{};
