@@ -556,6 +556,15 @@ TEST_F(SlotPageTest, InfoPagesShowThePayTableForTheBetAndWalkThrough) {
     ctrl(1);
     advance(13 * 20);
     EXPECT_EQ(g.infoPageTop()->symbol(), "OrvellanPayTable");
+    // The scatter is paid on the total bet: it follows the lines played.
+    ctrl(1);
+    advance(13 * 20);
+    ctrl(1);
+    ctrl(3); // 3 lines
+    ctrl(1);
+    advance(13 * 20);
+    EXPECT_EQ(g.infoPageTop()->find("slot_12_3_txt")->text(), "30");
+    EXPECT_EQ(g.infoPageTop()->find("slot_0_5_txt")->text(), "200");
 }
 
 // --- leaving --------------------------------------------------------------------------
