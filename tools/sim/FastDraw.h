@@ -76,6 +76,16 @@ public:
         }
     }
 
+    // A losing window (forced loss, fallback): fast windows drawn until one pays nothing on
+    // any line, as the game's losing-window draw does with its own windows.
+    template <class Src> SlotWindow operator()(Src& src, const DrawArgs& a) {
+        SlotWindow w;
+        do {
+            (*this)(src, a, w);
+        } while (!SlotEvaluation<Title>::paysNothing(w));
+        return w;
+    }
+
 private:
     // Two argument sets differ in their draws only through the range cut and the title's
     // own switches, so those form the key.

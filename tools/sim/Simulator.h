@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 namespace tav::sim {
@@ -88,7 +89,7 @@ public:
         Control::startScrolling(state_, money_);
         stats_.bankMin = std::min(stats_.bankMin, money_.maxWin);
 
-        const SpinOutcome o = Control::getScrollingGameResult(state_, money_, src, draw);
+        const SpinOutcome o = outcome(src, draw);
         ++stats_.paidSpins;
         stats_.forcedLosses += o.forcedLoss;
         stats_.fallbacks += o.fallback;
@@ -99,7 +100,7 @@ public:
             ++stats_.series;
             while (state_.freeSpinPending()) {
                 Control::startScrolling(state_, money_);
-                const SpinOutcome f = Control::getScrollingGameResult(state_, money_, src, draw);
+                const SpinOutcome f = outcome(src, draw);
                 ++stats_.freeSpins;
                 stats_.retriggers += f.freeGamesAwarded > 0;
                 stats_.fallbacks += f.fallback;
@@ -131,6 +132,15 @@ public:
     }
 
 private:
+    // The result of a spin: a draw that also draws losing windows (the fast draw) is used for
+    // both; otherwise the game's losing-window draw.
+    template <class Src, class DrawFn> SpinOutcome outcome(Src& src, DrawFn& draw) {
+        if constexpr (std::is_invocable_r_v<SlotWindow, DrawFn&, Src&, const DrawArgs&>)
+            return Control::getScrollingGameResult(state_, money_, src, draw, draw);
+        else
+            return Control::getScrollingGameResult(state_, money_, src, draw);
+    }
+
     SimConfig config_;
     std::vector<std::uint64_t> targets_;
     SpinState state_;

@@ -29,6 +29,14 @@ template <class Title> struct StandardDraw {
     }
 };
 
+// The losing-window draw as the game makes it (forced loss and fallback). A simulator may pass a
+// draw of its own with the same distribution.
+template <class Title> struct StandardNullDraw {
+    template <class Src> SlotWindow operator()(Src& src, const DrawArgs& a) {
+        return SlotDraw<Title>::getRandomNullSlots(src, a);
+    }
+};
+
 template <class Title> class SpinOutcomeControl {
 public:
     using Draw = SlotDraw<Title>;
@@ -62,6 +70,13 @@ public:
     // changed.
     template <class Src, class DrawFn>
     static SpinOutcome getScrollingGameResult(SpinState& s, const TerminalMoney& m, Src& src, DrawFn&& draw) {
+        return getScrollingGameResult(s, m, src, draw, StandardNullDraw<Title>{});
+    }
+
+    // The same with the losing-window draw given too.
+    template <class Src, class DrawFn, class NullDrawFn>
+    static SpinOutcome getScrollingGameResult(SpinState& s, const TerminalMoney& m, Src& src, DrawFn&& draw,
+                                              NullDrawFn&& nullDraw) {
         const auto& p = Title::params;
         SpinOutcome o;
         o.freeSpin = s.freeGamesCounted();
@@ -70,7 +85,7 @@ public:
         // The forced-loss value is taken at every spin, paid or free.
         const double u = drawUnit(src, p.outcomeDirect);
         if (!o.freeSpin && u < 1.0 - m.percentage / p.nullSpinDivisor) {
-            o.window = Draw::getRandomNullSlots(src);
+            o.window = nullDraw(src, Title::nullArgs());
             o.forcedLoss = true;
         } else {
             const std::int64_t running = o.freeSpin ? s.paid : 0;
@@ -100,7 +115,7 @@ public:
                 }
             }
             if (!taken) {
-                o.window = Draw::getRandomNullSlots(src, Title::fallbackArgs());
+                o.window = nullDraw(src, Title::fallbackArgs());
                 o.hearts = kNoHearts;
                 o.fallback = true;
             }

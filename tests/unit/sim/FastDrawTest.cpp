@@ -126,6 +126,18 @@ TYPED_TEST(FastDrawTest, GameColumnDrawAndAliasDrawFollowTheExactDistribution) {
     }
 }
 
+TYPED_TEST(FastDrawTest, FastLosingWindowsPayNothing) {
+    FastDraw<TypeParam> draw;
+    SystemRandom gen(4);
+    StandardRandomSources src(gen);
+    for (const DrawArgs& a : {TypeParam::nullArgs(), TypeParam::fallbackArgs()}) {
+        for (int i = 0; i < 500; ++i) {
+            const SlotWindow w = draw(src, a);
+            EXPECT_EQ(SlotEvaluation<TypeParam>::getWin(w, 9), 0);
+        }
+    }
+}
+
 TYPED_TEST(FastDrawTest, FastWindowsHoldThreeDifferentSymbolsPerReel) {
     FastDraw<TypeParam> draw;
     SystemRandom gen(3);
