@@ -9,6 +9,8 @@ PKGS=(g++ cmake ninja-build pkg-config git ca-certificates
   libsqlite3-dev libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev
   libfmt-dev libcli11-dev librsvg2-dev libcairo2-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev fonts-dejavu-core)
+# The fuzz build (TAVRENNE_FUZZ=ON scripts/setup.sh, or scripts/fuzz.sh) needs clang and its runtimes.
+if [ "${TAVRENNE_FUZZ:-OFF}" = "ON" ]; then PKGS+=(clang-14 libclang-rt-14-dev); fi
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -29,9 +29,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <random>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -87,9 +89,11 @@ public:
         if (::pipe(in) != 0 || ::pipe(out) != 0) throw std::runtime_error("pipe");
         pid_ = ::fork();
         if (pid_ == 0) {
+            ::setpgid(0, 0); // its own group: the kill reaches whatever it starts
             ::dup2(in[0], 0);
             ::dup2(out[1], 1);
-            const int devnull = ::open("/dev/null", O_WRONLY);
+            const std::string err = (scratch.parent_path() / "driver.err").string();
+            const int devnull = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             ::dup2(devnull, 2);
             ::close(in[0]), ::close(in[1]), ::close(out[0]), ::close(out[1]), ::close(devnull);
             const std::string s = scratch.string();
@@ -143,14 +147,16 @@ public:
     }
     void kill() {
         if (pid_ <= 0) return;
+        ::kill(-pid_, SIGKILL);
         ::kill(pid_, SIGKILL);
         int status = 0;
         ::waitpid(pid_, &status, 0);
         pid_ = 0;
     }
-    // Everything that reached the pipe before the kill.
+    // Everything that reached the pipe before the kill (waiting at most two seconds).
     void drain() {
-        while (pump(0)) {
+        const auto until = Clock::now() + std::chrono::seconds(2);
+        while (pump(10) && Clock::now() < until) {
         }
     }
 
@@ -244,7 +250,10 @@ int main(int argc, char** argv) {
                 if (!line.empty() && line[0] == '{') state = nlohmann::json::parse(line, nullptr, false);
         }
         if (!state || state->is_discarded() || !state->contains("credits")) {
-            fail(k, "the restarted game did not come up");
+            std::ifstream err(work / "driver.err");
+            std::stringstream text;
+            text << err.rdbuf();
+            fail(k, "the restarted game did not come up: " + text.str());
             break;
         }
         const nlohmann::json expectedSaved = stored ? nlohmann::json(*stored) : nlohmann::json(nullptr);
