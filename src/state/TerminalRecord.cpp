@@ -126,8 +126,13 @@ std::optional<double> TerminalRecord::parseDecimal(std::string_view t) {
 
 std::string TerminalRecord::formatDecimal(double value) {
     if (!std::isfinite(value)) value = kDefaultBank;
-    std::array<char, 32> buf{};
-    auto r = std::to_chars(buf.data(), buf.data() + buf.size(), value);
+    // Shortest round-trip digits, in plain notation across the range a bank takes ("200000",
+    // not "2e+05"); exponent notation only for the very large and the very small.
+    const double magnitude = std::abs(value);
+    const bool plain = magnitude == 0 || (magnitude >= 1e-6 && magnitude < 1e21);
+    std::array<char, 64> buf{};
+    auto r = plain ? std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed)
+                   : std::to_chars(buf.data(), buf.data() + buf.size(), value);
     return std::string(buf.data(), r.ptr);
 }
 
