@@ -84,7 +84,7 @@ std::optional<std::string> storedRecord(const fs::path& db, std::string& error) 
 // The driver as a child process with its standard input and output piped.
 class Driver {
 public:
-    Driver(const std::string& bin, const fs::path& scratch) {
+    Driver(const std::string& bin, const fs::path& scratch, std::vector<std::string> args = {}) {
         int in[2], out[2];
         if (::pipe(in) != 0 || ::pipe(out) != 0) throw std::runtime_error("pipe");
         pid_ = ::fork();
@@ -96,8 +96,11 @@ public:
             const int devnull = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             ::dup2(devnull, 2);
             ::close(in[0]), ::close(in[1]), ::close(out[0]), ::close(out[1]), ::close(devnull);
-            const std::string s = scratch.string();
-            ::execl(bin.c_str(), bin.c_str(), "--scratch", s.c_str(), static_cast<char*>(nullptr));
+            if (args.empty()) args = {"--scratch", scratch.string()};
+            std::vector<char*> argv{const_cast<char*>(bin.c_str())};
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(bin.c_str(), argv.data());
             ::_exit(127);
         }
         ::close(in[0]);
@@ -109,7 +112,7 @@ public:
     }
     ~Driver() {
         kill();
-        ::close(in_);
+        closeInput();
         ::close(out_);
     }
     void send(const std::string& text) {
@@ -119,6 +122,11 @@ public:
             if (w <= 0) return; // the driver is gone
             done += static_cast<std::size_t>(w);
         }
+    }
+    // The end of the script: the driver finishes what it has and exits.
+    void closeInput() {
+        if (in_ >= 0) ::close(in_);
+        in_ = -1;
     }
     // Reads what has arrived, waiting at most ms; false once the output has ended.
     bool pump(int ms) {
@@ -166,6 +174,31 @@ private:
     std::string pending_;
 };
 
+// The records in the driver's "save N RECORD" lines, in order.
+std::vector<std::string> savesIn(const std::vector<std::string>& lines) {
+    std::vector<std::string> saves;
+    for (const std::string& line : lines)
+        if (line.rfind("save ", 0) == 0) saves.push_back(line.substr(line.find(' ', 5) + 1));
+    return saves;
+}
+
+std::int64_t creditsOf(const std::string& r) {
+    return std::stoll(r.substr(0, r.find('#')));
+}
+double bankOf(const std::string& r) {
+    const auto first = r.find('#');
+    return std::stod(r.substr(first + 1, r.find('#', first + 1) - first - 1));
+}
+
+// Copies the database files (with the journal a killed process left) into to.
+void copyStore(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::remove_all(to, ec);
+    fs::create_directories(to);
+    for (const char* name : {"properties.db", "properties.db-wal", "properties.db-shm"})
+        if (fs::exists(from / name)) fs::copy_file(from / name, to / name);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -174,12 +207,17 @@ int main(int argc, char** argv) {
     std::uint64_t seed = 1;
     std::string dataArg = "killtest-data";
     std::string driverBin = TAVRENNE_SCENARIO_BIN;
+    std::string workload = "auto";
     double maxSeconds = 900;
     int maxDelayMs = 150;
     cli.add_option("--kills", kills, "how many kills (default 200)");
     cli.add_option("--seed", seed, "seed of the kill instants and the changes (default 1)");
     cli.add_option("--data", dataArg, "the working folder; emptied at start");
     cli.add_option("--scenario", driverBin, "the tavrenne-scenario program");
+    cli.add_option(
+        "--workload", workload,
+        "orvellan (autoplay on Orvellan with bonus notifications), notify (bonus notifications and "
+        "plain saves) or auto (orvellan when the driver can open a title)");
     cli.add_option("--max-seconds", maxSeconds, "the run's time bound (default 900)");
     cli.add_option("--max-delay-ms", maxDelayMs, "latest kill instant after the game is up (default 150)");
     CLI11_PARSE(cli, argc, argv);
@@ -190,6 +228,16 @@ int main(int argc, char** argv) {
     const fs::path data = work / "data";
     fs::create_directories(data);
     const fs::path db = data / "properties.db";
+    if (workload == "auto") {
+        Driver probe(driverBin, work / "scratch", {"--commands"});
+        std::vector<std::string> lines;
+        while (probe.pump(100))
+            for (auto& l : probe.takeLines()) lines.push_back(std::move(l));
+        workload = "notify";
+        for (const auto& l : lines)
+            if (l.rfind("open-title", 0) == 0) workload = "orvellan";
+    }
+    const bool autoplay = workload == "orvellan";
 
     std::mt19937_64 rng(seed);
     auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -197,7 +245,6 @@ int main(int argc, char** argv) {
     const auto began = Clock::now();
     // The records the file may hold now: the last completed save, and the one in flight.
     std::vector<std::optional<std::string>> allowed = {std::nullopt};
-    std::int64_t credits = 10000; // what the game holds after the last completed save
     int done = 0, startupKills = 0, failures = 0;
     long savesSeen = 0, savesInFlight = 0;
     auto fail = [&](int kill, const std::string& what) {
@@ -217,24 +264,53 @@ int main(int argc, char** argv) {
         if (stored && !wellFormed(*stored)) fail(k, "malformed record \"" + *stored + "\"");
         bool matched = false;
         for (std::size_t i = 0; i < allowed.size(); ++i) {
-            if (allowed[i] == stored) {
-                matched = true;
-                if (i > 0) ++savesInFlight;
-                if (stored) credits = std::stoll(stored->substr(0, stored->find('#')));
-            }
+            if (allowed[i] != stored) continue;
+            matched = true;
+            if (i > 0) ++savesInFlight;
         }
         if (!matched)
             fail(k, "the file holds \"" + stored.value_or("(none)") + "\", expected \"" +
                         allowed.front().value_or("(none)") + "\"" +
                         (allowed.size() > 1 ? " or \"" + allowed.back().value_or("(none)") + "\"" : ""));
         allowed = {stored};
+        const std::int64_t credits = stored ? creditsOf(*stored) : 10000;
+        const double bank = stored ? bankOf(*stored) : kBank;
 
-        // 2. Start the game on that folder.
+        // 2. The script of this run: the same one serves the killed run and its replay.
+        std::vector<std::string> expected; // notify workload: the record after each command
+        std::string body;
+        if (autoplay) {
+            // Autoplay on Orvellan; a bonus now and then keeps it going.
+            body = "open-title Orvellan\nctrl 17\n";
+            for (int i = 0; i < 300; ++i)
+                body += "notify " + std::to_string(uniform(50, 150)) + "\nadvance " +
+                        std::to_string(uniform(2000, 12000)) + "\n";
+        } else {
+            std::int64_t c = credits;
+            for (int i = 0; i < 4000; ++i) {
+                if (uniform(0, 9) == 0) {
+                    body += "terminal-save\n";
+                } else {
+                    const int chips = uniform(1, 100);
+                    body += "notify " + std::to_string(chips) + "\n";
+                    c += static_cast<std::int64_t>(chips) * kDenomination;
+                }
+                expected.push_back(recordOf(c));
+            }
+        }
+        auto header = [&](const fs::path& dir) {
+            return "data-dir " + dir.string() + "\nprint-saves on\nseed " + std::to_string(k) +
+                   "\nstart\nstate\n";
+        };
+        if (autoplay) copyStore(data, work / "before");
+
+        // 3. Start the game on the folder.
         Driver driver(driverBin, work / "scratch");
-        driver.send("data-dir " + data.string() + "\nprint-saves on\nstart\nstate\n");
+        driver.send(header(data));
         const bool duringStartup = uniform(0, 99) < 15;
+        const int delayMs = uniform(0, maxDelayMs);
         if (duringStartup) {
-            driver.pump(uniform(0, 40));
+            driver.pump(delayMs % 40);
             driver.kill();
             driver.drain();
             ++startupKills;
@@ -258,28 +334,14 @@ int main(int argc, char** argv) {
         }
         const nlohmann::json expectedSaved = stored ? nlohmann::json(*stored) : nlohmann::json(nullptr);
         if ((*state)["savedRecord"] != expectedSaved) fail(k, "the game sees another record in its store");
-        if ((*state)["credits"] != credits || (*state)["maxWin"] != kBank)
+        if ((*state)["credits"] != credits || !(*state)["maxWin"].is_number() ||
+            (*state)["maxWin"].get<double>() != bank)
             fail(k, "the game read credits " + (*state)["credits"].dump() + ", bank " +
                         (*state)["maxWin"].dump() + " from \"" + stored.value_or("(none)") + "\"");
 
-        // 3. A stream of saving changes; the game runs them one by one.
-        std::vector<std::string> expected; // the record after each command
-        std::string batch;
-        std::int64_t c = credits;
-        for (int i = 0; i < 4000; ++i) {
-            if (uniform(0, 9) == 0) {
-                batch += "terminal-save\n";
-            } else {
-                const int chips = uniform(1, 100);
-                batch += "notify " + std::to_string(chips) + "\n";
-                c += static_cast<std::int64_t>(chips) * kDenomination;
-            }
-            expected.push_back(recordOf(c));
-        }
-        driver.send(batch);
-
-        // 4. The kill, at a seeded instant; then every save the driver printed before it.
-        const auto killAt = Clock::now() + std::chrono::milliseconds(uniform(0, maxDelayMs));
+        // 4. The changes, and the kill at a seeded instant; then every save printed before it.
+        driver.send(body);
+        const auto killAt = Clock::now() + std::chrono::milliseconds(delayMs);
         std::vector<std::string> lines;
         while (Clock::now() < killAt) {
             driver.pump(1);
@@ -288,20 +350,35 @@ int main(int argc, char** argv) {
         driver.kill();
         driver.drain();
         for (auto& l : driver.takeLines()) lines.push_back(std::move(l));
-        std::size_t printed = 0;
-        for (const std::string& line : lines) {
-            if (line.rfind("save ", 0) != 0) continue;
-            const std::string record = line.substr(line.find(' ', 5) + 1);
-            if (printed >= expected.size() || record != expected[printed]) {
-                fail(k, "save " + std::to_string(printed + 1) + " printed \"" + record + "\", expected \"" +
-                            (printed < expected.size() ? expected[printed] : "nothing") + "\"");
-                break;
+        const std::vector<std::string> printed = savesIn(lines);
+        savesSeen += static_cast<long>(printed.size());
+        for (const std::string& r : printed)
+            if (!wellFormed(r) || creditsOf(r) < 0 || bankOf(r) < 0) fail(k, "the game saved \"" + r + "\"");
+
+        // 5. What the run was about to save: from the model, or from a replay of the same
+        //    script on a copy of the folder as it was (the game is deterministic).
+        if (autoplay) {
+            const fs::path replayData = work / "replay";
+            copyStore(work / "before", replayData);
+            Driver replay(driverBin, work / "scratch-replay");
+            replay.send(header(replayData) + body);
+            replay.closeInput();
+            std::vector<std::string> rlines;
+            const auto until = Clock::now() + std::chrono::seconds(60);
+            while (savesIn(rlines).size() <= printed.size() && Clock::now() < until) {
+                if (!replay.pump(20)) break;
+                for (auto& l : replay.takeLines()) rlines.push_back(std::move(l));
             }
-            ++printed;
+            replay.kill();
+            expected = savesIn(rlines);
         }
-        savesSeen += static_cast<long>(printed);
-        allowed = {printed == 0 ? stored : std::optional<std::string>(expected[printed - 1])};
-        if (printed < expected.size()) allowed.push_back(expected[printed]);
+        std::size_t same = 0;
+        while (same < printed.size() && same < expected.size() && printed[same] == expected[same]) ++same;
+        if (same < printed.size())
+            fail(k, "save " + std::to_string(same + 1) + " printed \"" + printed[same] + "\", expected \"" +
+                        (same < expected.size() ? expected[same] : "nothing") + "\"");
+        allowed = {printed.empty() ? stored : std::optional<std::string>(printed.back())};
+        if (printed.size() < expected.size()) allowed.push_back(expected[printed.size()]);
         ++done;
     }
     // The last kill's file, checked as a restart would.
@@ -313,9 +390,10 @@ int main(int argc, char** argv) {
         fail(done, "the final file does not match");
 
     const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
-    std::printf("kills: %d (%d during start-up), completed saves seen: %ld, kills that landed on a write in "
-                "flight: %ld, final record: %s, %.1f s, failures: %d\n",
-                done, startupKills, savesSeen, savesInFlight, stored.value_or("(none)").c_str(), seconds,
-                failures);
+    std::printf(
+        "workload %s: kills: %d (%d during start-up), completed saves seen: %ld, kills that landed on a "
+        "write in flight: %ld, final record: %s, %.1f s, failures: %d\n",
+        workload.c_str(), done, startupKills, savesSeen, savesInFlight, stored.value_or("(none)").c_str(),
+        seconds, failures);
     return failures == 0 && done == kills ? 0 : 1;
 }
