@@ -4,6 +4,7 @@
 // T threads, T times one thread's rate is perfect scaling).
 
 #include "sim/FastDraw.h"
+#include "sim/FastSources.h"
 #include "sim/Simulator.h"
 
 #include "platform/Random.h"
@@ -24,9 +25,11 @@ namespace {
 using namespace tav;
 using namespace tav::sim;
 
+// The fast mode as the tool runs it: alias draws over the inlined sources.
 template <class T, bool Fast> void BM_SimSpinsOneThread(benchmark::State& state) {
     SystemRandom gen(2024);
     StandardRandomSources src(gen);
+    FastSources fastSrc(2024);
     SimConfig c;
     Simulator<T> sim(c, {});
     FastDraw<T> fast;
@@ -34,7 +37,7 @@ template <class T, bool Fast> void BM_SimSpinsOneThread(benchmark::State& state)
     for (auto _ : state) {
         std::uint64_t won;
         if constexpr (Fast)
-            won = sim.paidSpin(src, fast);
+            won = sim.paidSpin(fastSrc, fast);
         else
             won = sim.paidSpin(src, game);
         benchmark::DoNotOptimize(won);
