@@ -1,20 +1,22 @@
 // tavrenne-killtest: kills the headless game at random instants and checks that
 // nothing is lost. It runs tavrenne-scenario on one real data folder, feeds it a
-// stream of saving changes (bonus notifications of random amounts and plain
-// saves), SIGKILLs it at a seeded random instant, starts it again, and checks
-// after every kill:
+// stream of saving changes, SIGKILLs it at a seeded random instant, starts it
+// again, and checks after every kill:
 //  - the record in properties.db is well formed (six fields, each by its rule);
 //  - it equals the record of the last save whose completion the driver printed
-//    before the kill ("save N RECORD"), or the one after it, which was in flight
-//    (the driver runs one command at a time, so at most one write is under way);
-//  - so credits + bank are what the money rules give from that last save: the
-//    expected records are built by those rules (a notification adds chips x 10
-//    to the credits alone, a plain save changes nothing), so a credit made or
-//    lost by the kill shows as a mismatch; and the restarted game reads exactly
-//    that record back (its credits and bank).
-// Some kills fall inside the start-up, before the game is up.
+//    before the kill ("save N RECORD"), or the one after it, which was in flight;
+//  - so credits + bank are what the game's money rules give from that last save,
+//    no credit made or lost by the kill; and the restarted game reads exactly that
+//    record back (its credits and bank).
+// Workloads: "orvellan" opens Orvellan and plays autoplay (a bonus notification now
+// and then keeps the credits up); what the run was about to save comes from a
+// replay of the same seeded script on a copy of the folder as it was before the
+// run, since the headless game is deterministic. "notify" sends bonus
+// notifications of random amounts and plain saves; the records they give follow
+// from the money rules (chips x 10 to the credits alone). Some kills fall inside
+// the start-up, before the game is up.
 //
-//   tavrenne-killtest --kills 200 --seed 1 --data /tmp/killtest [--max-seconds 900]
+//   tavrenne-killtest --kills 200 --seed 1 --data /tmp/killtest [--workload orvellan|notify]
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
