@@ -48,7 +48,7 @@ void ReelsView::prepareStop(const SlotWindow& target, const std::string& bonusSo
         bonusSound_[static_cast<std::size_t>(r)].clear();
         if (bonus) {
             // A stop sound while three bonus symbols are still possible.
-            if (r < 3 || (r == 3 && before >= 1) || before >= 2)
+            if (!bonusSoundPrefix.empty() && (r < 3 || (r == 3 && before >= 1) || before >= 2))
                 bonusSound_[static_cast<std::size_t>(r)] = bonusSoundPrefix + std::to_string(before + 1);
             if (before == 1 && r < 4) addScrollReel_ = r;
         }

@@ -41,7 +41,7 @@ public:
                    const std::function<int(int reel, int row0, int row1)>& entryDraw);
 
     // Preparing the stop on `target`: countdowns, bonus stop sounds (named `bonusSoundPrefix` +
-    // number) and the add-scroll reel.
+    // number; none when the prefix is empty) and the add-scroll reel.
     void prepareStop(const SlotWindow& target, const std::string& bonusSoundPrefix);
     // One 40 ms tick for every reel; true when the last reel has come to rest.
     bool tick();

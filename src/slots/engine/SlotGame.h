@@ -162,6 +162,18 @@ protected:
     virtual void presentOutcome(const SpinOutcome& outcome);
     // The sounds at the end of a reel stop (the engine's form: all removed unless a series runs).
     virtual void reelStopSounds();
+    // What follows the reel stop and its sounds (the engine's form: the win presentation at once).
+    virtual void afterReelsStop();
+    // Whether the end of the win cycle shows the award message (the engine's form: on any
+    // window with 3 or more bonus symbols).
+    virtual bool showsAwardMessage(const WinList& list) const { return list.bonusCount >= 3; }
+    // The title's own parts of the award message, once the engine's are shown (nothing here).
+    virtual void awardMessageShown() {}
+    // The closing message of a series (the engine's form: the total in main_bonus_message_mc,
+    // the banners hidden, an empty running message).
+    virtual void showSeriesEndMessage();
+    // The title's own parts when the closing message goes (nothing here).
+    virtual void seriesEndHidden() {}
     // The award message's inner frame (the engine's form: 3 when more than one award is counted).
     virtual int awardMessageFrame() const;
     // The series' sounds when the player starts it (the engine's form: bonusLoopSound looping).
@@ -200,12 +212,17 @@ protected:
     int drawFiller(int reel, const int* exclusions, int count) const;
     // Shows `window` on the reels at once, redrawing a hidden top picture that repeats row 0 or 1.
     void showWindowAtOnce(const SlotWindow& window);
+    // Plays entry `comb` of the combination sounds for a win of `win` bet units, after the ring
+    // sound that the win reaches; returns how long the action stands, ms (0 for no entry).
+    int playCombSound(int comb, int win);
 
 private:
     void getScrollingGameResult();
     void endScrollingTick();
     void showWinAnimation();
     void endWinCycle();
+    // A spin that leaves nothing to collect: empty win display, idle message, next autoplay spin.
+    void endWithoutWin();
     int showWinAction(const WinAction& action);
     void hideWinAction(const WinAction& action);
     void showWinnerPaid();

@@ -50,6 +50,7 @@ void SlotGame::showBonusWin() {
     setMessage(kMsgBonusWaits);
     if (messageMc_)
         if (Picture* inner = messageMc_->child("message_mc")) inner->gotoAndStop(1);
+    awardMessageShown();
     removeAllSounds();
     simpleSound(bonusStartSound());
     const TitleParams& p = params();
@@ -94,6 +95,14 @@ void SlotGame::endBonus() {
     record_->freeGame = s.freeGame;
     record_->freeGames = s.freeGames;
     setGameStatus(kBusy);
+    showSeriesEndMessage();
+    removeAllSounds();
+    simpleSound(bonusEndSound());
+    holder().intervalsHolder().addTimeout(word_ + "WaitBonus", params().waitHideBonusTimeout,
+                                          guard([this] { hideBonus(); }));
+}
+
+void SlotGame::showSeriesEndMessage() {
     if (redBonusMc_) redBonusMc_->setVisible(false);
     if (winBonusMc_) winBonusMc_->setVisible(false);
     if (mainBonusMc_) {
@@ -103,14 +112,11 @@ void SlotGame::endBonus() {
     }
     setMessage(kMsgRunning);
     setMessageText("");
-    removeAllSounds();
-    simpleSound(bonusEndSound());
-    holder().intervalsHolder().addTimeout(word_ + "WaitBonus", params().waitHideBonusTimeout,
-                                          guard([this] { hideBonus(); }));
 }
 
 void SlotGame::hideBonus() {
     setBlock("Bonus", false);
+    seriesEndHidden();
     if (mainBonusMc_) mainBonusMc_->setVisible(false);
     setMessage(kMsgWinWaits);
     if (messageMc_)

@@ -162,6 +162,10 @@ void SlotGame::showWindowAtOnce(const SlotWindow& window) {
 void SlotGame::stopScrolling() {
     setBlock("Scrolling", false);
     reelStopSounds();
+    afterReelsStop();
+}
+
+void SlotGame::afterReelsStop() {
     showWin();
 }
 
@@ -187,9 +191,7 @@ void SlotGame::showWin() {
         } else if (rec.freeGames > 0) {
             startScrolling();
         } else {
-            setWinText("");
-            setMessage(terminal_->credits() == 0 ? kMsgNoCredits : kMsgIdle);
-            nextOrIdle();
+            endWithoutWin();
         }
         return;
     }
@@ -244,15 +246,20 @@ int SlotGame::showWinAction(const WinAction& a) {
     int t = -1;
     if (row >= 0 && row < kMaxSymbols && a.slots >= 1 && a.slots <= 5)
         t = p.combsTimeoutIndexes[static_cast<std::size_t>(row)][static_cast<std::size_t>(a.slots - 1)];
+    return playCombSound(t, a.win);
+}
+
+int SlotGame::playCombSound(int t, int win) {
+    const TitleParams& p = params();
     const int n = static_cast<int>(p.combsTimeouts.size());
     if (t < 0 || t >= n) return 0;
     int d = p.combsTimeouts[static_cast<std::size_t>(t)];
     int ring = -1;
-    if (a.win >= 10000)
+    if (win >= 10000)
         ring = p.ringPositions[2];
-    else if (a.win >= 1000)
+    else if (win >= 1000)
         ring = p.ringPositions[1];
-    else if (a.win >= 100)
+    else if (win >= 100)
         ring = p.ringPositions[0];
     const std::string comb = "Sound" + std::string(p.combsSounds[static_cast<std::size_t>(t)]);
     if (ring >= 0 && ring < n) {
@@ -287,7 +294,7 @@ void SlotGame::endWinCycle() {
     for (const WinAction& a : winList_) hideWinAction(a);
     setBlock("ShowWin", false);
     GameProperties& rec = *record_;
-    if (winList_.bonusCount >= 3) {
+    if (showsAwardMessage(winList_)) {
         showBonusWin();
         return;
     }
@@ -296,6 +303,9 @@ void SlotGame::endWinCycle() {
         endBonus();
     } else if (rec.freeGames > 0) {
         startScrolling();
+    } else if (rec.paid() == 0) {
+        // Only actions that win nothing were shown (a title's symbol that only winks).
+        endWithoutWin();
     } else {
         setMessage(kMsgWinWaits);
         if (messageMc_)
@@ -308,6 +318,12 @@ void SlotGame::endWinCycle() {
             setGameStatus(kWinWaits);
         }
     }
+}
+
+void SlotGame::endWithoutWin() {
+    setWinText("");
+    setMessage(terminal_->credits() == 0 ? kMsgNoCredits : kMsgIdle);
+    nextOrIdle();
 }
 
 // ---------------------------------------------------------------------------------------
