@@ -2,13 +2,24 @@
 
 namespace tav {
 
+namespace {
+
+// The control buttons in the order the keys 1..9, 0 reach them: the number row read as the
+// screen is, left column top to bottom (1-5), then right column top to bottom (6-0).
+constexpr int kButtonOfKey[10] = {2, 3, 4, 5, 6, 0, 1, 9, 8, 7};
+constexpr int kStartButton = 7; // the bottom button of the right column
+
+} // namespace
+
 int ControlKeyMap::buttonForKey(SDL_Scancode scancode) {
     // SDL numbers the number row 1..9 then 0, and the keypad the same way.
-    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9) return 1 + (scancode - SDL_SCANCODE_1);
-    if (scancode == SDL_SCANCODE_0) return 0;
-    if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_9)
-        return 1 + (scancode - SDL_SCANCODE_KP_1);
-    if (scancode == SDL_SCANCODE_KP_0) return 0;
+    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_0)
+        return kButtonOfKey[scancode - SDL_SCANCODE_1];
+    if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_0)
+        return kButtonOfKey[scancode - SDL_SCANCODE_KP_1];
+    if (scancode == SDL_SCANCODE_SPACE || scancode == SDL_SCANCODE_RETURN ||
+        scancode == SDL_SCANCODE_KP_ENTER)
+        return kStartButton;
     return -1;
 }
 
@@ -25,7 +36,9 @@ ControlKeyMap::Command ControlKeyMap::commandForKey(SDL_Scancode scancode, SDL_K
 
 std::string ControlKeyMap::describe() {
     return "Keys:\n"
-           "  1 2 3 4 5 6 7 8 9 0   hold control button 1..9, 0 (number row or keypad);\n"
+           "  1 2 3 4 5             hold the left column's buttons, top to bottom (number row or keypad)\n"
+           "  6 7 8 9 0             hold the right column's buttons, top to bottom\n"
+           "  Space, Enter          hold the bottom right button (start)\n"
            "                        a key held longer than 2 s is a long press, like a finger\n"
            "  F11, Alt+Enter        full screen on / off\n"
            "  Esc                   leave full screen\n"

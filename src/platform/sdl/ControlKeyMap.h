@@ -2,7 +2,9 @@
 // The keyboard of the window front end: which key holds which of the ten
 // control buttons, and the keys of the front end itself.
 //
-//   1 2 3 4 5 6 7 8 9 0  (number row or keypad)  control buttons 1..9 and 0
+//   1 2 3 4 5  (number row or keypad)            left column, top to bottom
+//   6 7 8 9 0                                     right column, top to bottom
+//   Space, Enter                                  the bottom right button (start)
 //   F11 or Alt+Enter                             full screen on / off
 //   Esc                                          leave full screen
 //   M                                            sound on / off

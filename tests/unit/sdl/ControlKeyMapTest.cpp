@@ -5,17 +5,19 @@
 using namespace tav;
 using Command = ControlKeyMap::Command;
 
-TEST(ControlKeyMap, NumberRowAndKeypadHoldTheButtonOfTheirDigit) {
+TEST(ControlKeyMap, KeysHoldTheButtonsInScreenOrder) {
     struct Case {
         SDL_Scancode key;
         int button;
     };
+    // Left column (top to bottom): buttons 2..6; right column: 0, 1, 9, 8, 7.
     const Case cases[] = {
-        {SDL_SCANCODE_1, 1},      {SDL_SCANCODE_2, 2},         {SDL_SCANCODE_5, 5},
-        {SDL_SCANCODE_9, 9},      {SDL_SCANCODE_0, 0},         {SDL_SCANCODE_KP_1, 1},
-        {SDL_SCANCODE_KP_7, 7},   {SDL_SCANCODE_KP_9, 9},      {SDL_SCANCODE_KP_0, 0},
-        {SDL_SCANCODE_A, -1},     {SDL_SCANCODE_M, -1},        {SDL_SCANCODE_F1, -1},
-        {SDL_SCANCODE_MINUS, -1}, {SDL_SCANCODE_KP_ENTER, -1}, {SDL_SCANCODE_KP_PERIOD, -1},
+        {SDL_SCANCODE_1, 2},      {SDL_SCANCODE_5, 6},          {SDL_SCANCODE_6, 0},
+        {SDL_SCANCODE_7, 1},      {SDL_SCANCODE_8, 9},          {SDL_SCANCODE_0, 7},
+        {SDL_SCANCODE_KP_1, 2},   {SDL_SCANCODE_KP_6, 0},       {SDL_SCANCODE_KP_0, 7},
+        {SDL_SCANCODE_SPACE, 7},  {SDL_SCANCODE_RETURN, 7},     {SDL_SCANCODE_KP_ENTER, 7},
+        {SDL_SCANCODE_A, -1},     {SDL_SCANCODE_M, -1},         {SDL_SCANCODE_F1, -1},
+        {SDL_SCANCODE_MINUS, -1}, {SDL_SCANCODE_KP_PERIOD, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ControlKeyMap::buttonForKey(c.key), c.button) << SDL_GetScancodeName(c.key);
@@ -27,8 +29,7 @@ TEST(ControlKeyMap, NumberRowAndKeypadHoldTheButtonOfTheirDigit) {
         ASSERT_GE(b, 0);
         reached[b] = true;
     }
-    for (bool r : reached)
-        EXPECT_TRUE(r);
+    for (bool r : reached) EXPECT_TRUE(r);
 }
 
 TEST(ControlKeyMap, FrontEndKeys) {

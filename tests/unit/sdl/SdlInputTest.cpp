@@ -1,4 +1,5 @@
 #include "platform/sdl/SdlInput.h"
+#include "platform/sdl/ControlKeyMap.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,18 @@ SDL_Event key(Uint32 type, SDL_Scancode sc, Uint8 repeat = 0, Uint16 mod = KMOD_
     return ev;
 }
 
+// The number-row (or keypad) key that holds control button i.
+SDL_Scancode keyOf(int button, SDL_Scancode first = SDL_SCANCODE_1) {
+    for (int k = 0; k < 10; ++k) {
+        const auto sc = static_cast<SDL_Scancode>(first + k);
+        if (ControlKeyMap::buttonForKey(sc) == button) return sc;
+    }
+    return SDL_SCANCODE_UNKNOWN;
+}
+SDL_Scancode kpKeyOf(int button) {
+    return keyOf(button, SDL_SCANCODE_KP_1);
+}
+
 SDL_Event windowEvent(Uint8 what) {
     SDL_Event ev{};
     ev.type = SDL_WINDOWEVENT;
@@ -84,7 +97,7 @@ SDL_Event windowEvent(Uint8 what) {
 }
 
 class SdlInputTest : public ::testing::Test {
-  protected:
+protected:
     SdlInputTest() : input(pointers, [this] { return root.get(); }) {
         // Two columns of five, as on screen; one button per index.
         for (int col = 0; col < 2; ++col) {
@@ -151,16 +164,16 @@ TEST_F(SdlInputTest, FingersBecomePointersFromOneInDrawablePixels) {
 }
 
 TEST_F(SdlInputTest, AHeldKeyIsTheButtonHeld) {
-    feed(key(SDL_KEYDOWN, SDL_SCANCODE_7));
-    feed(key(SDL_KEYDOWN, SDL_SCANCODE_7, 1)); // auto-repeat: still the one press
-    feed(key(SDL_KEYDOWN, SDL_SCANCODE_KP_7)); // the same button by its other key
-    feed(key(SDL_KEYUP, SDL_SCANCODE_KP_7));
-    feed(key(SDL_KEYUP, SDL_SCANCODE_7));
-    feed(key(SDL_KEYUP, SDL_SCANCODE_0)); // an up without a down
-    feed(key(SDL_KEYDOWN, SDL_SCANCODE_0));
-    feed(key(SDL_KEYDOWN, SDL_SCANCODE_2)); // two buttons held together: both pressed
-    feed(key(SDL_KEYUP, SDL_SCANCODE_0));
-    feed(key(SDL_KEYUP, SDL_SCANCODE_2));
+    feed(key(SDL_KEYDOWN, keyOf(7)));
+    feed(key(SDL_KEYDOWN, keyOf(7), 1)); // auto-repeat: still the one press
+    feed(key(SDL_KEYDOWN, kpKeyOf(7)));  // the same button by its other key
+    feed(key(SDL_KEYUP, kpKeyOf(7)));
+    feed(key(SDL_KEYUP, keyOf(7)));
+    feed(key(SDL_KEYUP, keyOf(0))); // an up without a down
+    feed(key(SDL_KEYDOWN, keyOf(0)));
+    feed(key(SDL_KEYDOWN, keyOf(2))); // two buttons held together: both pressed
+    feed(key(SDL_KEYUP, keyOf(0)));
+    feed(key(SDL_KEYUP, keyOf(2)));
     EXPECT_EQ(events, (Events{"press 7", "tap 7", "press 0", "press 2", "tap 0", "tap 2"}));
     EXPECT_TRUE(pointers.log.empty());
 }
@@ -168,29 +181,29 @@ TEST_F(SdlInputTest, AHeldKeyIsTheButtonHeld) {
 TEST_F(SdlInputTest, KeysReachOnlyButtonsATouchCouldReach) {
     buttons[3]->setVisible(false);
     columns[1]->setTouchEnabled(false); // holds 0, 1, 9, 8, 7
-    for (SDL_Scancode sc : {SDL_SCANCODE_3, SDL_SCANCODE_1, SDL_SCANCODE_8}) {
+    for (SDL_Scancode sc : {keyOf(3), keyOf(1), keyOf(8)}) {
         feed(key(SDL_KEYDOWN, sc));
         feed(key(SDL_KEYUP, sc));
     }
     EXPECT_TRUE(events.empty());
 
     // A button that goes out of reach while its key is held is left, not tapped.
-    feed(key(SDL_KEYDOWN, SDL_SCANCODE_4));
+    feed(key(SDL_KEYDOWN, keyOf(4)));
     buttons[4]->setVisible(false);
-    feed(key(SDL_KEYUP, SDL_SCANCODE_4));
+    feed(key(SDL_KEYUP, keyOf(4)));
     // One taken off the screen while held, likewise.
-    feed(key(SDL_KEYDOWN, SDL_SCANCODE_5));
+    feed(key(SDL_KEYDOWN, keyOf(5)));
     columns[0]->removeChild(buttons[5].get());
-    feed(key(SDL_KEYUP, SDL_SCANCODE_5));
+    feed(key(SDL_KEYUP, keyOf(5)));
     EXPECT_EQ(events, (Events{"press 4", "leave 4", "press 5", "leave 5"}));
 }
 
 TEST_F(SdlInputTest, LosingFocusLeavesEveryHeldButton) {
-    feed(key(SDL_KEYDOWN, SDL_SCANCODE_6));
-    feed(key(SDL_KEYDOWN, SDL_SCANCODE_9));
+    feed(key(SDL_KEYDOWN, keyOf(6)));
+    feed(key(SDL_KEYDOWN, keyOf(9)));
     feed(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
-    feed(key(SDL_KEYUP, SDL_SCANCODE_6)); // the key comes up after focus returns: nothing more
-    feed(key(SDL_KEYUP, SDL_SCANCODE_9));
+    feed(key(SDL_KEYUP, keyOf(6))); // the key comes up after focus returns: nothing more
+    feed(key(SDL_KEYUP, keyOf(9)));
     EXPECT_EQ(events, (Events{"press 6", "press 9", "leave 6", "leave 9"}));
 }
 
