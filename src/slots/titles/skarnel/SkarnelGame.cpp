@@ -63,6 +63,14 @@ int SkarnelGame::showTitleAction(const WinAction& a) {
 void SkarnelGame::writeState(nlohmann::json& out) const {
     SlotGame::writeState(out);
     out["topFrame"] = top_ ? top_->currentFrame() : 0;
+    // The frame of the gorrel's win animation, wherever it stands on reel 2 (0: none shown).
+    int gorrelFrame = 0;
+    for (int row = 0; row < kRows; ++row) {
+        Picture* pic = getSlotMc(2, row);
+        if (pic && ReelsView::symbolOf(*pic) == params().gorrelSlotIndex)
+            if (Picture* anim = pic->childAt(0)) gorrelFrame = anim->currentFrame();
+    }
+    out["gorrelFrame"] = gorrelFrame;
 }
 
 } // namespace tav
