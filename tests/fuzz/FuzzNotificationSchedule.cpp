@@ -1,7 +1,7 @@
 // The saved notification schedule (notifications.json in the storage folder)
 // on any bytes: the desktop service loads it, delivers a launch from a
 // notification, fires what falls due over a few minutes and rewrites the
-// file at the next scheduling. An unreadable file is dropped, never a failure;
+// file when the game cancels and schedules anew. An unreadable file is dropped, never a failure;
 // what the service writes back it reads again as the same schedule.
 #include "FuzzCheck.h"
 #include "HeadlessServices.h"
@@ -62,16 +62,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(service.initialize(count, count), "initialize");
         e.loop.runUntilIdle();
         e.loop.advance(5 * DesktopNotificationService::kRecheckMs); // a few checks of what is due
+        // As the game reschedules: everything cancelled, then scheduled anew.
+        FUZZ_CHECK(service.cancelAll(), "cancel");
         FUZZ_CHECK(service.schedule(weekly()), "schedule");
-        FUZZ_CHECK(service.entries().size() <= loaded + 1, "one entry per id at most");
+        FUZZ_CHECK(service.entries().size() == 1, "only what was scheduled after the cancel");
     }
     // What was written reads back as the same schedule.
     DesktopNotificationService again(dir, e.loop, e.wallClock, nullptr);
-    bool found = false;
-    for (const auto& entry : again.entries())
-        if (entry.request.id == 1101)
-            found = entry.request.title == "Bonus is ready!" && entry.request.repeatSeconds == 604800;
-    FUZZ_CHECK(found, std::string(reinterpret_cast<const char*>(data), size));
+    const auto& entries = again.entries();
+    FUZZ_CHECK(entries.size() == 1 && entries[0].request.id == 1101 &&
+                   entries[0].request.title == "Bonus is ready!" &&
+                   entries[0].request.repeatSeconds == 604800 && entries[0].request.extra == weekly().extra,
+               std::string(reinterpret_cast<const char*>(data), size));
     e.log.clear();
     return 0;
 }

@@ -4,7 +4,9 @@
 // again, and checks after every kill:
 //  - the record in properties.db is well formed (six fields, each by its rule);
 //  - it equals the record of the last save whose completion the driver printed
-//    before the kill ("save N RECORD"), or the one after it, which was in flight;
+//    before the kill ("save N RECORD"), or the one after it, which was in flight,
+//    or lies between the two by the money rules (two saves made together print
+//    as one, since a write completion carries the latest request);
 //  - so credits + bank are what the game's money rules give from that last save,
 //    no credit made or lost by the kill; and the restarted game reads exactly that
 //    record back (its credits and bank).
@@ -192,6 +194,18 @@ double bankOf(const std::string& r) {
     return std::stod(r.substr(first + 1, r.find('#', first + 1) - first - 1));
 }
 
+// Whether x can lie between the saves l and n by the money rules, as the first of
+// two saves made together that the driver printed as one (a write completion
+// carries the latest request): a paid spin (credits less the stake s, the bank
+// up by its share of s, at most s), then its win folded in as collected (w from
+// the bank to the credits, w >= 0), which leaves credits + bank as they were.
+bool stakeThenWin(const std::string& l, const std::string& x, const std::string& n) {
+    const double stake = static_cast<double>(creditsOf(l) - creditsOf(x));
+    const double share = bankOf(x) - bankOf(l);
+    const double win = static_cast<double>(creditsOf(n) - creditsOf(x));
+    return stake > 0 && share > 0 && share <= stake && win >= 0 && bankOf(x) - bankOf(n) == win;
+}
+
 // Copies the database files (with the journal a killed process left) into to.
 void copyStore(const fs::path& from, const fs::path& to) {
     std::error_code ec;
@@ -248,7 +262,7 @@ int main(int argc, char** argv) {
     // The records the file may hold now: the last completed save, and the one in flight.
     std::vector<std::optional<std::string>> allowed = {std::nullopt};
     int done = 0, startupKills = 0, failures = 0;
-    long savesSeen = 0, savesInFlight = 0;
+    long savesSeen = 0, savesInFlight = 0, inBetween = 0;
     auto fail = [&](int kill, const std::string& what) {
         std::fprintf(stderr, "kill %d: %s\n", kill, what.c_str());
         ++failures;
@@ -269,6 +283,12 @@ int main(int argc, char** argv) {
             if (allowed[i] != stored) continue;
             matched = true;
             if (i > 0) ++savesInFlight;
+        }
+        if (!matched && stored && allowed.size() == 2 && allowed[0] && allowed[1] && wellFormed(*stored) &&
+            stakeThenWin(*allowed[0], *stored, *allowed[1])) {
+            matched = true;
+            ++savesInFlight;
+            ++inBetween;
         }
         if (!matched)
             fail(k, "the file holds \"" + stored.value_or("(none)") + "\", expected \"" +
@@ -388,14 +408,18 @@ int main(int argc, char** argv) {
     const auto stored = storedRecord(db, error);
     bool matched = false;
     for (const auto& a : allowed) matched = matched || a == stored;
+    if (!matched && stored && allowed.size() == 2 && allowed[0] && allowed[1] &&
+        stakeThenWin(*allowed[0], *stored, *allowed[1]))
+        matched = true;
     if (!matched || !error.empty() || (stored && !wellFormed(*stored)))
         fail(done, "the final file does not match");
 
     const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
     std::printf(
         "workload %s: kills: %d (%d during start-up), completed saves seen: %ld, kills that landed on a "
-        "write in flight: %ld, final record: %s, %.1f s, failures: %d\n",
-        workload.c_str(), done, startupKills, savesSeen, savesInFlight, stored.value_or("(none)").c_str(),
-        seconds, failures);
+        "write in flight: %ld (%ld between two saves printed as one), final record: %s, %.1f s, failures: "
+        "%d\n",
+        workload.c_str(), done, startupKills, savesSeen, savesInFlight, inBetween,
+        stored.value_or("(none)").c_str(), seconds, failures);
     return failures == 0 && done == kills ? 0 : 1;
 }
