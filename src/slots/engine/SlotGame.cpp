@@ -154,7 +154,7 @@ void SlotGame::enterGame() {
     if (redBonusMc_) redBonusMc_->setVisible(seriesRuns);
     if (winBonusMc_) {
         winBonusMc_->setVisible(seriesRuns);
-        if (seriesRuns) setText(winBonusMc_->find("win_txt"), std::to_string(rec.paid()));
+        if (seriesRuns) setText(winBonusMc_->find("win_txt"), runningTotalText(rec.paid()));
     }
     // 5.
     if (rec.paid() == 0)
@@ -347,11 +347,12 @@ void SlotGame::setBlock(const char* suffix, bool on) {
 void SlotGame::removeAllSounds() {
     SoundManager::removeAllSounds();
 }
+// An empty name is a title's "no sound here".
 void SlotGame::backgroundSound(const std::string& name) {
-    SoundManager::initBackgroundSound(name);
+    if (!name.empty()) SoundManager::initBackgroundSound(name);
 }
 void SlotGame::simpleSound(const std::string& name) {
-    SoundManager::initSimpleSound(name);
+    if (!name.empty()) SoundManager::initSimpleSound(name);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -174,6 +174,11 @@ protected:
     virtual void showSeriesEndMessage();
     // The title's own parts when the closing message goes (nothing here).
     virtual void seriesEndHidden() {}
+    // A series has been played out; its counters are still in the record (nothing here).
+    virtual void seriesEnding() {}
+    // The running total of a series as win_bonus_message_mc's win_txt shows it (the engine's
+    // form: the number alone).
+    virtual std::string runningTotalText(int total) const { return std::to_string(total); }
     // The award message's inner frame (the engine's form: 3 when more than one award is counted).
     virtual int awardMessageFrame() const;
     // The series' sounds when the player starts it (the engine's form: bonusLoopSound looping).

@@ -44,7 +44,7 @@ void SlotGame::showBonusWin() {
     }
     if (winBonusMc_) {
         winBonusMc_->setVisible(true);
-        setText(winBonusMc_->find("win_txt"), std::to_string(record_->paid()));
+        setText(winBonusMc_->find("win_txt"), runningTotalText(record_->paid()));
     }
     if (redBonusMc_) redBonusMc_->setVisible(true);
     setMessage(kMsgBonusWaits);
@@ -90,6 +90,7 @@ void SlotGame::startBonus() {
 
 void SlotGame::endBonus() {
     setBlock("Bonus", true);
+    seriesEnding();
     SpinState s = spinState();
     math().endBonus(s);
     record_->freeGame = s.freeGame;

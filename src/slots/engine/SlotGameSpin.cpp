@@ -287,7 +287,7 @@ void SlotGame::showWinnerPaid() {
     setMessageText(creditsWonText(winnerPaid_));
     const int shown = record_->paid() + winnerPaid_ - winList_.totalWin;
     setWinText("WIN " + std::to_string(shown));
-    if (winBonusMc_ && winBonusMc_->visible()) setText(winBonusMc_->find("win_txt"), std::to_string(shown));
+    if (winBonusMc_ && winBonusMc_->visible()) setText(winBonusMc_->find("win_txt"), runningTotalText(shown));
 }
 
 void SlotGame::endWinCycle() {

@@ -1,0 +1,20 @@
+#include "slots/titles/hollorin/HollorinGame.h"
+
+#include "state/GameProperties.h"
+#include "ui/SoundManager.h"
+
+namespace tav {
+
+HollorinGame::HollorinGame(GameClient& holder) : SlotGame(holder, kGameId, "HollorinGame") {
+    enterGame();
+}
+
+void HollorinGame::setUpFreeSpinPresentation() {
+    SoundManager::removeSimpleSounds();
+}
+
+void HollorinGame::reelStopSounds() {
+    if (record().freeGames == 0) removeAllSounds();
+}
+
+} // namespace tav
