@@ -33,7 +33,8 @@ fi
 cmake --build "$BUILD" -j"$(nproc)" --target fuzz
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software
-[ -d /dev/shm ] && export TMPDIR=/dev/shm # the targets write their store and files often
+# The targets write their store and files often: a temporary folder in memory, removed after each target.
+TMP_ROOT=$( [ -d /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}" )/tavrenne-fuzz-$$
 mkdir -p "$OUT"
 OUT=$(cd "$OUT" && pwd)
 status=0
@@ -55,8 +56,10 @@ for t in $TARGETS; do
     opts+=("-runs=$(( (AMOUNT + JOBS - 1) / JOBS ))")
   fi
   start=$(date +%s)
-  ( cd "$dir" && "$ROOT/$BUILD/tests/fuzz/fuzz_$t" "${opts[@]}" -jobs="$JOBS" -workers="$JOBS" corpus \
-      > "$dir/run.log" 2>&1 ) || true
+  mkdir -p "$TMP_ROOT/$t"
+  ( cd "$dir" && TMPDIR="$TMP_ROOT/$t" "$ROOT/$BUILD/tests/fuzz/fuzz_$t" "${opts[@]}" -jobs="$JOBS" \
+      -workers="$JOBS" corpus > "$dir/run.log" 2>&1 ) || true
+  rm -rf "$TMP_ROOT"
   secs=$(( $(date +%s) - start ))
   inputs=$(cat "$dir"/fuzz-*.log 2>/dev/null | sed -n 's/^stat::number_of_executed_units: *//p' | awk '{s += $1} END {print s + 0}')
   if ls "$dir/artifacts/"* > /dev/null 2>&1; then
