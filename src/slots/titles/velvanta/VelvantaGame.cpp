@@ -55,6 +55,8 @@ void VelvantaGame::showNextHeart() {
     while (currentHeartCol_ >= 0 && hearts[static_cast<std::size_t>(currentHeartCol_)] < 0)
         --currentHeartCol_;
     if (currentHeartCol_ < 0) {
+        // The angel rests out of sight again.
+        if (animation_ && animation_->currentFrame() != 1) animation_->gotoAndStop(1);
         showWin();
         return;
     }
