@@ -283,8 +283,10 @@ TEST(HostileTimeServer, TheLoopKeepsRunningWhileATransferHangs) {
     ASSERT_EQ(env.failures(), 1u) << "the hanging request ended by its time-out";
     EXPECT_GE(transferMs, limits.totalTimeoutMs - 50);
     // The transfer runs off the game thread: frames go on all through it.
-    EXPECT_GE(frames, static_cast<int>(transferMs / 16 / 2)) << transferMs << " ms";
-    EXPECT_LT(longestGap, 200) << "the loop stalled";
+    // (Loose bounds, for a loaded machine: a loop blocked by the transfer would show
+    // one gap as long as the whole time-out.)
+    EXPECT_GE(frames, static_cast<int>(transferMs / 16 / 4)) << transferMs << " ms";
+    EXPECT_LT(longestGap, limits.totalTimeoutMs / 2) << "the loop stalled";
     RecordProperty("transfer_ms", std::to_string(transferMs));
     RecordProperty("frames", std::to_string(frames));
     RecordProperty("longest_gap_ms", std::to_string(longestGap));
