@@ -10,7 +10,8 @@
 #include "platform/Random.h"
 
 #include <cmath>
-#include <vector>
+#include <cstddef>
+#include <memory>
 
 namespace tav {
 
@@ -35,31 +36,46 @@ public:
     }
 };
 
-// The sources as the game runs them, over a generator it does not own.
+// The sources as the game runs them, over a generator it does not own. The game's own
+// generator (SystemRandom) is called directly, the pool is filled in one call to the generator
+// and read from a plain array: the values and their order are those of a pool filled with
+// push_back(next()) and emptied with back()/pop_back().
 class StandardRandomSources final : public RandomSources {
 public:
-    explicit StandardRandomSources(UniformSource& generator) : gen_(&generator) { pool_.reserve(kPoolSize); }
-
-    double direct() override { return gen_->next(); }
-    double pooled() override {
-        if (pool_.empty()) refill();
-        double v = pool_.back();
-        pool_.pop_back();
-        return v;
+    explicit StandardRandomSources(UniformSource& generator) : pool_(new double[kPoolSize]) {
+        setGenerator(generator);
     }
-    std::size_t poolRemaining() const { return pool_.size(); }
+
+    [[gnu::always_inline]] double direct() override {
+        return system_ != nullptr ? system_->next() : gen_->next();
+    }
+    [[gnu::always_inline]] double pooled() override {
+        if (remaining_ == 0) refill();
+        return pool_[--remaining_];
+    }
+    std::size_t poolRemaining() const { return remaining_; }
     std::size_t refills() const { return refills_; }
-    void setGenerator(UniformSource& generator) { gen_ = &generator; }
-    void clearPool() { pool_.clear(); }
+    void setGenerator(UniformSource& generator) {
+        gen_ = &generator;
+        system_ = dynamic_cast<SystemRandom*>(&generator);
+    }
+    void clearPool() { remaining_ = 0; }
 
 private:
-    void refill() {
-        for (std::size_t i = 0; i < kPoolSize; ++i) pool_.push_back(gen_->next());
+    [[gnu::noinline]] void refill() {
+        if (system_ != nullptr)
+            system_->fill(pool_.get(), kPoolSize);
+        else
+            gen_->fill(pool_.get(), kPoolSize);
+        remaining_ = kPoolSize;
         ++refills_;
     }
 
-    UniformSource* gen_;
-    std::vector<double> pool_;
+    UniformSource* gen_ = nullptr;
+    // gen_ when it is the game's final generator type, so that its calls inline; else null.
+    SystemRandom* system_ = nullptr;
+    std::unique_ptr<double[]> pool_;
+    std::size_t remaining_ = 0;
     std::size_t refills_ = 0;
 };
 

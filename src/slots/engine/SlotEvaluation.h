@@ -17,16 +17,22 @@ public:
     // ties going to the longer prefix. The wild stands for every symbol but the bonus
     // symbol (doubling the pay when the title's wild doubles); the bonus symbol ends a run.
     static constexpr LineResult getLineWin(const LineSymbols& s) {
+        return lineWin([&s](int reel) { return s[static_cast<std::size_t>(reel)]; });
+    }
+
+    // The line rule over the symbol of each reel as `at(reel)` gives it, read only as far as
+    // the run reaches (most lines end at the second reel).
+    template <class At> static constexpr LineResult lineWin(At&& at) {
         const auto& p = Title::params;
         const int wild = p.wildSlotIndex;
         const int bonus = p.bonusSlotIndex;
         LineResult result;
         int best = 0;
-        int run = s[0];
+        int run = at(0);
         int m = 1;
         for (int len = 1; len <= kReels; ++len) {
             if (len > 1) {
-                const int x = s[static_cast<std::size_t>(len - 1)];
+                const int x = at(len - 1);
                 if (run == wild && x != wild) {
                     run = x;
                     if (Title::wildDoubles) m = 2;
@@ -46,6 +52,20 @@ public:
             }
         }
         return result;
+    }
+
+    // The line rule for pay line `line` of a window, reading its cells as the run reaches them
+    // (the same result as getLineWin(lineSymbols(w, line, hearts))).
+    static constexpr LineResult windowLineWin(const SlotWindow& w, int line,
+                                              const Hearts& hearts = kNoHearts) {
+        const auto& rows = kPayLines[static_cast<std::size_t>(line)];
+        return lineWin([&](int reel) {
+            const int row = rows[static_cast<std::size_t>(reel)];
+            if constexpr (Title::hasHearts) {
+                if (hearts[static_cast<std::size_t>(reel)] == row) return Title::params.wildSlotIndex;
+            }
+            return w[static_cast<std::size_t>(cellOf(reel, row))];
+        });
     }
 
     // The five symbols under pay line `line` (0-based), reel 1 first; a reel whose heart
@@ -80,7 +100,7 @@ public:
     static constexpr int getWin(const SlotWindow& w, int lines, const Hearts& hearts = kNoHearts) {
         lines = std::clamp(lines, 0, kPayLineCount);
         int total = scatterPay(bonusCount(w)) * lines;
-        for (int line = 0; line < lines; ++line) total += getLineWin(lineSymbols(w, line, hearts)).pay;
+        for (int line = 0; line < lines; ++line) total += windowLineWin(w, line, hearts).pay;
         return total;
     }
 
@@ -89,7 +109,7 @@ public:
     static constexpr bool paysNothing(const SlotWindow& w) {
         if (scatterPay(bonusCount(w)) > 0) return false;
         for (int line = 0; line < kPayLineCount; ++line) {
-            if (getLineWin(lineSymbols(w, line)).pay > 0) return false;
+            if (windowLineWin(w, line).pay > 0) return false;
         }
         return true;
     }
