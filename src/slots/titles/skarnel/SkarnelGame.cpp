@@ -14,6 +14,9 @@ constexpr int kGorrelCombFirst = 7;
 
 SkarnelGame::SkarnelGame(GameClient& holder) : SlotGame(holder, kGameId, "SkarnelGame") {
     top_ = part("background_mc.top_mc");
+    redBonus_ = part("red_bonus_message_mc");
+    actionTypeTxt_ = part("win_action_type_txt");
+    actionPaidTxt_ = part("win_action_paid_txt");
     enterGame();
     const GameProperties& rec = record();
     showTop(rec.freeGames > rec.freeGame ? kTopFreeGames : kTopPlain);
@@ -45,16 +48,14 @@ void SkarnelGame::showSeriesEndMessage() {
 
 void SkarnelGame::seriesEndHidden() {
     showTop(kTopPlain);
-    if (Picture* red = part("red_bonus_message_mc")) red->setVisible(false);
+    if (redBonus_) redBonus_->setVisible(false);
 }
 
 int SkarnelGame::showTitleAction(const WinAction& a) {
     if (a.type != WinAction::Type::Gorrel) return 0;
-    Picture* type = part("win_action_type_txt");
-    Picture* paid = part("win_action_paid_txt");
     const bool doubling = a.mode > 0;
-    if (type) type->setText(doubling ? "GORREL BONUS PAYS" : "");
-    if (paid) paid->setText(doubling ? std::to_string(a.win) : "");
+    if (actionTypeTxt_) actionTypeTxt_->setText(doubling ? "GORREL BONUS PAYS" : "");
+    if (actionPaidTxt_) actionPaidTxt_->setText(doubling ? std::to_string(a.win) : "");
     if (Picture* pic = getSlotMc(a.slot / kRows, a.slot % kRows))
         if (Picture* anim = pic->childAt(0)) anim->gotoAndPlay("f" + std::to_string(a.mode + 1));
     return playCombSound(kGorrelCombFirst + a.mode, a.win);

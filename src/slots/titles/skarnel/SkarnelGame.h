@@ -40,6 +40,9 @@ private:
     void showTop(int frame);
 
     Picture* top_ = nullptr;
+    Picture* redBonus_ = nullptr;
+    Picture* actionTypeTxt_ = nullptr;
+    Picture* actionPaidTxt_ = nullptr;
 };
 
 } // namespace tav

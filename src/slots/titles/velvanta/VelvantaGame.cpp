@@ -14,6 +14,8 @@ VelvantaGame::VelvantaGame(GameClient& holder) : SlotGame(holder, kGameId, "Velv
         animation_->gotoAndStop(1);
         heart_ = animation_->find("angel_mc.heart_mc");
     }
+    if (Picture* main = part("main_bonus_message_mc"))
+        if (Picture* inner = main->child("message_mc")) awardTxt_ = inner->child("message_txt");
     enterGame();
 }
 
@@ -96,12 +98,9 @@ void VelvantaGame::turnWild(int cell) {
 }
 
 void VelvantaGame::awardMessageShown() {
-    Picture* main = part("main_bonus_message_mc");
-    Picture* inner = main ? main->child("message_mc") : nullptr;
-    Picture* text = inner ? inner->child("message_txt") : nullptr;
-    if (!text) return;
+    if (!awardTxt_) return;
     const bool more = record().freeGames > bonusGamesWin_;
-    text->setText(std::to_string(bonusGamesWin_) + (more ? " more " : " ") + "free games");
+    awardTxt_->setText(std::to_string(bonusGamesWin_) + (more ? " more " : " ") + "free games");
 }
 
 void VelvantaGame::writeState(nlohmann::json& out) const {

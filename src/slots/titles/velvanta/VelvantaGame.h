@@ -60,6 +60,8 @@ private:
 
     Picture* animation_ = nullptr;
     Picture* heart_ = nullptr;
+    // main_bonus_message_mc.message_mc.message_txt: the number of free games won.
+    Picture* awardTxt_ = nullptr;
     int currentHeartCol_ = -1;
     int bonusGamesWin_ = 0;
 };
