@@ -1,0 +1,83 @@
+// Dravik's pay table: the pays for the current bet, and no doubled values, even on a
+// page that holds texts for them. On the slot page test art, its pictures named for Dravik.
+#include "../ui/ShellTestEnv.h"
+
+#include "slots/titles/dravik/DravikGame.h"
+#include "ui/SoundManager.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace tav::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The shell's art and the slot page test art with every "Orvellan" picture renamed "Dravik".
+class DravikTestArt {
+public:
+    DravikTestArt() {
+        static std::atomic<int> counter{0};
+        dir = fs::temp_directory_path() /
+              ("tav-dravik-art-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const fs::path art = TAVRENNE_DEFAULT_ART_DIR;
+        for (const char* sub : {"shell", "lobby", "preloader"})
+            fs::create_directory_symlink(art / sub, dir / sub);
+        fs::create_symlink(art / "sounds.json", dir / "sounds.json");
+        std::ifstream in(art.parent_path() / "tests/unit/slots/SlotPageTestArt.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string json = text.str();
+        for (std::size_t at = json.find("\"Orvellan"); at != std::string::npos;
+             at = json.find("\"Orvellan", at))
+            json.replace(at + 1, 8, "Dravik");
+        std::ofstream(dir / "slotpage.json") << json;
+    }
+    ~DravikTestArt() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    fs::path dir;
+};
+
+TEST(DravikGameTest, PayTableShowsThePaysForTheBetAndNoDoubledValues) {
+    DravikTestArt art;
+    ShellTestEnv env;
+    env.services.s.artDir = art.dir.string();
+    ArtLibrary::resetForRestart();
+    SoundManager::resetForRestart();
+    PageFactory::resetForRestart();
+    GameClient& shell = env.build("4000#100000#0,0,0,-1#0#0#-1"); // bet 2 on 9 lines
+    env.place();
+    shell.initGame(DravikGame::kGameId);
+    env.services.loop.runUntilIdle();
+    auto* game = dynamic_cast<DravikGame*>(shell.pageLoader().current());
+    ASSERT_NE(game, nullptr);
+    ASSERT_EQ(game->record().betPerLine, 2);
+    shell.inputInterface().ctrlInput(1);
+    env.services.loop.advance(13 * 20);
+    ASSERT_NE(game->infoPageTop(), nullptr);
+    Picture& pay = *game->infoPageTop();
+    ASSERT_EQ(pay.symbol(), "DravikPayTable");
+    ASSERT_NE(pay.find("slot_0_5_double_txt"), nullptr); // the page holds the text
+    const std::pair<const char*, const char*> cases[] = {
+        {"slot_0_5_txt", "200"},      {"slot_0_1_txt", "0"},       {"slot_11_5_txt", "18000"},
+        {"slot_12_3_txt", "90"},      {"slot_0_5_double_txt", ""}, {"slot_11_5_double_txt", ""},
+        {"slot_12_3_double_txt", ""},
+    };
+    for (const auto& [name, text] : cases) {
+        Picture* t = pay.find(name);
+        ASSERT_NE(t, nullptr) << name;
+        EXPECT_EQ(t->text(), text) << name;
+    }
+}
+
+} // namespace
+} // namespace tav::test
