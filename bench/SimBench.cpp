@@ -4,6 +4,7 @@
 // T threads, T times one thread's rate is perfect scaling).
 
 #include "sim/FastDraw.h"
+#include "sim/FastEvaluation.h"
 #include "sim/FastSources.h"
 #include "sim/Simulator.h"
 
@@ -46,6 +47,41 @@ template <class T, bool Fast> void BM_SimSpinsOneThread(benchmark::State& state)
     state.counters["rtp"] = sim.stats().rtp();
 }
 
+// The parts of a spin: one window drawn by the game's rejection loops or by the alias tables,
+// and one window's pay on 9 lines by the game's evaluation or the fast one (over 4096 windows
+// drawn before).
+template <class T, bool Fast> void BM_SimWindowDraw(benchmark::State& state) {
+    SystemRandom gen(7);
+    StandardRandomSources src(gen);
+    FastSources fastSrc(7);
+    FastDraw<T> fast;
+    const DrawArgs a = T::outcomeArgs(SpinState{});
+    SlotWindow w{};
+    for (auto _ : state) {
+        if constexpr (Fast)
+            fast(fastSrc, a, w);
+        else
+            SlotDraw<T>::getRandomSlots(src, a, w);
+        benchmark::DoNotOptimize(w);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+template <class T, bool Fast> void BM_SimWindowEvaluation(benchmark::State& state) {
+    SystemRandom gen(8);
+    StandardRandomSources src(gen);
+    std::vector<SlotWindow> windows(4096);
+    for (auto& w : windows) SlotDraw<T>::getRandomSlots(src, T::outcomeArgs(SpinState{}), w);
+    const FastEvaluation<T> fast;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const SlotWindow& w = windows[i++ & 4095];
+        const int pay = Fast ? fast(w, 9) : SlotEvaluation<T>::getWin(w, 9);
+        benchmark::DoNotOptimize(pay);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 // A whole run of 2 million spins per thread on `threads` threads.
 void BM_SimRunThreads(benchmark::State& state) {
     SimConfig c;
@@ -77,6 +113,10 @@ BENCHMARK_TEMPLATE(BM_SimSpinsOneThread, SkarnelSlot, true);
 BENCHMARK_TEMPLATE(BM_SimSpinsOneThread, VelvantaSlot, false);
 BENCHMARK_TEMPLATE(BM_SimSpinsOneThread, VelvantaSlot, true);
 BENCHMARK_TEMPLATE(BM_SimSpinsOneThread, HollorinSlot, false);
+BENCHMARK_TEMPLATE(BM_SimWindowDraw, OrvellanSlot, false);
+BENCHMARK_TEMPLATE(BM_SimWindowDraw, OrvellanSlot, true);
+BENCHMARK_TEMPLATE(BM_SimWindowEvaluation, OrvellanSlot, false);
+BENCHMARK_TEMPLATE(BM_SimWindowEvaluation, OrvellanSlot, true);
 BENCHMARK(BM_SimRunThreads)->Apply(threadCounts)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,6 +5,7 @@
 // not the same code: the game's path stays the reference.
 
 #include "sim/ColumnDistribution.h"
+#include "sim/FastEvaluation.h"
 
 #include "slots/engine/DrawArgs.h"
 #include "slots/engine/RandomDraw.h"
@@ -19,31 +20,44 @@
 
 namespace tav::sim {
 
-// Walker's alias table over ordered columns.
+// Walker's alias table over ordered columns. A slot is 12 bytes (its threshold in 32-bit fixed
+// point, its own column and its alias), so the table of a reel stays in the first-level cache.
 class ColumnAliasTable {
 public:
     ColumnAliasTable() = default;
     explicit ColumnAliasTable(const std::vector<ColumnTriple>& triples);
 
-    // The column for one uniform value in [0, 1): its integer part over the table picks a slot,
-    // its fraction the slot's own column or its alias.
-    const std::array<std::int8_t, 3>& pick(double u) const {
-        const double scaled = u * static_cast<double>(size_);
-        auto i = static_cast<std::uint32_t>(scaled);
+    // The column for one uniform value in [0, 1): its 53 bits times the table's size pick a slot
+    // by their integer part and the slot's own column or its alias by their fraction.
+    // The column's rows 0, 1, 2 are the three values from the pointer on.
+    const std::int8_t* pick(double u) const {
+        // u < 1, so its 53 bits fit a signed conversion (the fast one).
+        const auto bits = static_cast<std::uint64_t>(static_cast<std::int64_t>(u * 0x1.0p53));
+        const std::uint64_t scaled = bits * size_;
+        auto i = static_cast<std::uint32_t>(scaled >> 53);
         if (i >= size_) i = size_ - 1;
         const Slot& s = slots_[i];
-        return (scaled - static_cast<double>(i)) < s.threshold ? s.own : s.alias;
+        const auto fraction = static_cast<std::uint32_t>((scaled & ((std::uint64_t{1} << 53) - 1)) >> 21);
+        // Without a branch (which of the two is taken is a coin flip for the processor): the
+        // borrow of fraction - threshold is 1 when the slot's own column is kept.
+        const auto own = static_cast<std::size_t>(
+            (static_cast<std::uint64_t>(fraction) - static_cast<std::uint64_t>(s.threshold)) >> 63);
+        return s.columns.data() + 3 - 3 * own;
     }
 
     std::size_t size() const { return size_; }
     // The probability the table gives the column `rows` (for the checks against the exact one).
     double probabilityOf(const std::array<int, 3>& rows) const;
+    // Whether two tables hand out the same columns for the same values.
+    bool operator==(const ColumnAliasTable& o) const;
 
 private:
     struct Slot {
-        double threshold = 1.0;
-        std::array<std::int8_t, 3> own{};
-        std::array<std::int8_t, 3> alias{};
+        // The share of the slot that keeps its own column, in units of 2^-32; a slot with no
+        // alias has its own column as alias.
+        std::uint32_t threshold = 0xFFFFFFFFu;
+        // The own column's rows, then the alias's.
+        std::array<std::int8_t, 6> columns{};
     };
     std::vector<Slot> slots_;
     std::uint32_t size_ = 0;
@@ -51,24 +65,33 @@ private:
 
 template <class Title> class FastDraw {
 public:
-    // Alias tables of the five reels for one set of draw arguments, built on first use.
+    // Alias tables of the five reels for one set of draw arguments, built on first use; reels
+    // with the same column distribution share one table.
     struct ReelTables {
-        std::array<ColumnAliasTable, kReels> reels;
+        std::vector<ColumnAliasTable> tables;
+        std::array<const ColumnAliasTable*, kReels> reels{};
     };
 
-    static ReelTables buildTables(const DrawArgs& a) {
-        ReelTables t;
+    static std::unique_ptr<ReelTables> buildTables(const DrawArgs& a) {
+        auto t = std::make_unique<ReelTables>();
+        std::array<std::size_t, kReels> tableOf{};
+        t->tables.reserve(kReels);
         for (int reel = 0; reel < kReels; ++reel) {
-            t.reels[static_cast<std::size_t>(reel)] =
-                ColumnAliasTable(columnDistribution<Title>(Title::columnArgs(reel, a)));
+            ColumnAliasTable table(columnDistribution<Title>(Title::columnArgs(reel, a)));
+            std::size_t k = 0;
+            while (k < t->tables.size() && !(t->tables[k] == table)) ++k;
+            if (k == t->tables.size()) t->tables.push_back(std::move(table));
+            tableOf[static_cast<std::size_t>(reel)] = k;
         }
+        for (int reel = 0; reel < kReels; ++reel)
+            t->reels[static_cast<std::size_t>(reel)] = &t->tables[tableOf[static_cast<std::size_t>(reel)]];
         return t;
     }
 
     template <class Src> void operator()(Src& src, const DrawArgs& a, SlotWindow& w) {
         const ReelTables& t = tablesFor(a);
         for (int reel = 0; reel < kReels; ++reel) {
-            const auto& col = t.reels[static_cast<std::size_t>(reel)].pick(drawUnit(src, a.direct));
+            const std::int8_t* col = t.reels[static_cast<std::size_t>(reel)]->pick(drawUnit(src, a.direct));
             const auto c = static_cast<std::size_t>(reel * kRows);
             w[c] = col[0];
             w[c + 1] = col[1];
@@ -82,9 +105,12 @@ public:
         SlotWindow w;
         do {
             (*this)(src, a, w);
-        } while (!SlotEvaluation<Title>::paysNothing(w));
+        } while (!evaluation_.paysNothing(w));
         return w;
     }
+
+    // The evaluation of the fast mode's windows (the game's pay, from tables).
+    const FastEvaluation<Title>& evaluation() const { return evaluation_; }
 
 private:
     // Two argument sets differ in their draws only through the range cut and the title's
@@ -95,12 +121,13 @@ private:
         const Key key{SlotDraw<Title>::drawableLength(a), a.gorrelAllowed, a.wholeStrip};
         if (last_ != nullptr && key == lastKey_) return *last_;
         auto it = cache_.find(key);
-        if (it == cache_.end()) it = cache_.emplace(key, std::make_unique<ReelTables>(buildTables(a))).first;
+        if (it == cache_.end()) it = cache_.emplace(key, buildTables(a)).first;
         lastKey_ = key;
         last_ = it->second.get();
         return *last_;
     }
 
+    FastEvaluation<Title> evaluation_;
     std::map<Key, std::unique_ptr<ReelTables>> cache_;
     Key lastKey_{};
     const ReelTables* last_ = nullptr;

@@ -133,9 +133,11 @@ public:
 
 private:
     // The result of a spin: a draw that also draws losing windows (the fast draw) is used for
-    // both; otherwise the game's losing-window draw.
+    // both, and its own evaluation when it has one; otherwise the game's losing-window draw.
     template <class Src, class DrawFn> SpinOutcome outcome(Src& src, DrawFn& draw) {
-        if constexpr (std::is_invocable_r_v<SlotWindow, DrawFn&, Src&, const DrawArgs&>)
+        if constexpr (requires { draw.evaluation(); })
+            return Control::getScrollingGameResult(state_, money_, src, draw, draw, draw.evaluation());
+        else if constexpr (std::is_invocable_r_v<SlotWindow, DrawFn&, Src&, const DrawArgs&>)
             return Control::getScrollingGameResult(state_, money_, src, draw, draw);
         else
             return Control::getScrollingGameResult(state_, money_, src, draw);

@@ -37,6 +37,14 @@ template <class Title> struct StandardNullDraw {
     }
 };
 
+// The window evaluation as the game makes it (getWin). A simulator may pass an evaluation of its
+// own that gives the same pay for every window.
+template <class Title> struct StandardEvaluation {
+    int operator()(const SlotWindow& w, int lines, const Hearts& hearts) const {
+        return SlotEvaluation<Title>::getWin(w, lines, hearts);
+    }
+};
+
 template <class Title> class SpinOutcomeControl {
 public:
     using Draw = SlotDraw<Title>;
@@ -77,6 +85,13 @@ public:
     template <class Src, class DrawFn, class NullDrawFn>
     static SpinOutcome getScrollingGameResult(SpinState& s, const TerminalMoney& m, Src& src, DrawFn&& draw,
                                               NullDrawFn&& nullDraw) {
+        return getScrollingGameResult(s, m, src, draw, nullDraw, StandardEvaluation<Title>{});
+    }
+
+    // The same with the evaluation of a drawn window given too.
+    template <class Src, class DrawFn, class NullDrawFn, class EvalFn>
+    static SpinOutcome getScrollingGameResult(SpinState& s, const TerminalMoney& m, Src& src, DrawFn&& draw,
+                                              NullDrawFn&& nullDraw, EvalFn&& evaluate) {
         const auto& p = Title::params;
         SpinOutcome o;
         o.freeSpin = s.freeGamesCounted();
@@ -100,7 +115,7 @@ public:
                 if constexpr (Title::hasHearts) {
                     if (o.freeSpin) h = Draw::genHearts(w, src, p.outcomeDirect);
                 }
-                const int pay = Eval::getWin(w, s.lines, h);
+                const int pay = evaluate(w, s.lines, h);
                 std::int64_t payout =
                     (running + static_cast<std::int64_t>(multi) * s.betPerLine * pay) * m.denomination;
                 if constexpr (Title::hasGorrel) {

@@ -14,8 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <set>
+#include <vector>
 
 namespace tav::sim {
 namespace {
@@ -39,18 +39,19 @@ int indexOf(const std::array<int, 3>& rows) {
     return (rows[0] * kMaxSymbols + rows[1]) * kMaxSymbols + rows[2];
 }
 
+using Counts = std::vector<std::uint64_t>;
+
 // Chi-square statistic of observed counts against exact probabilities, cells with fewer than
 // 5 expected pooled; returns the statistic and its degrees of freedom.
-std::pair<double, int> chiSquare(const std::vector<ColumnTriple>& exact,
-                                 const std::map<int, std::uint64_t>& counts, std::uint64_t n) {
+std::pair<double, int> chiSquare(const std::vector<ColumnTriple>& exact, const Counts& counts,
+                                 std::uint64_t n) {
     double stat = 0.0;
     int cells = 0;
     double pooledExpected = 0.0, pooledObserved = 0.0;
     std::uint64_t matched = 0;
     for (const auto& t : exact) {
         const double e = t.probability * static_cast<double>(n);
-        const auto it = counts.find(indexOf(t.rows));
-        const double o = it == counts.end() ? 0.0 : static_cast<double>(it->second);
+        const double o = static_cast<double>(counts[static_cast<std::size_t>(indexOf(t.rows))]);
         matched += static_cast<std::uint64_t>(o);
         if (e < 5.0) {
             pooledExpected += e;
@@ -76,6 +77,44 @@ double chiSquare99(int df) {
     return k * std::pow(1.0 - 2.0 / (9.0 * k) + z * std::sqrt(2.0 / (9.0 * k)), 3.0);
 }
 
+// `n` columns of the game's own draw and `n` of the alias table for the column arguments of
+// `reel` under `a`, each against the exact distribution at 99 %.
+template <class Title>
+void expectColumnsFollowTheExactDistribution(const DrawArgs& a, int reel, std::uint64_t n) {
+    const DrawArgs col = Title::columnArgs(reel, a);
+    const auto exact = columnDistribution<Title>(col);
+    SystemRandom gen(17 + static_cast<std::uint64_t>(reel) +
+                     1000 * static_cast<std::uint64_t>(a.freeGamesCount));
+    StandardRandomSources src(gen);
+    const std::size_t cells = static_cast<std::size_t>(kMaxSymbols * kMaxSymbols * kMaxSymbols);
+    Counts game(cells, 0), alias(cells, 0);
+    for (std::uint64_t i = 0; i < n; ++i) {
+        std::array<int, 3> rows{};
+        SlotDraw<Title>::getRandomColumn(src, col, rows.data());
+        ++game[static_cast<std::size_t>(indexOf(rows))];
+    }
+    const ColumnAliasTable table(exact);
+    for (std::uint64_t i = 0; i < n; ++i) {
+        const std::int8_t* c = table.pick(src.direct());
+        ++alias[static_cast<std::size_t>(indexOf({c[0], c[1], c[2]}))];
+    }
+    for (const auto* counts : {&game, &alias}) {
+        const auto [stat, df] = chiSquare(exact, *counts, n);
+        EXPECT_LT(stat, chiSquare99(df))
+            << (counts == &game ? "game" : "alias") << " draw, reel " << reel << ", drawable "
+            << SlotDraw<Title>::drawableLength(a) << ", " << n << " columns";
+    }
+}
+
+// The reels whose column arguments differ in their draws (the others repeat one of them).
+template <class Title> std::vector<int> distinctReels(const DrawArgs& a) {
+    std::vector<int> out;
+    std::set<std::array<int, kMaxSymbols>> seen;
+    for (int reel = 0; reel < kReels; ++reel)
+        if (seen.insert(drawableWeights<Title>(Title::columnArgs(reel, a))).second) out.push_back(reel);
+    return out;
+}
+
 template <class T> class FastDrawTest : public ::testing::Test {};
 TYPED_TEST_SUITE(FastDrawTest, test::AllSlotTitles, test::SlotTitleNames);
 
@@ -96,34 +135,19 @@ TYPED_TEST(FastDrawTest, AliasTablesGiveTheExactColumnProbabilities) {
 }
 
 TYPED_TEST(FastDrawTest, GameColumnDrawAndAliasDrawFollowTheExactDistribution) {
-    constexpr std::uint64_t n = 1'000'000;
     const auto sets = outcomeArgSets<TypeParam>();
     // The base game and the deepest cut of the free games, on reel 0 and the middle reel.
-    for (const DrawArgs& a : {sets.front(), sets.back()}) {
-        for (int reel : {0, 2}) {
-            const DrawArgs col = TypeParam::columnArgs(reel, a);
-            const auto exact = columnDistribution<TypeParam>(col);
-            SystemRandom gen(17 + reel);
-            StandardRandomSources src(gen);
-            std::map<int, std::uint64_t> game, alias;
-            for (std::uint64_t i = 0; i < n; ++i) {
-                std::array<int, 3> rows{};
-                SlotDraw<TypeParam>::getRandomColumn(src, col, rows.data());
-                ++game[indexOf(rows)];
-            }
-            const ColumnAliasTable table(exact);
-            for (std::uint64_t i = 0; i < n; ++i) {
-                const auto& c = table.pick(src.direct());
-                ++alias[indexOf({c[0], c[1], c[2]})];
-            }
-            for (const auto* counts : {&game, &alias}) {
-                const auto [stat, df] = chiSquare(exact, *counts, n);
-                EXPECT_LT(stat, chiSquare99(df))
-                    << (counts == &game ? "game" : "alias") << " draw, reel " << reel << ", drawable "
-                    << SlotDraw<TypeParam>::drawableLength(a);
-            }
-        }
-    }
+    for (const DrawArgs& a : {sets.front(), sets.back()})
+        for (int reel : {0, 2}) expectColumnsFollowTheExactDistribution<TypeParam>(a, reel, 1'000'000);
+}
+
+// The full check, 10^7 columns for every range cut and every reel that differs: about a
+// minute for all titles, so not part of every run. Run it with
+//   tavrenne_tests --gtest_also_run_disabled_tests --gtest_filter='*EveryRangeCutOver10MillionColumns*'
+TYPED_TEST(FastDrawTest, DISABLED_EveryRangeCutOver10MillionColumns) {
+    for (const DrawArgs& a : outcomeArgSets<TypeParam>())
+        for (int reel : distinctReels<TypeParam>(a))
+            expectColumnsFollowTheExactDistribution<TypeParam>(a, reel, 10'000'000);
 }
 
 TYPED_TEST(FastDrawTest, FastLosingWindowsPayNothing) {
