@@ -60,6 +60,11 @@ TavrenneAndroid::TavrenneAndroid(ShellFactory shellFactory) : shellFactory_(std:
 }
 
 TavrenneAndroid::~TavrenneAndroid() {
+    // A save still waiting for the end of the turn is written now, and so is any save the shell
+    // makes while it goes.
+    closing_ = true;
+    alive_.reset();
+    flushSave();
     PropertiesHolder& store = PropertiesHolder::instance();
     store.unsubscribe(PropertiesEvent::READ_RESULT, &startupKey_);
     store.unsubscribe(PropertiesEvent::WRITE_RESULT, &startupKey_);
@@ -69,6 +74,7 @@ TavrenneAndroid::~TavrenneAndroid() {
     if (gameClient_) {
         if (PicturePtr view = gameClient_->picture()) Stage::instance().root().removeChild(view.get());
     }
+    gameClient_.reset(); // a save made on the way out is written at once (closing_)
 }
 
 std::pair<int, int> TavrenneAndroid::screenSize(int fullScreenWidth, int fullScreenHeight) {
@@ -181,10 +187,32 @@ void TavrenneAndroid::clearStoreStatus() {
 }
 
 void TavrenneAndroid::saveTerminalData(const std::string& data) {
-    PropertiesHolder& store = PropertiesHolder::instance();
-    store.subscribe(PropertiesEvent::WRITE_RESULT, &saveKey_, [this](const PropertiesEvent&) {
-        PropertiesHolder::instance().unsubscribe(PropertiesEvent::WRITE_RESULT, &saveKey_);
+    pendingSave_ = data;
+    EventLoop* loop = hasServices() ? services().loop : nullptr;
+    if (closing_ || !loop) {
+        flushSave();
+        return;
+    }
+    if (saveFlushPosted_) return;
+    saveFlushPosted_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    loop->post([this, alive] {
+        if (alive.expired()) return;
+        saveFlushPosted_ = false;
+        flushSave();
     });
+}
+
+void TavrenneAndroid::flushSave() {
+    if (!pendingSave_) return;
+    const std::string data = std::move(*pendingSave_);
+    pendingSave_.reset();
+    PropertiesHolder& store = PropertiesHolder::instance();
+    if (!closing_) {
+        store.subscribe(PropertiesEvent::WRITE_RESULT, &saveKey_, [this](const PropertiesEvent&) {
+            PropertiesHolder::instance().unsubscribe(PropertiesEvent::WRITE_RESULT, &saveKey_);
+        });
+    }
     store.setValue(TERMINAL_DATA_PROPERTY, data);
 }
 

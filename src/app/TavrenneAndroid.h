@@ -27,7 +27,7 @@
 namespace tav {
 
 class TavrenneAndroid {
-  public:
+public:
     enum Mode { DEBUG_DESKTOP_MODE = 0, DEBUG_DEVICE_MODE = 1, RELEASE_MODE = 2 };
     static constexpr Mode MODE = RELEASE_MODE;
 
@@ -104,7 +104,7 @@ class TavrenneAndroid {
         return startedWithNotificationEvent_;
     }
 
-  private:
+private:
     static std::pair<int, int> currentScreenSize();
     void requestMarker();
     void onMarkerRead(const PropertiesEvent& event);
@@ -113,6 +113,7 @@ class TavrenneAndroid {
     void onRecordRead(const PropertiesEvent& event);
     void buildShell();
     void clearStoreStatus();
+    void flushSave();
 
     ShellFactory shellFactory_;
     std::unique_ptr<ClientPreloader> clientPreloader_;
@@ -126,6 +127,14 @@ class TavrenneAndroid {
     // Listener keys with the store: one for the start-up steps, one for saves.
     const char startupKey_ = 0;
     const char saveKey_ = 0;
+
+    // Saves asked for in one turn of the loop go to the store as one write of the last record,
+    // so that the record on disk never holds half of a money movement (a stake without the win
+    // it decided). The flush runs at the end of the turn, or at once when there is no loop.
+    std::optional<std::string> pendingSave_;
+    bool saveFlushPosted_ = false;
+    bool closing_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace tav

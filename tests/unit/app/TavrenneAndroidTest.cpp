@@ -121,12 +121,25 @@ TEST(TavrenneAndroidStartup, RecordIsHandedToTheShellAndSavesGoToTheStore) {
     EXPECT_EQ(t.app->terminalData(), record);
     EXPECT_EQ(t.shell->args.terminalData, record);
 
-    // Saves in a row: the last one stays; the save listener is gone once a write completes.
+    // Saves in one turn (a stake, then the win it decided) reach the file as one write of the
+    // last record, so a process killed in between never finds the first alone on disk.
+    int writes = 0;
+    PropertiesHolder::instance().subscribe(PropertiesEvent::WRITE_RESULT, &writes,
+                                           [&](const PropertiesEvent&) { ++writes; });
     t.shell->args.saveData("1#2#0,0,0,-1#0#0#-1");
     t.shell->args.saveData("3#4#0,0,0,-1#0#0#-1");
     t.settle();
+    EXPECT_EQ(writes, 1);
     EXPECT_EQ(t.storedValue("terminal_data"), "3#4#0,0,0,-1#0#0#-1");
     EXPECT_EQ(t.storedValue("terminal_data"), "3#4#0,0,0,-1#0#0#-1");
+
+    // A save still waiting for the end of its turn is written when the application ends.
+    t.shell->args.saveData("5#6#0,0,0,-1#0#0#-1");
+    t.app.reset();
+    t.settle();
+    PropertiesHolder::instance().unsubscribe(PropertiesEvent::WRITE_RESULT, &writes);
+    EXPECT_EQ(writes, 2);
+    EXPECT_EQ(t.storedValue("terminal_data"), "5#6#0,0,0,-1#0#0#-1");
 }
 
 TEST(TavrenneAndroidStartup, PortraitDeviceGetsLandscapeShell) {
