@@ -481,7 +481,10 @@ def velvanta_bonus():
 def hollorin_holly():
     defs = SHADOW + lin("l", [(0, "#5ac87a"), (1, "#145a30")]) + rad("b", [(0, "#ff8a8a"), (0.6, "#d8283a"), (1, "#7a0a14")], 0.4, 0.35, 0.7)
     leaf = ('M0 0 Q8 -6 14 -2 Q18 -10 26 -6 Q30 -14 38 -8 Q44 -12 50 -4 Q42 4 38 8 Q30 14 26 6 Q18 12 14 4 Q8 8 0 0 Z')
-    body = ('<g filter="url(#sh)" stroke="#e8fff0" stroke-width="1.2" stroke-linejoin="round">'
+    # The sprig is drawn at 88 % around (50, 47) so that the hanging leaf and its shadow end
+    # inside the 100 x 100 box.
+    body = ('<g transform="translate(50 47) scale(0.88) translate(-50 -50)">'
+            '<g filter="url(#sh)" stroke="#e8fff0" stroke-width="1.2" stroke-linejoin="round">'
             f'<path d="{leaf}" transform="translate(50 50) rotate(-150)" fill="url(#l)"/>'
             f'<path d="{leaf}" transform="translate(50 50) rotate(-30)" fill="url(#l)"/>'
             f'<path d="{leaf}" transform="translate(50 52) rotate(90)" fill="url(#l)"/></g>'
@@ -489,7 +492,7 @@ def hollorin_holly():
             '<circle cx="60" cy="48" r="10" fill="url(#b)" stroke="#ffe0e0" stroke-width="1"/>'
             '<circle cx="51" cy="62" r="10" fill="url(#b)" stroke="#ffe0e0" stroke-width="1"/></g>'
             '<circle cx="39" cy="47" r="2.5" fill="#ffffff" opacity="0.8"/><circle cx="57" cy="45" r="2.5" fill="#ffffff" opacity="0.8"/>'
-            '<circle cx="48" cy="59" r="2.5" fill="#ffffff" opacity="0.8"/>')
+            '<circle cx="48" cy="59" r="2.5" fill="#ffffff" opacity="0.8"/></g>')
     return svg(100, 100, body, defs)
 
 
@@ -1311,20 +1314,25 @@ def pay_table(t):
         else:
             layers.append({"drawing": f"sym_{i}.svg", "x": x + 6, "y": y + 8, "width": 60, "height": 60})
         pays = [(k, t.pays[i][k - 1]) for k in range(5, 0, -1) if t.pays[i][k - 1] > 0]
-        ly = y + 6 + (4 - len(pays)) * 8 if len(pays) < 4 else y + 4
+        # Up to four rows at 17 px; a fifth (a wild that pays from one) closes them up to 14 px
+        # so that every row stays inside the cell.
+        step = 17 if len(pays) <= 4 else (ch - 12) // len(pays)
+        ly = y + 6 + (4 - len(pays)) * 8 if len(pays) < 4 else y + (ch - 6 - step * len(pays)) // 2
         for k, _ in pays:
-            layers.append(txt(None, str(k), [x + 68, ly, 12, 17], 12, lo, font="condensed-bold", align="right"))
+            layers.append(txt(None, str(k), [x + 68, ly, 12, step], 12, lo, font="condensed-bold", align="right"))
             name = f"slot_{i}_{k}_txt"
             required.append(name)
             with_double = t.doubles and i not in (t.wild, t.bonus)
-            layers.append(txt(name, "0", [x + 86, ly, 30 if with_double else 58, 17], 13, gold, font="sans-bold", align="left"))
+            layers.append(txt(name, "0", [x + 86, ly, 30 if with_double else 58, step], 13, gold, font="sans-bold", align="left"))
             if with_double:
                 dname = f"slot_{i}_{k}_double_txt"
                 required.append(dname)
-                layers.append(txt(dname, "0", [x + 117, ly, 27, 17], 11, dbl, font="condensed-bold", align="left"))
-            ly += 17
+                layers.append(txt(dname, "0", [x + 117, ly, 27, step], 11, dbl, font="condensed-bold", align="left"))
+            ly += step
         if span == 2:
-            layers.append(txt(None, p["rules"][i], [x + 150, y + 6, w - 156, ch - 18], 11, hi, font="condensed-bold",
+            # The rule takes the room right of the pays, or right of the picture when nothing pays.
+            rx = x + 146 if pays else x + 76
+            layers.append(txt(None, p["rules"][i], [rx, y + 6, x + w - 6 - rx, ch - 18], 11, hi, font="condensed-bold",
                               align="left", valign="middle", wrap=True, fit=False))
     t.symbols[f"{W}PayTable"] = {"size": [640, PANEL_H], "layers": layers}
     t.required[f"{W}PayTable"] = {"parts": required, "texts": required}
@@ -1550,7 +1558,7 @@ TITLES = [
         logoFont=("DejaVu Sans", "normal"), tagline="THE DUSK CARAVAN", emblem=emblem_sun(),
         rankMotif=motif_skarnel, award=("10 FREE GAMES", "", ""),
         rules={8: "THE SUN DISC is wild for every symbol except the oasis sign and the gorrel. It does not double.",
-               9: "OASIS SIGNS pay on 3, 4 or 5 reels in a row from the left, times the total bet. 3 or more in a row start 10 free games.",
+               9: "OASIS SIGNS pay on 3, 4 or 5 reels in a row from the left, times the total bet. 3 or more start 10 free games.",
                10: "THE GORREL lives on the middle reel. In paid games it winks; in free games it dances and doubles the free-games total."},
         info=[{"title": "FREE GAMES", "blocks": [
             ("THE OASIS", "Oasis signs on three or more reels in a row, from the leftmost reel, award 10 free games. "
