@@ -33,8 +33,8 @@ std::pair<std::string, std::string> splitAt(const std::string& s) {
     return {s.substr(0, at), s.substr(at + 1)};
 }
 
-Picture* partOn(Picture& pic, const std::string& spec, std::string& why) {
-    auto [path, frame] = splitAt(spec);
+Picture* partOn(Picture& pic, const std::string& entry, std::string& why) {
+    auto [path, frame] = splitAt(entry);
     if (frame.empty()) {
         pic.gotoAndStop(1);
     } else if (std::all_of(frame.begin(), frame.end(), ::isdigit)) {
