@@ -731,10 +731,9 @@ def bg_dravik():
             lin("plate", [(0, "#3a3e46"), (1, "#1a1c20")]))
     embers = "".join(f'<circle cx="{(i * 97) % 640}" cy="{(i * 53) % 90 + 4}" r="{1 + i % 3 * 0.6:.1f}" fill="{["#ff9a3a", "#ffd27a", "#ff6a1a"][i % 3]}" opacity="{0.4 + (i % 5) * 0.1:.1f}"/>'
                      for i in range(40))
-    rivets = "".join(f'<circle cx="{x}" cy="{y}" r="2.2" fill="#8a9098"/>' for x in (8, 632) for y in range(100, 380, 40))
     body = ('<rect width="640" height="480" fill="url(#b)"/><rect width="640" height="480" fill="url(#fire)"/>'
             '<path d="M0 0 L640 0 L640 80 L0 80 Z" fill="url(#plate)" opacity="0.55"/>'
-            '<path d="M0 80 L640 80" stroke="#ff7a1a" stroke-width="1.5" opacity="0.6"/>' + embers + rivets)
+            '<path d="M0 80 L640 80" stroke="#ff7a1a" stroke-width="1.5" opacity="0.6"/>' + embers)
     return svg(640, 480, body, defs)
 
 
@@ -909,16 +908,21 @@ def gorrel(t):
         stops.append(start + length - 1)
         start += length
     total = start - 1
-    # Body: hops and squashes in the dances, still during the wink.
+    # Body: hops and squashes in the dances, still during the wink. A dance first shrinks the
+    # gorrel a little (over 4 frames) so that its ears stay inside the reel window at the top
+    # of every hop, even on the top row.
     body_keys = [{"frame": 1, "y": 50, "scaleX": 1, "scaleY": 1}]
     x_keys = [{"frame": 1, "x": 50}]
-    for label, step, hop, sway in [("f2", 10, 16, 0), ("f3", 8, 10, 14), ("f4", 12, 20, 0)]:
+    s0 = 0.84
+    for label, step, hop, sway in [("f2", 10, 11, 0), ("f3", 8, 8, 14), ("f4", 12, 11, 0)]:
         a, b = spans[label]
-        f = a
+        body_keys.append({"frame": a, "y": 50, "scaleX": 1, "scaleY": 1, "ease": "inOut"})
+        f = a + 4
         k = 0
         while f + step <= b - 4:
-            body_keys.append({"frame": f, "y": 50, "scaleX": 1.08, "scaleY": 0.9, "ease": "out"})
-            body_keys.append({"frame": f + step // 2, "y": 50 - hop, "scaleX": 0.94 if label != "f4" else 0.3 + 0.7 * (k % 2), "scaleY": 1.08, "ease": "in"})
+            body_keys.append({"frame": f, "y": 50, "scaleX": round(1.08 * s0, 3), "scaleY": round(0.9 * s0, 3), "ease": "out"})
+            body_keys.append({"frame": f + step // 2, "y": 50 - hop, "scaleX": round((0.94 if label != "f4" else 0.3 + 0.7 * (k % 2)) * s0, 3),
+                              "scaleY": round(1.08 * s0, 3), "ease": "in"})
             if sway:
                 x_keys.append({"frame": f, "x": 50, "ease": "inOut"})
                 x_keys.append({"frame": f + step // 2, "x": 50 + (sway if k % 2 == 0 else -sway), "ease": "inOut"})
@@ -1014,13 +1018,14 @@ def small_symbols(t):
         "size": [172, 30],
         "layers": [{"drawing": "ribbon.svg"},
                    txt(None, "FREE GAMES", [12, 1, 148, 26], 16, p["ribbonText"], font="sans-bold", shadow="#00000090", shadowOffset=[1, 1])]}
-    t.draw("win_panel.svg", panel_svg(172, 40, p, rx=9))
+    # The running total under the banner: its label and value both inside the panel's inner rim.
+    t.draw("win_panel.svg", panel_svg(172, 48, p, rx=9))
     if t.key not in ("skarnel", "velvanta"):
         t.symbols[f"{W}BonusWin"] = {
-            "size": [172, 36],
+            "size": [172, 38],
             "layers": [{"drawing": "win_panel.svg", "y": -2},
-                       txt(None, "FREE GAMES WIN", [10, 2, 152, 11], 9, p["msgSub"], font="condensed-bold"),
-                       txt("win_txt", "", [10, 11, 152, 20], 17, p["gold"], font="sans-bold", shadow="#000000c0", shadowOffset=[1, 1])]}
+                       txt(None, "FREE GAMES WIN", [10, 7, 152, 10], 9, p["msgSub"], font="condensed-bold"),
+                       txt("win_txt", "", [12, 16, 148, 16], 16, p["gold"], font="sans-bold", shadow="#000000c0", shadowOffset=[1, 1])]}
         t.required[f"{W}BonusWin"] = {"parts": ["win_txt"], "texts": ["win_txt"]}
     t.draw("auto.svg", svg(104, 24, f'<rect x="1" y="1" width="102" height="22" rx="11" fill="{darker(p["accent"], 0.5)}" stroke="{p["accent"]}" stroke-width="1.5"/>'))
     t.symbols[f"{W}Auto"] = {
@@ -1319,15 +1324,19 @@ def pay_table(t):
         step = 17 if len(pays) <= 4 else (ch - 12) // len(pays)
         ly = y + 6 + (4 - len(pays)) * 8 if len(pays) < 4 else y + (ch - 6 - step * len(pays)) // 2
         for k, _ in pays:
-            layers.append(txt(None, str(k), [x + 68, ly, 12, step], 12, lo, font="condensed-bold", align="right"))
             name = f"slot_{i}_{k}_txt"
             required.append(name)
-            with_double = t.doubles and i not in (t.wild, t.bonus)
-            layers.append(txt(name, "0", [x + 86, ly, 30 if with_double else 58, step], 13, gold, font="sans-bold", align="left"))
-            if with_double:
+            if t.doubles and i not in (t.wild, t.bonus):
+                # Two right-aligned columns, the pay and the pay with the wild, kept apart so that
+                # four-digit pays never run into each other.
+                layers.append(txt(None, str(k), [x + 63, ly, 10, step], 12, lo, font="condensed-bold", align="right"))
+                layers.append(txt(name, "0", [x + 75, ly, 36, step], 12, gold, font="sans-bold", align="right"))
                 dname = f"slot_{i}_{k}_double_txt"
                 required.append(dname)
-                layers.append(txt(dname, "0", [x + 117, ly, 27, step], 11, dbl, font="condensed-bold", align="left"))
+                layers.append(txt(dname, "0", [x + 114, ly, 28, step], 11, dbl, font="condensed-bold", align="right"))
+            else:
+                layers.append(txt(None, str(k), [x + 68, ly, 12, step], 12, lo, font="condensed-bold", align="right"))
+                layers.append(txt(name, "0", [x + 86, ly, 58, step], 13, gold, font="sans-bold", align="left"))
             ly += step
         if span == 2:
             # The rule takes the room right of the pays, or right of the picture when nothing pays.
@@ -1421,7 +1430,7 @@ def page(t):
         {"name": "red_bonus_message_mc", "symbol": f"{W}BonusBanner", "x": 240, "y": 6, "visible": False},
     ]
     if t.key not in ("skarnel", "velvanta"):
-        layers.append({"name": "win_bonus_message_mc", "symbol": f"{W}BonusWin", "x": 240, "y": 40, "visible": False})
+        layers.append({"name": "win_bonus_message_mc", "symbol": f"{W}BonusWin", "x": 240, "y": 35, "visible": False})
     if t.key != "skarnel":
         layers.append({"name": "main_bonus_message_mc", "symbol": f"{W}BonusMessage", "x": 110, "y": 124, "visible": False})
     layers += [{"name": "gamble_layer_mc", "symbol": f"{W}Layer", "x": 640},
