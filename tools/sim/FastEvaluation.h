@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <utility>
 
 namespace tav::sim {
 
@@ -35,13 +36,6 @@ public:
         for (int a = 0; a < kSymbols; ++a)
             for (int b = 0; b < kSymbols; ++b)
                 for (int c = 0; c < kSymbols; ++c) prefix_[indexOf(a, b, c)] = buildPrefix(a, b, c);
-        for (int line = 0; line < kPayLineCount; ++line) {
-            for (int reel = 0; reel < kReels; ++reel) {
-                const int row = kPayLines[static_cast<std::size_t>(line)][static_cast<std::size_t>(reel)];
-                cells_[static_cast<std::size_t>(line)][static_cast<std::size_t>(reel)] =
-                    static_cast<std::uint8_t>(cellOf(reel, row));
-            }
-        }
     }
 
     // The window's whole pay on the first `lines` pay lines, scatter included, in bets per line.
@@ -51,6 +45,8 @@ public:
         }
         lines = std::clamp(lines, 0, kPayLineCount);
         int total = SlotEvaluation<Title>::scatterPay(Title::scatterCount(w)) * lines;
+        if (lines == kPayLineCount)
+            return total + this->allLines(w, std::make_index_sequence<kPayLineCount>{});
         for (int line = 0; line < lines; ++line) total += linePay(w, line);
         return total;
     }
@@ -58,10 +54,7 @@ public:
     // Whether the window pays nothing on all nine lines without hearts.
     bool paysNothing(const SlotWindow& w) const {
         if (SlotEvaluation<Title>::scatterPay(Title::scatterCount(w)) > 0) return false;
-        for (int line = 0; line < kPayLineCount; ++line) {
-            if (linePay(w, line) > 0) return false;
-        }
-        return true;
+        return !this->anyLinePays(w, std::make_index_sequence<kPayLineCount>{});
     }
 
     // The pay of one line of five symbols.
@@ -127,15 +120,40 @@ private:
         return std::max(best, payAt(run, m, 5));
     }
 
+    // The window cells of each pay line, reel 1 first.
+    static constexpr std::array<std::array<std::size_t, kReels>, kPayLineCount> makeCells() {
+        std::array<std::array<std::size_t, kReels>, kPayLineCount> cells{};
+        for (int line = 0; line < kPayLineCount; ++line)
+            for (int reel = 0; reel < kReels; ++reel)
+                cells[static_cast<std::size_t>(line)][static_cast<std::size_t>(reel)] =
+                    static_cast<std::size_t>(cellOf(
+                        reel, kPayLines[static_cast<std::size_t>(line)][static_cast<std::size_t>(reel)]));
+        return cells;
+    }
+    static constexpr std::array<std::array<std::size_t, kReels>, kPayLineCount> kCells = makeCells();
+
     int linePay(const SlotWindow& w, int line) const {
-        const auto& c = cells_[static_cast<std::size_t>(line)];
+        const auto& c = kCells[static_cast<std::size_t>(line)];
         const Prefix& p = prefix_[indexOf(w[c[0]], w[c[1]], w[c[2]])];
         if (p.run < 0) return p.best;
         return payOf(w[c[0]], w[c[1]], w[c[2]], w[c[3]], w[c[4]]);
     }
+    // The same for a line known at compile time: its cells are constants.
+    template <std::size_t L> int linePayOfLine(const SlotWindow& w) const {
+        constexpr std::array<std::size_t, kReels> c = kCells[L];
+        const Prefix& p = prefix_[indexOf(w[c[0]], w[c[1]], w[c[2]])];
+        if (p.run < 0) return p.best;
+        return payOf(w[c[0]], w[c[1]], w[c[2]], w[c[3]], w[c[4]]);
+    }
+    template <std::size_t... L> int allLines(const SlotWindow& w, std::index_sequence<L...>) const {
+        return (linePayOfLine<L>(w) + ...);
+    }
+    template <std::size_t... L> bool anyLinePays(const SlotWindow& w, std::index_sequence<L...>) const {
+        return ((linePayOfLine<L>(w) > 0) || ...);
+    }
 
-    std::array<Prefix, static_cast<std::size_t>(kSymbols* kSymbols* kSymbols)> prefix_{};
-    std::array<std::array<std::uint8_t, kReels>, kPayLineCount> cells_{};
+    static constexpr std::size_t kPrefixes = static_cast<std::size_t>(kSymbols) * kSymbols * kSymbols;
+    std::array<Prefix, kPrefixes> prefix_{};
 };
 
 } // namespace tav::sim
