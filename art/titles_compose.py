@@ -284,7 +284,7 @@ def pelloro_ship():
             '<path d="M46 18 Q28 34 26 58 L46 58 Z" fill="url(#s)"/>'
             '<path d="M10 64 L90 64 L80 84 Q50 90 20 84 Z" fill="url(#h)"/>'
             '<path d="M48 8 L62 12 L48 16 Z" fill="#ff6f61"/></g>'
-            '<path d="M4 88 Q16 82 28 88 T52 88 T76 88 T100 88" stroke="#2fd3c8" stroke-width="3" fill="none"/>')
+            '<path d="M10 88 Q20 83 30 88 T50 88 T70 88 T90 88" stroke="#2fd3c8" stroke-width="3" fill="none" stroke-linecap="round"/>')
     return svg(100, 100, body, defs)
 
 
@@ -512,8 +512,11 @@ def hollorin_lantern():
 
 def hollorin_bell():
     defs = SHADOW + rad("g", [(0, "#fff4c0"), (0.55, "#f2c14e"), (1, "#9a6a1a")], 0.4, 0.35, 0.7)
-    body = ('<g filter="url(#sh)"><path d="M14 24 Q30 10 50 16 Q70 10 86 24" stroke="#d8283a" stroke-width="7" fill="none" stroke-linecap="round"/>'
+    # The ribbon ends in a bow tied on top of the bell.
+    body = ('<g filter="url(#sh)"><path d="M14 34 Q28 16 50 26 Q72 16 86 34" stroke="#d8283a" stroke-width="6" fill="none" stroke-linecap="round"/>'
             '<circle cx="50" cy="56" r="30" fill="url(#g)" stroke="#fff8e0" stroke-width="1.6"/>'
+            '<path d="M50 25 Q36 10 33 21 Q33 31 50 25 Z M50 25 Q64 10 67 21 Q67 31 50 25 Z" fill="#d8283a" stroke="#ffe0e0" stroke-width="1"/>'
+            '<circle cx="50" cy="25" r="4.5" fill="#b01e2e" stroke="#ffe0e0" stroke-width="1"/>'
             '<path d="M22 52 L78 52" stroke="#9a6a1a" stroke-width="2.5"/>'
             '<path d="M40 68 L60 68" stroke="#3a2a0a" stroke-width="4" stroke-linecap="round"/>'
             '<circle cx="50" cy="76" r="4" fill="#3a2a0a"/></g>'
@@ -523,13 +526,15 @@ def hollorin_bell():
 
 def hollorin_tree():
     defs = SHADOW + lin("t", [(0, "#3aa868"), (1, "#0e4a2a")])
-    body = ('<g filter="url(#sh)" stroke="#f4f8ff" stroke-width="1.3" stroke-linejoin="round">'
+    # Drawn at 94 % so that the star keeps clear of the top of its cell.
+    body = ('<g transform="translate(50 51) scale(0.94) translate(-50 -50)">'
+            '<g filter="url(#sh)" stroke="#f4f8ff" stroke-width="1.3" stroke-linejoin="round">'
             '<rect x="44" y="78" width="12" height="14" fill="#6a3a1a"/>'
             '<path d="M50 8 L70 36 L60 36 L80 60 L66 60 L88 82 L12 82 L34 60 L20 60 L40 36 L30 36 Z" fill="url(#t)"/></g>'
             '<path d="M40 36 Q50 42 60 36 M34 60 Q50 68 66 60 M12 82 Q50 90 88 82" stroke="#ffffff" stroke-width="3" fill="none" stroke-linecap="round"/>' +
             "".join(f'<circle cx="{x}" cy="{y}" r="3" fill="{c}"/>' for x, y, c in
                     [(46, 30, "#ffc861"), (58, 50, "#d8283a"), (40, 54, "#ffc861"), (66, 74, "#ffc861"), (32, 76, "#d8283a"), (52, 70, "#f4f8ff")]) +
-            f'<path d="{star(50, 8, 7, 3)}" fill="#ffd84a" stroke="#fff8e0" stroke-width="0.8"/>')
+            f'<path d="{star(50, 8, 7, 3)}" fill="#ffd84a" stroke="#fff8e0" stroke-width="0.8"/></g>')
     return svg(100, 100, body, defs)
 
 
@@ -1024,7 +1029,9 @@ def small_symbols(t):
         t.symbols[f"{W}BonusWin"] = {
             "size": [172, 38],
             "layers": [{"drawing": "win_panel.svg", "y": -2},
-                       txt(None, "FREE GAMES WIN", [10, 7, 152, 10], 9, p["msgSub"], font="condensed-bold"),
+                       # Pelloro's total reads "WIN " and the amount, so its label does not say WIN again.
+                       txt(None, "FREE GAMES TOTAL" if t.key == "pelloro" else "FREE GAMES WIN", [10, 7, 152, 10], 9, p["msgSub"],
+                           font="condensed-bold"),
                        txt("win_txt", "", [12, 16, 148, 16], 16, p["gold"], font="sans-bold", shadow="#000000c0", shadowOffset=[1, 1])]}
         t.required[f"{W}BonusWin"] = {"parts": ["win_txt"], "texts": ["win_txt"]}
     t.draw("auto.svg", svg(104, 24, f'<rect x="1" y="1" width="102" height="22" rx="11" fill="{darker(p["accent"], 0.5)}" stroke="{p["accent"]}" stroke-width="1.5"/>'))
