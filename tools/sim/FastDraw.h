@@ -32,7 +32,10 @@ public:
     // The column's rows 0, 1, 2 are the three values from the pointer on.
     const std::int8_t* pick(double u) const {
         // u < 1, so its 53 bits fit a signed conversion (the fast one).
-        const auto bits = static_cast<std::uint64_t>(static_cast<std::int64_t>(u * 0x1.0p53));
+        return pickBits(static_cast<std::uint64_t>(static_cast<std::int64_t>(u * 0x1.0p53)));
+    }
+    // The same for the 53 bits of the value as a whole number below 2^53.
+    const std::int8_t* pickBits(std::uint64_t bits) const {
         const std::uint64_t scaled = bits * size_;
         auto i = static_cast<std::uint32_t>(scaled >> 53);
         if (i >= size_) i = size_ - 1;
@@ -91,7 +94,13 @@ public:
     template <class Src> void operator()(Src& src, const DrawArgs& a, SlotWindow& w) {
         const ReelTables& t = tablesFor(a);
         for (int reel = 0; reel < kReels; ++reel) {
-            const std::int8_t* col = t.reels[static_cast<std::size_t>(reel)]->pick(drawUnit(src, a.direct));
+            const ColumnAliasTable& table = *t.reels[static_cast<std::size_t>(reel)];
+            // Sources that hand out the 53 bits of a value (the fast mode's) skip the double.
+            const std::int8_t* col;
+            if constexpr (requires { src.bits53(); })
+                col = table.pickBits(src.bits53());
+            else
+                col = table.pick(drawUnit(src, a.direct));
             const auto c = static_cast<std::size_t>(reel * kRows);
             w[c] = col[0];
             w[c + 1] = col[1];

@@ -21,7 +21,9 @@ public:
         }
     }
 
-    double direct() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
+    double direct() { return static_cast<double>(bits53()) * 0x1.0p-53; }
+    // The 53 bits of the next value, direct() x 2^53.
+    std::uint64_t bits53() { return next() >> 11; }
     double pooled() { return direct(); }
 
 private:
