@@ -788,7 +788,8 @@ def skarnel_sky(night):
         stars = "".join(f'<circle cx="{(i * 89) % 640}" cy="{(i * 37) % 150 + 4}" r="{0.8 + (i % 3) * 0.5:.1f}" fill="#ffffff" opacity="{0.5 + (i % 4) * 0.12:.2f}"/>'
                         for i in range(60))
         body = (f'<rect width="640" height="200" fill="url(#s)"/>{stars}'
-                '<circle cx="436" cy="34" r="17" fill="url(#m)"/><circle cx="444" cy="29" r="15" fill="#0c1436"/>'
+                # The crescent sits low between the banner and the win texts, clear of both.
+                '<path d="M466.96 37.03 A17 17 0 1 0 482.80 62.37 A15 15 0 0 1 466.96 37.03 Z" fill="url(#m)"/>'
                 '<path d="M0 160 Q120 120 240 150 T480 140 T640 150 L640 200 L0 200 Z" fill="#2a1a3a"/>')
     else:
         defs = lin("s", [(0, "#4a1a3a"), (0.5, "#c2552e"), (1, "#f6b84c")]) + rad("sun", [(0, "#fff0b0"), (1, "#ffb040", 0)])
