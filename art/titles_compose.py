@@ -1415,8 +1415,6 @@ def page(t):
         {"name": "lines_win_mc", "symbol": f"{W}ReelsLayer", "x": REELS_X, "y": REELS_Y, "touch": False},
         {"name": "lines_bet_mc", "symbol": f"{W}ReelsLayer", "x": REELS_X, "y": REELS_Y, "touch": False},
     ]
-    if t.key == "velvanta":
-        layers.append({"name": "bonus_animation_mc", "symbol": "VelvantaBonusAnimation", "x": REELS_X, "y": REELS_Y, "touch": False})
     layers += [
         {"drawing": "bar.svg", "y": 392},
         label("CREDITS", b[0][0], 398, b[0][2]),
@@ -1437,6 +1435,9 @@ def page(t):
         txt("win_action_paid_txt", "", [420, 36, 210, 38], 32, gold, font="sans-bold", align="right", shadow="#000000c0", shadowOffset=[1, 2]),
         {"name": "red_bonus_message_mc", "symbol": f"{W}BonusBanner", "x": 240, "y": 6, "visible": False},
     ]
+    if t.key == "velvanta":
+        # The angel flies in from above the page, in front of the header and its banner.
+        layers.append({"name": "bonus_animation_mc", "symbol": "VelvantaBonusAnimation", "x": REELS_X, "y": REELS_Y, "touch": False})
     if t.key not in ("skarnel", "velvanta"):
         layers.append({"name": "win_bonus_message_mc", "symbol": f"{W}BonusWin", "x": 240, "y": 35, "visible": False})
     if t.key != "skarnel":
