@@ -9,6 +9,7 @@
 // evaluation. The tests compare it with the game's evaluation over every line pattern and on
 // millions of drawn windows.
 
+#include "slots/engine/EngineRules.h"
 #include "slots/engine/SlotEvaluation.h"
 #include "slots/engine/SlotWindow.h"
 
@@ -44,7 +45,7 @@ public:
             if (hearts != kNoHearts) return SlotEvaluation<Title>::getWin(w, lines, hearts);
         }
         lines = std::clamp(lines, 0, kPayLineCount);
-        int total = SlotEvaluation<Title>::scatterPay(Title::scatterCount(w)) * lines;
+        int total = SlotEvaluation<Title>::scatterPay(scatterCount(w)) * lines;
         if (lines == kPayLineCount)
             return total + this->allLines(w, std::make_index_sequence<kPayLineCount>{});
         for (int line = 0; line < lines; ++line) total += linePay(w, line);
@@ -53,7 +54,7 @@ public:
 
     // Whether the window pays nothing on all nine lines without hearts.
     bool paysNothing(const SlotWindow& w) const {
-        if (SlotEvaluation<Title>::scatterPay(Title::scatterCount(w)) > 0) return false;
+        if (SlotEvaluation<Title>::scatterPay(scatterCount(w)) > 0) return false;
         return !this->anyLinePays(w, std::make_index_sequence<kPayLineCount>{});
     }
 
@@ -118,6 +119,21 @@ private:
         best = std::max(best, payAt(run, m, 4));
         if (!extend(run, m, e)) return best;
         return std::max(best, payAt(run, m, 5));
+    }
+
+    // The title's bonus count; the engine's count anywhere in the window as one sum of the 15
+    // cells, so that it compiles without a loop.
+    static int scatterCount(const SlotWindow& w) {
+        constexpr bool engineRule =
+            &Title::scatterCount == &EngineRules<Title>::scatterCount && !Title::scatterOnConsecutiveReels;
+        if constexpr (engineRule)
+            return countBonus(w, std::make_index_sequence<kReels * kRows>{});
+        else
+            return Title::scatterCount(w);
+    }
+    template <std::size_t... I> static int countBonus(const SlotWindow& w, std::index_sequence<I...>) {
+        constexpr int bonus = Title::params.bonusSlotIndex;
+        return (static_cast<int>(w[I] == bonus) + ...);
     }
 
     // The window cells of each pay line, reel 1 first.
