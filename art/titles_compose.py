@@ -1295,13 +1295,18 @@ def info_panel(t):
     t.draw("info_panel.svg", panel_svg(640, PANEL_H, t.pal, rx=20, strong=True))
 
 
+# Under the pay table and info pages: the page dimmed down to the bottom bar, so that the reel
+# frame does not show in the gap between the panel and the bar.
+BACKDROP = {"shape": "rect", "width": PAGE_W, "height": 392, "fill": "#000000c8", "touch": False}
+
+
 def pay_table(t):
     """The pay table: one cell per symbol, the wild and the bonus symbol (and the gorrel)
     in wide cells with their rule; "slot_<i>_<k>_txt" for every count that pays, and with
     doubled pays "slot_<i>_<k>_double_txt" beside it for the symbols the wild doubles."""
     W, p = t.word, t.pal
     gold, hi, lo, dbl = p["gold"], p["msgText"], p["msgSub"], p["double"]
-    layers = [{"drawing": "info_panel.svg"},
+    layers = [BACKDROP, {"drawing": "info_panel.svg"},
               txt(None, "PAY TABLE", [20, 12, 600, 30], 24, gold, font="sans-bold", shadow="#000000c0", shadowOffset=[1, 2])]
     if t.doubles:
         layers.append(txt(None, "PAYS PER LINE  ·  WITH WILD", [330, 18, 290, 20], 11, dbl, font="condensed-bold", align="right"))
@@ -1362,7 +1367,7 @@ def info_pages(t):
     pages = p["info"]
     names = [f"{W}Info"] if len(pages) == 1 else [f"{W}Info{k + 1}" for k in range(len(pages))]
     for name, page in zip(names, pages):
-        layers = [{"drawing": "info_panel.svg"},
+        layers = [BACKDROP, {"drawing": "info_panel.svg"},
                   txt(None, page["title"], [20, 12, 600, 30], 24, gold, font="sans-bold", shadow="#000000c0", shadowOffset=[1, 2])]
         # Blocks flow down the page: a heading, then its text (about 80 characters a line).
         y = 52
