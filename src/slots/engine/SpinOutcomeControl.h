@@ -93,50 +93,63 @@ public:
     static SpinOutcome getScrollingGameResult(SpinState& s, const TerminalMoney& m, Src& src, DrawFn&& draw,
                                               NullDrawFn&& nullDraw, EvalFn&& evaluate) {
         const auto& p = Title::params;
-        SpinOutcome o;
-        o.freeSpin = s.freeGamesCounted();
-        const int multi = o.freeSpin ? Title::freeSpinMultiplier() : 1;
+        // The choice is made in locals and the outcome filled once at the end: the draws cannot
+        // see it, so nothing of it is written twice.
+        const bool freeSpin = s.freeGamesCounted();
+        const int multi = freeSpin ? Title::freeSpinMultiplier() : 1;
+        SlotWindow window;
+        Hearts hearts = kNoHearts;
+        bool forcedLoss = false;
+        bool fallback = false;
+        int draws = 0;
+        int windowPay = 0;
 
         // The forced-loss value is taken at every spin, paid or free.
         const double u = drawUnit(src, p.outcomeDirect);
-        if (!o.freeSpin && u < 1.0 - m.percentage / p.nullSpinDivisor) {
-            o.window = nullDraw(src, Title::nullArgs());
-            o.forcedLoss = true;
+        if (!freeSpin && u < 1.0 - m.percentage / p.nullSpinDivisor) {
+            window = nullDraw(src, Title::nullArgs());
+            forcedLoss = true;
         } else {
-            const std::int64_t running = o.freeSpin ? s.paid : 0;
+            const std::int64_t running = freeSpin ? s.paid : 0;
             const DrawArgs args = Title::outcomeArgs(s);
             SlotWindow w;
             Hearts h = kNoHearts;
             bool taken = false;
-            int takenPay = 0;
             for (int i = 0; i <= p.tryLimit; ++i) {
                 draw(src, args, w);
-                ++o.draws;
+                ++draws;
                 if constexpr (Title::hasHearts) {
-                    if (o.freeSpin) h = Draw::genHearts(w, src, p.outcomeDirect);
+                    if (freeSpin) h = Draw::genHearts(w, src, p.outcomeDirect);
                 }
                 const int pay = evaluate(w, s.lines, h);
                 std::int64_t payout =
                     (running + static_cast<std::int64_t>(multi) * s.betPerLine * pay) * m.denomination;
                 if constexpr (Title::hasGorrel) {
-                    if (o.freeSpin && Eval::gorrelCell(w) >= 0) payout *= 2;
+                    if (freeSpin && Eval::gorrelCell(w) >= 0) payout *= 2;
                 }
                 if (payoutFits(payout, m.maxWin)) {
-                    o.window = w;
-                    o.hearts = h;
-                    takenPay = pay;
+                    window = w;
+                    hearts = h;
+                    windowPay = pay;
                     taken = true;
                     break;
                 }
             }
             if (!taken) {
-                o.window = nullDraw(src, Title::fallbackArgs());
-                o.hearts = kNoHearts;
-                o.fallback = true;
+                window = nullDraw(src, Title::fallbackArgs());
+                hearts = kNoHearts;
+                fallback = true;
             }
-            o.windowPay = takenPay;
         }
 
+        SpinOutcome o;
+        o.window = window;
+        o.hearts = hearts;
+        o.windowPay = windowPay;
+        o.freeSpin = freeSpin;
+        o.forcedLoss = forcedLoss;
+        o.fallback = fallback;
+        o.draws = draws;
         s.slots = o.window;
         if constexpr (Title::hasHearts) s.hearts = o.hearts;
         // A losing window (forced loss or fallback) pays 0 on any number of lines.
