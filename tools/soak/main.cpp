@@ -59,6 +59,7 @@ struct Sample {
     std::size_t sounds = 0;
     std::size_t intervals = 0;
     std::size_t timeouts = 0;
+    std::size_t loopEntries = 0; // timers and tasks queued on the loop
 };
 
 struct TitleResult {
@@ -131,8 +132,8 @@ public:
                         std::chrono::duration<double>(std::chrono::steady_clock::now() - clockStart).count();
                     if (res.spins % progress_ == 0)
                         std::cerr << fmt::format(
-                            "{}: {} spins, {:.0f} s, resident {:.0f} KiB, heap {:.0f} KiB\n", res.title,
-                            res.spins, secs, s.rssKiB, s.heapKiB);
+                            "{}: {} spins, {:.0f} s, resident {:.0f} KiB, heap {:.0f} KiB, loop entries {}\n",
+                            res.title, res.spins, secs, s.rssKiB, s.heapKiB, s.loopEntries);
                     if (maxSeconds > 0 && secs > maxSeconds && res.spins > warmup) {
                         res.cutShort = res.spins < spins;
                         break;
@@ -210,6 +211,7 @@ private:
         Sample s;
         s.rssKiB = residentKiB();
         s.heapKiB = heapKiB();
+        s.loopEntries = ctx_.loop().pendingCount();
         s.sounds = SoundManager::registered().size();
         s.intervals = shell().intervalsHolder().intervalNames().size();
         s.timeouts = shell().intervalsHolder().timeoutNames().size();
@@ -307,6 +309,7 @@ int main(int argc, char** argv) {
             "  heap in use KiB: after {} spins {:.0f}, at the end {:.0f}; growth {:+.0f} from spin {}\n"
             "  sound registry: {} after {} spins, {} at the end, at most {}\n"
             "  named timers: {} intervals + {} timeouts after {} spins, {} + {} at the end, at most {}\n"
+            "  loop entries: {} after {} spins, {} at the end\n"
             "  autoplay restarted {} times, free games started {} times, balance topped up {} times\n"
             "  {}\n",
             r.title, r.spins, r.seconds, static_cast<double>(r.spins) / std::max(r.seconds, 1e-9),
@@ -316,8 +319,8 @@ int main(int argc, char** argv) {
             hasSettled ? settle : warmup, r.end.rssKiB - r.start.rssKiB, warmup, hasSettled ? settle : warmup,
             base.heapKiB, r.end.heapKiB, r.end.heapKiB - base.heapKiB, hasSettled ? settle : warmup,
             r.start.sounds, warmup, r.end.sounds, r.soundsMax, r.start.intervals, r.start.timeouts, warmup,
-            r.end.intervals, r.end.timeouts, r.timersMax, r.autoplayRestarts, r.bonusPresses, r.topUps,
-            pass ? "pass" : "FAIL");
+            r.end.intervals, r.end.timeouts, r.timersMax, r.start.loopEntries, warmup, r.end.loopEntries,
+            r.autoplayRestarts, r.bonusPresses, r.topUps, pass ? "pass" : "FAIL");
         std::cout.flush();
     }
     return ok ? 0 : 1;

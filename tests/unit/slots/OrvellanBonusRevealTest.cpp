@@ -22,7 +22,7 @@ namespace {
 constexpr int kBonus = 12;
 
 // A window with bonus symbols at the given cells and plain symbols elsewhere (no reel repeats).
-SlotWindow windowWithBonusAt(std::initializer_list<int> cells) {
+SlotWindow windowWithBonusAt(const std::vector<int>& cells) {
     SlotWindow w{};
     for (int c = 0; c < kCells; ++c) w[static_cast<std::size_t>(c)] = c % kRows + 3 * ((c / kRows) % 2);
     for (int c : cells) w[static_cast<std::size_t>(c)] = kBonus;
@@ -63,7 +63,7 @@ struct RevealFixture : ::testing::Test {
 TEST(OrvellanBonusRevealSounds, BonusSymbolsSoundByStepAndCountBefore) {
     using Sounds = std::map<int, std::string>; // step -> sound
     struct Case {
-        std::initializer_list<int> cells;
+        std::vector<int> cells; // owned: a list member would outlive its array
         Sounds expected;
     };
     const std::vector<Case> cases = {
@@ -86,8 +86,7 @@ TEST(OrvellanBonusRevealSounds, BonusSymbolsSoundByStepAndCountBefore) {
         Sounds actual;
         for (int p = 0; p < OrvellanBonusReveal::kSteps; ++p)
             if (!got[static_cast<std::size_t>(p)].empty()) actual[p] = got[static_cast<std::size_t>(p)];
-        EXPECT_EQ(actual, c.expected)
-            << "bonus cells " << ::testing::PrintToString(std::vector<int>(c.cells));
+        EXPECT_EQ(actual, c.expected) << "bonus cells " << ::testing::PrintToString(c.cells);
     }
 }
 
