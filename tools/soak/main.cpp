@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -179,6 +180,7 @@ public:
         res.creditsEnd = shell().terminal().credits();
         res.virtualMs = ctx_.loop().nowMs() - loopStart;
         res.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - clockStart).count();
+        if (exitAtEnd_) std::exit(0); // everything still held shows as not freed to a heap profiler
         ctx_.shutdown();
         return res;
     }
@@ -191,6 +193,7 @@ private:
 public:
     std::int64_t settle_ = 10000;
     std::int64_t progress_ = 100000;
+    bool exitAtEnd_ = false;
 
 private:
     GameClient& shell() {
@@ -236,6 +239,11 @@ int main(int argc, char** argv) {
     std::string scratchDir;
     std::int64_t settle = 10000;
     std::int64_t progress = 100000;
+    bool exitAtEnd = false;
+    cli.add_flag(
+        "--exit-at-end", exitAtEnd,
+        "ends the process right after the last spin, without freeing anything (for a heap profiler's "
+        "list of what was still held)");
     cli.add_option("--title", title, "a title name or id, or all");
     cli.add_option("--spins", spins, "spins per title")->check(CLI::PositiveNumber);
     cli.add_option("--warmup", warmup, "spins before the start sample")->check(CLI::PositiveNumber);
@@ -284,6 +292,7 @@ int main(int argc, char** argv) {
             Soak soak(scratch / std::to_string(id), seed);
             soak.settle_ = settle;
             soak.progress_ = progress;
+            soak.exitAtEnd_ = exitAtEnd;
             r = soak.run(id, spins, warmup, maxSeconds);
         } catch (const std::exception& e) {
             std::cerr << "title " << id << ": " << e.what() << "\n";
