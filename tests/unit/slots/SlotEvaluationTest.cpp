@@ -71,7 +71,7 @@ TEST(SlotLineWin, SkarnelAndVelvantaWildsDoNotDouble) {
 }
 
 // Windows in which reels 0 and 1 share no symbol and hold no wild: no line pays.
-constexpr std::array<int, 3> kA{0, 1, 2}, kB{3, 4, 5}, kC{6, 7, 8};
+constexpr std::array<int, 3> kA{0, 1, 2}, kB{3, 4, 5};
 
 TEST(SlotWin, ScatterAndLinesOverTheWholeWindow) {
     struct Case {
