@@ -52,7 +52,7 @@ std::optional<HttpResponse> fetch(HttpClient& http, VirtualLoop& loop, const std
 
 // The real tavrenne-timeserver on a free loopback port, stopped at the end.
 class TimeServerProcess {
-  public:
+public:
     explicit TimeServerProcess(long long offset) : port_(freePort()) {
         const std::string portText = std::to_string(port_), offsetText = std::to_string(offset);
         const char* argv[] = {TAVRENNE_TIMESERVER_BIN, "--port", portText.c_str(), "--offset",
@@ -81,7 +81,7 @@ class TimeServerProcess {
     }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
 
-  private:
+private:
     int port_;
     pid_t pid_ = 0;
 };
@@ -123,7 +123,7 @@ TEST(CurlHttp, ServerClockSynchronisesWithTheRealTimeServer) {
 
 // A local server with the answers a time server should not give.
 class OddServer {
-  public:
+public:
     OddServer() {
         server_.Get("/ok", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("1700000000\n", "text/plain");
@@ -139,13 +139,14 @@ class OddServer {
         });
         server_.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
             std::unique_lock lock(mutex_);
+            slowArrived_ = true;
+            cv_.notify_all();
             cv_.wait_for(lock, std::chrono::seconds(5), [&] { return released_; });
             res.set_content("late", "text/plain");
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~OddServer() {
         release();
@@ -157,17 +158,23 @@ class OddServer {
         released_ = true;
         cv_.notify_all();
     }
+    // Waits (at most five seconds) until the "/slow" request has reached the server.
+    bool waitForSlowRequest() {
+        std::unique_lock lock(mutex_);
+        return cv_.wait_for(lock, std::chrono::seconds(5), [&] { return slowArrived_; });
+    }
     std::string url(const std::string& path) const {
         return "http://127.0.0.1:" + std::to_string(port_) + path;
     }
 
-  private:
+private:
     httplib::Server server_;
     int port_ = 0;
     std::thread thread_;
     std::mutex mutex_;
     std::condition_variable cv_;
     bool released_ = false;
+    bool slowArrived_ = false;
 };
 
 TEST(CurlHttp, AnswersAndFailures) {
@@ -214,7 +221,7 @@ TEST(CurlHttp, DestroyingTheClientAbortsATransferUnderWayWithoutCompletingIt) {
         CurlHttpClient http(loop);
         http.get(server.url("/slow"), [&](const HttpResponse&) { completed = true; });
         http.get(server.url("/ok"), [&](const HttpResponse&) { completed = true; });
-        std::this_thread::sleep_for(std::chrono::milliseconds(50)); // let the first transfer start
+        ASSERT_TRUE(server.waitForSlowRequest()); // the first transfer is under way
     }
     server.release();
     loop.runUntilIdle(); // returns only when the client has ended its announced work
