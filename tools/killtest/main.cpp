@@ -11,14 +11,16 @@
 //    no credit made or lost by the kill; and the restarted game reads exactly that
 //    record back (its credits and bank).
 // Workloads: "orvellan" opens Orvellan and plays autoplay (a bonus notification now
-// and then keeps the credits up); what the run was about to save comes from a
-// replay of the same seeded script on a copy of the folder as it was before the
-// run, since the headless game is deterministic. "notify" sends bonus
+// and then keeps the credits up); "rooms" plays the cards bonus on bronze tickets,
+// takes some of its wins into the gamble room, and goes All-In from the lobby now
+// and then. For both, what the run was about to save comes from a replay of the
+// same seeded script on a copy of the folder as it was before the run, since the
+// headless game is deterministic. "notify" sends bonus
 // notifications of random amounts and plain saves; the records they give follow
 // from the money rules (chips x 10 to the credits alone). Some kills fall inside
 // the start-up, before the game is up.
 //
-//   tavrenne-killtest --kills 200 --seed 1 --data /tmp/killtest [--workload orvellan|notify]
+//   tavrenne-killtest --kills 200 --seed 1 --data /tmp/killtest [--workload orvellan|rooms|notify]
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
@@ -215,6 +217,39 @@ void copyStore(const fs::path& from, const fs::path& to) {
         if (fs::exists(from / name)) fs::copy_file(from / name, to / name);
 }
 
+// The rooms workload, from the lobby: a bronze ticket of the cards bonus on a random card,
+// its win collected or taken into the gamble room for a few picks; back in the lobby, now
+// and then an All-In with a pick or two. Each command names the page it is meant for, so a
+// lost pick that has already left the room does not send its collect to the lobby.
+template <class Uniform> std::string roomsScript(Uniform& uniform) {
+    static constexpr int kCardControls[16] = {3, 13, 11, 1, 4, 14, 19, 9, 5, 15, 18, 8, 6, 16, 17, 7};
+    static constexpr int kPickControls[6] = {2, 6, 0, 1, 9, 8}; // red, black, then the four suits
+    auto on = [](const char* page, int control) {
+        return std::string("on-page ") + page + " ctrl " + std::to_string(control) + "\n";
+    };
+    auto pick = [&] { return on("GambleBonus", kPickControls[uniform(0, 5)]) + "advance 1100\n"; };
+    std::string body = "tickets 200 0 0\n";
+    for (int i = 0; i < 60; ++i) {
+        body += on("GameSelectorMc", 1) + on("CardsBonus", 4) + "advance 2200\n";
+        body += on("CardsBonus", kCardControls[uniform(0, 15)]) + "advance 2600\n";
+        if (uniform(0, 1) == 0) {
+            body += on("CardsBonus", 7) + "advance 6000\n";
+        } else {
+            body += on("CardsBonus", 8) + "advance 100\n";
+            for (int p = uniform(1, 3); p > 0; --p) body += pick();
+            body += on("GambleBonus", 7) + "advance 8000\n";
+        }
+        body += on("CardsBonus", 0) + "advance 100\n";
+        if (uniform(0, 3) == 0) {
+            body += on("GameSelectorMc", 4) + "advance 6000\n" + pick();
+            if (uniform(0, 1) == 0) body += pick();
+            body += on("GambleBonus", 7) + "advance 8000\n";
+        }
+        if (uniform(0, 4) == 0) body += "notify " + std::to_string(uniform(50, 150)) + "\n";
+    }
+    return body;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -232,8 +267,9 @@ int main(int argc, char** argv) {
     cli.add_option("--scenario", driverBin, "the tavrenne-scenario program");
     cli.add_option(
         "--workload", workload,
-        "orvellan (autoplay on Orvellan with bonus notifications), notify (bonus notifications and "
-        "plain saves) or auto (orvellan when the driver can open a title)");
+        "orvellan (autoplay on Orvellan with bonus notifications), rooms (cards bonus, gamble room "
+        "and All-In), notify (bonus notifications and plain saves) or auto (orvellan when the driver "
+        "can open a title)");
     cli.add_option("--max-seconds", maxSeconds, "the run's time bound (default 900)");
     cli.add_option("--max-delay-ms", maxDelayMs, "latest kill instant after the game is up (default 150)");
     CLI11_PARSE(cli, argc, argv);
@@ -253,7 +289,12 @@ int main(int argc, char** argv) {
         for (const auto& l : lines)
             if (l.rfind("open-title", 0) == 0) workload = "orvellan";
     }
-    const bool autoplay = workload == "orvellan";
+    if (workload != "orvellan" && workload != "rooms" && workload != "notify") {
+        std::fprintf(stderr, "unknown workload \"%s\" (orvellan, rooms, notify or auto)\n", workload.c_str());
+        return 2;
+    }
+    // The scripted workloads: what a run was about to save comes from its replay.
+    const bool replayed = workload != "notify";
 
     std::mt19937_64 rng(seed);
     auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -301,12 +342,14 @@ int main(int argc, char** argv) {
         // 2. The script of this run: the same one serves the killed run and its replay.
         std::vector<std::string> expected; // notify workload: the record after each command
         std::string body;
-        if (autoplay) {
+        if (workload == "orvellan") {
             // Autoplay on Orvellan; a bonus now and then keeps it going.
             body = "open-title Orvellan\nctrl 17\n";
             for (int i = 0; i < 300; ++i)
                 body += "notify " + std::to_string(uniform(50, 150)) + "\nadvance " +
                         std::to_string(uniform(2000, 12000)) + "\n";
+        } else if (workload == "rooms") {
+            body = roomsScript(uniform);
         } else {
             std::int64_t c = credits;
             for (int i = 0; i < 4000; ++i) {
@@ -324,7 +367,7 @@ int main(int argc, char** argv) {
             return "data-dir " + dir.string() + "\nprint-saves on\nseed " + std::to_string(k) +
                    "\nstart\nstate\n";
         };
-        if (autoplay) copyStore(data, work / "before");
+        if (replayed) copyStore(data, work / "before");
 
         // 3. Start the game on the folder.
         Driver driver(driverBin, work / "scratch");
@@ -379,7 +422,7 @@ int main(int argc, char** argv) {
 
         // 5. What the run was about to save: from the model, or from a replay of the same
         //    script on a copy of the folder as it was (the game is deterministic).
-        if (autoplay) {
+        if (replayed) {
             const fs::path replayData = work / "replay";
             copyStore(work / "before", replayData);
             Driver replay(driverBin, work / "scratch-replay");

@@ -9,6 +9,7 @@
 // part "#N" picks the child at depth N (0 = bottom) among those present on the
 // current frame: page.buttons_frame_mc.#0, button7.status_mc, shell.screen_mc.
 #include "scenario/ScenarioContext.h"
+#include "scenario/ScenarioRunner.h"
 
 #include "app/GameClient.h"
 #include "display/Stage.h"
@@ -190,6 +191,19 @@ void registerShell(Registry& r) {
                  [](Context& ctx, const Args& a) {
                      shellOf(ctx, a).inputInterface().ctrlInput(static_cast<int>(a.integer(0, "K")));
                      ctx.settle();
+                 });
+    r.addCommand("on-page", "on-page NAME COMMAND...",
+                 "runs COMMAND (one command with its arguments) only while the current page is NAME "
+                 "(GameSelectorMc, CardsBonus, GambleBonus, OrvellanGame, ...); otherwise nothing",
+                 [](Context& ctx, const Args& a) {
+                     const std::string& name = a.word(0, "NAME");
+                     const auto start = a.rest.find_first_not_of(" \t", name.size());
+                     if (start == std::string::npos)
+                         throw ScriptError("on-page: no command after the page name");
+                     const std::string command = a.rest.substr(start);
+                     if (command.rfind("on-page", 0) == 0) throw ScriptError("on-page: cannot nest on-page");
+                     const Page* page = shellOf(ctx, a).pageLoader().current();
+                     if (page && page->pageName() == name) ScenarioRunner(ctx).runLine(command);
                  });
     r.addCommand(
         "expect-pic", "expect-pic PATH PROPERTY VALUE",
