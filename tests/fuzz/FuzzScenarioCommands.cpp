@@ -30,6 +30,13 @@ bool allowed(const std::string& line) {
     std::istringstream in(line);
     std::string command;
     in >> command;
+    if (command == "on-page") {
+        // Judged by the command it runs: what follows the page name.
+        std::string page, rest;
+        in >> page;
+        std::getline(in, rest);
+        return allowed(rest);
+    }
     if (outside.count(command)) return false;
     std::string first, second;
     in >> first >> second;
