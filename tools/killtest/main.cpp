@@ -167,6 +167,21 @@ public:
         ::waitpid(pid_, &status, 0);
         pid_ = 0;
     }
+    // How the process ended once its output has ended (waiting at most two seconds).
+    std::string howItEnded() {
+        if (pid_ <= 0) return "it was killed";
+        int status = 0;
+        for (int i = 0; i < 200; ++i) {
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = 0;
+                if (WIFEXITED(status)) return "it exited with code " + std::to_string(WEXITSTATUS(status));
+                if (WIFSIGNALED(status)) return "it died of signal " + std::to_string(WTERMSIG(status));
+                return "it ended";
+            }
+            ::poll(nullptr, 0, 10);
+        }
+        return "it is still running";
+    }
     // Everything that reached the pipe before the kill (waiting at most two seconds).
     void drain() {
         const auto until = Clock::now() + std::chrono::seconds(2);
@@ -391,10 +406,11 @@ int main(int argc, char** argv) {
                 if (!line.empty() && line[0] == '{') state = nlohmann::json::parse(line, nullptr, false);
         }
         if (!state || state->is_discarded() || !state->contains("credits")) {
+            const std::string how = driver.howItEnded();
             std::ifstream err(work / "driver.err");
             std::stringstream text;
             text << err.rdbuf();
-            fail(k, "the restarted game did not come up: " + text.str());
+            fail(k, "the restarted game did not come up (" + how + "): " + text.str());
             break;
         }
         const nlohmann::json expectedSaved = stored ? nlohmann::json(*stored) : nlohmann::json(nullptr);
