@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <optional>
 
 namespace tav::scenario {
 
@@ -51,6 +52,13 @@ Context::~Context() {
 }
 
 void Context::makePlatform(std::int64_t startUnixMs) {
+    // The time server is outside the device: a restart finds it answering as before.
+    std::optional<HttpResponse> standing;
+    std::int64_t delayMs = 0;
+    if (scripted_) {
+        standing = scripted_->standingAnswer();
+        delayMs = scripted_->delayMs();
+    }
     // Users of the old loop go first.
     http_.reset();
     scripted_ = nullptr;
@@ -61,6 +69,10 @@ void Context::makePlatform(std::int64_t startUnixMs) {
     audio_ = std::make_unique<SilentAudio>(loop_.get());
     if (timeServerUrl.empty()) {
         useScriptedTimeServer();
+        if (standing) {
+            scripted_->setStandingAnswer(std::move(*standing));
+            scripted_->setDelayMs(delayMs);
+        }
     } else {
         useRealTimeServer(timeServerUrl);
     }

@@ -10,12 +10,13 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tav {
 
 class ScriptedHttpClient final : public HttpClient {
-  public:
+public:
     struct Request {
         std::string url;
         std::int64_t atMs = 0;
@@ -35,6 +36,10 @@ class ScriptedHttpClient final : public HttpClient {
     void queueFailure(std::string text, long code);
     // Milliseconds of loop time between a request and its completion (0: the next turn).
     void setDelayMs(std::int64_t ms) { delayMs_ = ms < 0 ? 0 : ms; }
+    std::int64_t delayMs() const { return delayMs_; }
+    // The standing answer as a response, to hand over to another client.
+    const HttpResponse& standingAnswer() const { return standing_; }
+    void setStandingAnswer(HttpResponse response) { standing_ = std::move(response); }
 
     const std::vector<Request>& requests() const { return requests_; }
     void clearRequests() { requests_.clear(); }
@@ -42,7 +47,7 @@ class ScriptedHttpClient final : public HttpClient {
     static HttpResponse bodyResponse(std::string body);
     static HttpResponse failureResponse(std::string text, long code);
 
-  private:
+private:
     EventLoop& loop_;
     HttpResponse standing_;
     std::deque<HttpResponse> queued_;
