@@ -144,7 +144,9 @@ void registerSlots(Registry& r) {
         nlohmann::json sounds = nlohmann::json::array();
         for (const auto& e : SoundManager::registered()) sounds.push_back(e.name);
         s["soundNames"] = sounds;
-        s["riggedWindows"] = RiggedWindows::pending(2);
+        std::size_t windows = 0; // queued for any title
+        for (int gameId : slotGameIds()) windows += RiggedWindows::pending(gameId);
+        s["riggedWindows"] = windows;
         s["riggedPool"] = rigged().pendingPool();
         s["riggedDirect"] = rigged().pendingDirect();
     });
