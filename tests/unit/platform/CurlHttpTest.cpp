@@ -146,7 +146,10 @@ public:
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // The listening thread is a real one: poll for it, for at most about five seconds (a server
+        // that never comes up fails the test's requests, which name the cause).
+        for (int attempt = 0; attempt < 5000 && !server_.is_running(); ++attempt)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~OddServer() {
         release();
