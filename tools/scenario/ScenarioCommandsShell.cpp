@@ -158,6 +158,17 @@ void takeShot(Context& ctx, const Shot& shot) {
         throw ScriptError("screenshot: could not write " + shot.file.string());
 }
 
+// Control button I (word 0) held MS ms (word 1) on the virtual clock, then let go by `end`.
+template <class End> void hold(Context& ctx, const Args& a, End end) {
+    Picture* b = button(ctx, a);
+    const std::int64_t ms = a.integer(1, "MS");
+    Stage::instance().pressPicture(b);
+    ctx.settle();
+    ctx.loop().advance(ms);
+    end(b);
+    ctx.settle();
+}
+
 void registerShell(Registry& r) {
     r.addCommand("tap", "tap PATH", "a tap (press and release) on a picture: page.X, btn.I or shell.X",
                  [](Context& ctx, const Args& a) {
@@ -167,24 +178,12 @@ void registerShell(Registry& r) {
     r.addCommand("press", "press I MS",
                  "control button I is held MS ms of wall-clock time, then released on it",
                  [](Context& ctx, const Args& a) {
-                     Picture* b = button(ctx, a);
-                     const std::int64_t ms = a.integer(1, "MS");
-                     Stage::instance().pressPicture(b);
-                     ctx.settle();
-                     ctx.loop().advance(ms);
-                     Stage::instance().releasePicture(b);
-                     ctx.settle();
+                     hold(ctx, a, [](Picture* b) { Stage::instance().releasePicture(b); });
                  });
     r.addCommand("press-leave", "press-leave I MS",
                  "control button I is held MS ms, then the finger slides off it and is lifted elsewhere",
                  [](Context& ctx, const Args& a) {
-                     Picture* b = button(ctx, a);
-                     const std::int64_t ms = a.integer(1, "MS");
-                     Stage::instance().pressPicture(b);
-                     ctx.settle();
-                     ctx.loop().advance(ms);
-                     Stage::instance().leavePicture(b);
-                     ctx.settle();
+                     hold(ctx, a, [](Picture* b) { Stage::instance().leavePicture(b); });
                  });
     r.addCommand("ctrl", "ctrl K",
                  "control index K through the control input (as a page's on-screen control)",
