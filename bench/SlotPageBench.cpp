@@ -19,7 +19,7 @@
 #include "platform/headless/SilentAudio.h"
 #include "platform/headless/VirtualLoop.h"
 #include "platform/sdl/SdlStageRenderer.h"
-#include "slots/engine/SlotGame.h"
+#include "slots/engine/page/SlotGame.h"
 #include "state/Common.h"
 #include "ui/SoundManager.h"
 

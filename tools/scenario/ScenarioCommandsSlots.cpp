@@ -14,7 +14,7 @@
 #include "RiggedWindows.h"
 
 #include "app/GameClient.h"
-#include "slots/engine/SlotGame.h"
+#include "slots/engine/page/SlotGame.h"
 #include "slots/engine/TitleRegistry.h"
 #include "state/Common.h"
 #include "ui/PageLoader.h"

@@ -12,7 +12,7 @@
 #include "scenario/ScenarioRunner.h"
 
 #include "app/GameClient.h"
-#include "slots/engine/SlotGame.h"
+#include "slots/engine/page/SlotGame.h"
 #include "slots/engine/TitleMath.h"
 #include "slots/engine/TitleRegistry.h"
 #include "ui/InputInterface.h"

@@ -3,7 +3,7 @@
 #include "display/ArtLibrary.h"
 #include "display/Stage.h"
 #include "platform/sdl/Screenshot.h"
-#include "slots/engine/ReelsView.h"
+#include "slots/engine/page/ReelsView.h"
 #include "slots/titles/orvellan/OrvellanBonusReveal.h"
 #include "slots/titles/orvellan/OrvellanSlot.h"
 #include "ui/IntervalsHolder.h"

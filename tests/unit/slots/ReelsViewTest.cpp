@@ -4,7 +4,7 @@
 #include "../display/DisplayTestEnv.h"
 #include "SlotPageTestEnv.h"
 
-#include "slots/engine/ReelsView.h"
+#include "slots/engine/page/ReelsView.h"
 #include "slots/titles/orvellan/OrvellanSlot.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "RiggedRandomSources.h"
 #include "RiggedWindows.h"
 
-#include "slots/engine/SlotGame.h"
+#include "slots/engine/page/SlotGame.h"
 #include "slots/titles/orvellan/OrvellanBonusReveal.h"
 #include "slots/titles/orvellan/OrvellanGame.h"
 #include "state/Common.h"

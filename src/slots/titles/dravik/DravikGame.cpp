@@ -1,6 +1,6 @@
 #include "slots/titles/dravik/DravikGame.h"
 
-#include "slots/engine/SlotGameParts.h"
+#include "slots/engine/page/SlotGameParts.h"
 #include "state/GameProperties.h"
 
 namespace tav {

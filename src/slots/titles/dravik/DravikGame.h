@@ -4,7 +4,7 @@
 // with no looping sound of its own over the series; an award inside a series has its
 // own sound and a shorter wait; and its pay table shows no doubled values.
 
-#include "slots/engine/SlotGame.h"
+#include "slots/engine/page/SlotGame.h"
 
 namespace tav {
 

@@ -4,7 +4,7 @@
 // plays on from spin to spin: a free spin sweeps away only the one-shot sounds. A paid
 // stake puts a fixed 0.95 of itself into the bank (the title's table).
 
-#include "slots/engine/SlotGame.h"
+#include "slots/engine/page/SlotGame.h"
 
 namespace tav {
 

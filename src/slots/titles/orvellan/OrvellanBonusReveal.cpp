@@ -1,7 +1,7 @@
 #include "slots/titles/orvellan/OrvellanBonusReveal.h"
 
 #include "display/ArtLibrary.h"
-#include "slots/engine/ReelsView.h"
+#include "slots/engine/page/ReelsView.h"
 #include "ui/IntervalsHolder.h"
 #include "ui/SoundManager.h"
 

@@ -3,7 +3,7 @@
 // and messages. Its free spins are shown by the bonus reveal: the reels stand
 // still while masks over the 15 cells open in a diagonal sweep.
 
-#include "slots/engine/SlotGame.h"
+#include "slots/engine/page/SlotGame.h"
 
 #include <memory>
 

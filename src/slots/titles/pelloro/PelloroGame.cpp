@@ -1,6 +1,6 @@
 #include "slots/titles/pelloro/PelloroGame.h"
 
-#include "slots/engine/ReelsView.h"
+#include "slots/engine/page/ReelsView.h"
 #include "state/GameProperties.h"
 #include "ui/SoundManager.h"
 

@@ -6,7 +6,7 @@
 // The award and closing messages are animations of main_bonus_message_mc; the closing
 // one's texts are written again on every frame of it, wherever they appear.
 
-#include "slots/engine/SlotGame.h"
+#include "slots/engine/page/SlotGame.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 // total in free spins; free spins are ordinary reel spins under their own reel sound,
 // and background_mc's sky turns to night while free games are won and under way.
 
-#include "slots/engine/SlotGame.h"
+#include "slots/engine/page/SlotGame.h"
 
 namespace tav {
 

@@ -5,7 +5,7 @@
 // bonus_animation_mc, reel 4 first, after the reels stop and before the win presentation,
 // and each heart's cell then shows the wild.
 
-#include "slots/engine/SlotGame.h"
+#include "slots/engine/page/SlotGame.h"
 
 #include <array>
 

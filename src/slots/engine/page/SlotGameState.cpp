@@ -1,7 +1,7 @@
 // SlotGame: the state the scenario driver shows.
-#include "slots/engine/SlotGame.h"
+#include "slots/engine/page/SlotGame.h"
 
-#include "slots/engine/SlotGameParts.h"
+#include "slots/engine/page/SlotGameParts.h"
 
 #include "app/GameClient.h"
 #include "display/ArtLibrary.h"

@@ -1,4 +1,4 @@
-#include "slots/engine/ReelsView.h"
+#include "slots/engine/page/ReelsView.h"
 
 #include "display/ArtLibrary.h"
 

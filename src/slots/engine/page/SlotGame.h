@@ -15,7 +15,7 @@
 // All timers are named timers of the shell and all blocks named blocks, their
 // names beginning with the title word ("OrvellanTakeWin", "OrvellanScrolling").
 
-#include "slots/engine/ReelsView.h"
+#include "slots/engine/page/ReelsView.h"
 #include "slots/engine/SpinOutcome.h"
 #include "slots/engine/SpinState.h"
 #include "slots/engine/TerminalMoney.h"
