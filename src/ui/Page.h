@@ -13,6 +13,7 @@
 // which turns them into no-ops once the page is gone.
 
 #include "display/Picture.h"
+#include "platform/LifetimeGuard.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -45,18 +46,12 @@ public:
     virtual void writeState(nlohmann::json& out) const;
 
     // A callback that does nothing once this page has been destroyed.
-    template <class F>
-    auto guard(F f) const {
-        return [alive = std::weak_ptr<const bool>(alive_), f = std::move(f)](auto&&... args) {
-            if (alive.expired()) return;
-            f(std::forward<decltype(args)>(args)...);
-        };
-    }
+    template <class F> auto guard(F f) const { return lifetime_.wrap(std::move(f)); }
 
 private:
     GameClient* holder_;
     PicturePtr view_;
-    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+    LifetimeGuard lifetime_;
 };
 
 using PagePtr = std::shared_ptr<Page>;

@@ -23,16 +23,9 @@ OrvellanBonusReveal::OrvellanBonusReveal(IntervalsHolder& timers, const TitlePar
       timers_(&timers), slotWidth_(params.slotWidth), slotHeight_(params.slotHeight),
       slotDeltaX_(params.slotDeltaX), word_(params.titleWord), maskSymbol_(std::move(maskSymbol)) {}
 
-// Timers still queued in the holder find the token gone and do nothing; the page host
+// Timers still queued in the holder find the guard gone and do nothing; the page host
 // clears them with the page. The masks leave with the layer that holds them.
 OrvellanBonusReveal::~OrvellanBonusReveal() = default;
-
-template <class F> std::function<void()> OrvellanBonusReveal::guarded(F f) const {
-    return [alive = std::weak_ptr<int>(token_), f = std::move(f)] {
-        if (alive.expired()) return;
-        f();
-    };
-}
 
 std::array<std::string, OrvellanBonusReveal::kSteps>
 OrvellanBonusReveal::revealSounds(const SlotWindow& window, int bonusSymbol, const std::string& soundPrefix) {
@@ -70,7 +63,7 @@ void OrvellanBonusReveal::start(const SlotWindow& window, ReelsView& reels, cons
     if (running_) {
         // a reveal still under way loses its timers; its masks stay for this one
         stopTimers();
-        token_ = std::make_shared<int>(0);
+        lifetime_.renew();
     }
     sounds_ = revealSounds(window, bonusSymbol);
 
@@ -89,7 +82,7 @@ void OrvellanBonusReveal::start(const SlotWindow& window, ReelsView& reels, cons
     onDone_ = std::move(onDone);
     step_ = 0;
     running_ = true;
-    timers_->addInterval(stepTimerName(), bonusSpinEndInterval, guarded([this] { endBonusSpin(); }));
+    timers_->addInterval(stepTimerName(), bonusSpinEndInterval, lifetime_.wrap([this] { endBonusSpin(); }));
 }
 
 void OrvellanBonusReveal::endBonusSpin() {
@@ -97,12 +90,12 @@ void OrvellanBonusReveal::endBonusSpin() {
     if (p >= kSteps) return;
     const std::string& sound = sounds_[static_cast<std::size_t>(p)];
     if (!sound.empty())
-        timers_->addTimeout(soundTimerName(p), bonusSpinSoundInterval, guarded([this, sound] {
+        timers_->addTimeout(soundTimerName(p), bonusSpinSoundInterval, lifetime_.wrap([this, sound] {
                                 if (playSound) playSound(sound);
                             }));
     if (Picture* m = mask(bonusSpinOrder[static_cast<std::size_t>(p)])) m->gotoAndPlay("f1");
     const int hideAfter = bonusSpinMaskHideInterval + (endsDiagonal(p) ? bonusSpinDeltaInterval : 0);
-    timers_->addTimeout(hideTimerName(p), hideAfter, guarded([this, p] { hideMask(p); }));
+    timers_->addTimeout(hideTimerName(p), hideAfter, lifetime_.wrap([this, p] { hideMask(p); }));
     ++step_;
     if (p == kSteps - 1) timers_->removeInterval(stepTimerName());
 }
@@ -116,7 +109,7 @@ void OrvellanBonusReveal::hideMask(int step) {
     }
     placed_[cell] = false;
     if (step == kSteps - 1)
-        timers_->addTimeout(stopTimerName(), bonusSpinEndInterval, guarded([this] { finish(); }));
+        timers_->addTimeout(stopTimerName(), bonusSpinEndInterval, lifetime_.wrap([this] { finish(); }));
 }
 
 void OrvellanBonusReveal::finish() {
@@ -129,7 +122,7 @@ void OrvellanBonusReveal::finish() {
 
 void OrvellanBonusReveal::cancel() {
     stopTimers();
-    token_ = std::make_shared<int>(0);
+    lifetime_.renew();
     running_ = false;
     onDone_ = nullptr;
     removeMasks();

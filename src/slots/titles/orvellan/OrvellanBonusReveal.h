@@ -26,6 +26,7 @@
 // Pure timing on the event loop: no random draw, no clock of its own.
 
 #include "display/Picture.h"
+#include "platform/LifetimeGuard.h"
 #include "slots/engine/SlotWindow.h"
 #include "slots/engine/TitleParams.h"
 #include "slots/titles/orvellan/OrvellanSlot.h"
@@ -107,8 +108,6 @@ private:
     void finish();
     void removeMasks();
     void stopTimers();
-    // Wraps a timer callback so that it does nothing once the reveal was cancelled or destroyed.
-    template <class F> std::function<void()> guarded(F f) const;
 
     IntervalsHolder* timers_;
     int slotWidth_;
@@ -123,8 +122,8 @@ private:
     std::function<void()> onDone_;
     int step_ = 0;
     bool running_ = false;
-    // Replaced on every start and cancel: callbacks of an earlier reveal find their token expired.
-    std::shared_ptr<int> token_ = std::make_shared<int>(0);
+    // Renewed on every restart and cancel: timer callbacks of an earlier reveal do nothing.
+    LifetimeGuard lifetime_;
 };
 
 } // namespace tav
