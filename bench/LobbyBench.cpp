@@ -10,7 +10,7 @@
 #include "app/GameClient.h"
 #include "app/PageFactory.h"
 #include "app/PropertiesHolder.h"
-#include "app/SyncTimer.h"
+#include "app/clock/SyncTimer.h"
 #include "app/TavrenneAndroid.h"
 #include "display/ArtLibrary.h"
 #include "display/Stage.h"

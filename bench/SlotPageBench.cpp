@@ -6,7 +6,7 @@
 
 #include "app/GameClient.h"
 #include "app/PageFactory.h"
-#include "app/SyncTimer.h"
+#include "app/clock/SyncTimer.h"
 #include "display/ArtLibrary.h"
 #include "display/Renderer.h"
 #include "display/Stage.h"

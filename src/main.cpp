@@ -3,7 +3,7 @@
 // and runs it until the window is closed.
 #include "app/GameClient.h"
 #include "app/PropertiesHolder.h"
-#include "app/SyncTimer.h"
+#include "app/clock/SyncTimer.h"
 #include "app/TavrenneAndroid.h"
 #include "display/ArtLibrary.h"
 #include "display/Stage.h"

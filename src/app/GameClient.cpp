@@ -1,7 +1,7 @@
 #include "app/GameClient.h"
 
 #include "app/PageFactory.h"
-#include "app/SyncTimer.h"
+#include "app/clock/SyncTimer.h"
 #include "display/ArtLibrary.h"
 #include "lobby/GameSelectorMc.h"
 #include "platform/Screen.h"

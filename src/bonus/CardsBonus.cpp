@@ -1,7 +1,7 @@
 #include "bonus/CardsBonus.h"
 
 #include "app/GameClient.h"
-#include "app/SyncTimer.h"
+#include "app/clock/SyncTimer.h"
 #include "bonus/GambleBonus.h"
 #include "bonus/TakeCount.h"
 #include "state/CardsBonusProperties.h"

@@ -1,7 +1,7 @@
 #include "lobby/GameSelectorMc.h"
 
 #include "app/GameClient.h"
-#include "app/SyncTimer.h"
+#include "app/clock/SyncTimer.h"
 #include "state/Common.h"
 #include "state/Terminal.h"
 #include "ui/InputInterface.h"

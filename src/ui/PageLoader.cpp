@@ -1,7 +1,7 @@
 #include "ui/PageLoader.h"
 
 #include "app/GameClient.h"
-#include "app/SyncTimer.h"
+#include "app/clock/SyncTimer.h"
 #include "platform/EventLoop.h"
 #include "platform/Services.h"
 #include "state/Log.h"

@@ -4,7 +4,7 @@
 // clock stays unsynchronised and logs the failure; the clock keeps counting.
 #include "FuzzCheck.h"
 #include "HeadlessServices.h"
-#include "app/SyncTimer.h"
+#include "app/clock/SyncTimer.h"
 #include "platform/headless/ScriptedHttpClient.h"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 
 #include "app/PageFactory.h"
 #include "app/PropertiesHolder.h"
-#include "app/SyncTimer.h"
+#include "app/clock/SyncTimer.h"
 #include "display/ArtLibrary.h"
 #include "display/Stage.h"
 #include "state/Common.h"

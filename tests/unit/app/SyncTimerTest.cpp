@@ -1,4 +1,4 @@
-#include "app/SyncTimer.h"
+#include "app/clock/SyncTimer.h"
 #include "StoreTestServices.h"
 
 #include <gtest/gtest.h>

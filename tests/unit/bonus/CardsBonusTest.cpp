@@ -1,6 +1,6 @@
 #include "BonusPageFixture.h"
 
-#include "app/SyncTimer.h"
+#include "app/clock/SyncTimer.h"
 
 using namespace tav;
 using namespace tav::test;

@@ -1,4 +1,4 @@
-#include "app/SyncTimer.h"
+#include "app/clock/SyncTimer.h"
 #include "platform/LogSink.h"
 #include "platform/Services.h"
 #include "platform/headless/VirtualLoop.h"

@@ -4,7 +4,7 @@
 // end. Every request ends by the client's time-out or body cap, the clock takes
 // its failure path (log line, time left at 0, the next request 20000 ms later),
 // and the game loop keeps running while the transfer is under way.
-#include "app/SyncTimer.h"
+#include "app/clock/SyncTimer.h"
 #include "platform/LogSink.h"
 #include "platform/Services.h"
 #include "platform/SystemLoop.h"

@@ -6,7 +6,7 @@
 #include "UiTestServices.h"
 #include "app/GameClient.h"
 #include "app/PageFactory.h"
-#include "app/SyncTimer.h"
+#include "app/clock/SyncTimer.h"
 #include "display/ArtLibrary.h"
 #include "display/Stage.h"
 #include "state/Common.h"

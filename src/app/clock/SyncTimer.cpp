@@ -1,4 +1,4 @@
-#include "app/SyncTimer.h"
+#include "app/clock/SyncTimer.h"
 
 #include "platform/Http.h"
 #include "platform/Services.h"
