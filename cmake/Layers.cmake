@@ -85,9 +85,8 @@ tav_uses(desktop PUBLIC tavrenne_platform)
 tav_layer(state TREES state)
 tav_uses(state PUBLIC tavrenne_platform nlohmann_json::nlohmann_json)
 
-# 5. The pure slot engine. The page skeleton lives in slots/engine/page (the pages layer); until
-#    its files have moved there they are kept out of this layer by name.
-tav_layer(engine FILES slots/engine/*.cpp EXCLUDE "/slots/engine/(SlotGame[^/]*|ReelsView)\\.cpp$")
+# 5. The pure slot engine (its page skeleton, slots/engine/page, is in the pages layer).
+tav_layer(engine FILES slots/engine/*.cpp)
 tav_uses(engine PUBLIC tavrenne_state)
 
 # 6. The server clock.
@@ -99,9 +98,7 @@ tav_layer(ui TREES ui)
 tav_uses(ui PUBLIC tavrenne_display tavrenne_state tavrenne_clock)
 
 # 8-11. The pages: the slot page skeleton, the titles, the list of titles, lobby and bonus rooms.
-tav_layer(pages
-  FILES slots/engine/SlotGame*.cpp slots/engine/ReelsView.cpp
-  TREES slots/engine/page slots/titles slots/catalog lobby bonus)
+tav_layer(pages TREES slots/engine/page slots/titles slots/catalog lobby bonus)
 tav_uses(pages PUBLIC tavrenne_ui tavrenne_engine tavrenne_clock tavrenne_display tavrenne_state
   PRIVATE fmt::fmt)
 
