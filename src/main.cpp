@@ -11,6 +11,8 @@
 #include "platform/Random.h"
 #include "platform/Services.h"
 #include "platform/desktop/DesktopNotificationService.h"
+#include "platform/desktop/InstanceChannel.h"
+#include "platform/desktop/InstanceLock.h"
 #include "platform/net/CurlHttpClient.h"
 #include "platform/sdl/FileLogSink.h"
 #include "platform/sdl/ProgramOptions.h"
@@ -57,7 +59,7 @@ std::string resolveDataDir(const std::string& asked, std::string& error) {
 
 // Runs the application in an open window until it is closed.
 void play(const tav::ProgramOptions& options, const std::string& dataDir, tav::FileLogSink& log,
-          tav::SdlWindow& window) {
+          tav::SdlWindow& window, tav::InstanceChannel* channel) {
     tav::SdlLoop loop;
     tav::SystemWallClock wallClock;
     auto random = options.seed ? std::make_unique<tav::SystemRandom>(*options.seed)
@@ -108,7 +110,32 @@ void play(const tav::ProgramOptions& options, const std::string& dataDir, tav::F
             if (shell) shell->recalculateSizes(w, h);
         });
         loop.setEventHandler([&front](const SDL_Event& ev) { front.handleEvent(ev); });
-        loop.setBeforeWait([&front] { front.presentIfDue(); });
+        std::uint64_t framesBeforeShell = 0;
+        loop.setBeforeWait([&] {
+            front.presentIfDue();
+            if (options.quitAfterLobby && shell && front.framesPresented() > framesBeforeShell) {
+                log.write("tavrenne: the lobby is on screen; quitting (--quit-after-lobby)");
+                std::puts("tavrenne: the lobby is on screen");
+                loop.quit();
+            }
+        });
+        // A second start on this folder: its window comes to the front here, and a
+        // start from a notification is the notice of a game opened from it.
+        if (channel) {
+            channel->start(loop, [&](const tav::InstanceRequest& request) {
+                log.write(std::string("tavrenne: a second start handed over") +
+                          (request.fromNotification
+                               ? " notification " + std::to_string(*request.fromNotification)
+                               : std::string(" nothing; the window comes to the front")));
+                window.raise();
+                if (request.fromNotification) {
+                    const int id = *request.fromNotification;
+                    nlohmann::json extra = tav::TavrenneAndroid::notificationExtra(id);
+                    notifications.openedFrom(id, extra.is_null() ? std::nullopt
+                                                                 : std::optional<nlohmann::json>(std::move(extra)));
+                }
+            });
+        }
 
         log.write(std::string("tavrenne ") + TAVRENNE_VERSION + ": window " +
                   std::to_string(window.drawableWidth()) + "x" + std::to_string(window.drawableHeight()) +
@@ -116,15 +143,17 @@ void play(const tav::ProgramOptions& options, const std::string& dataDir, tav::F
                   (audio.deviceOpen() ? "on" : "unavailable") + ", data in " + dataDir);
 
         {
-            tav::TavrenneAndroid application([&shell](tav::TavrenneAndroid::ShellArgs args) {
+            tav::TavrenneAndroid application([&](tav::TavrenneAndroid::ShellArgs args) {
                 auto client = std::make_unique<tav::GameClient>(args.displayWidth, args.displayHeight,
                                                                 std::move(args.terminalData),
                                                                 std::move(args.saveData), args.bonusInterval);
                 shell = client.get();
+                framesBeforeShell = front.framesPresented();
                 return std::unique_ptr<tav::AppShell>(std::move(client));
             });
             tav::SoundLibrary::instance().warmUpInBackground();
             loop.run();
+            if (channel) channel->stop();
             shell = nullptr;
         }
 
@@ -171,7 +200,29 @@ int main(int argc, char** argv) {
         SDL_Quit();
         return 1;
     }
+    // One game per data folder: a second start hands its request to the running one.
+    tav::InstanceLock lock = tav::InstanceLock::acquire(dataDir);
+    if (!lock.held()) {
+        std::string handOverError;
+        tav::InstanceRequest request;
+        request.fromNotification = options->fromNotification;
+        if (lock.state() == tav::InstanceLock::State::Busy &&
+            tav::InstanceChannel::handOver(dataDir, request, 3000, handOverError)) {
+            std::printf("tavrenne: %s; %s\n", lock.message().c_str(),
+                        request.fromNotification ? "the notification is handed to it"
+                                                 : "its window is brought to the front");
+            SDL_Quit();
+            return 0;
+        }
+        std::fprintf(stderr, "tavrenne: %s%s%s\n", lock.message().c_str(), handOverError.empty() ? "" : "; ",
+                     handOverError.c_str());
+        SDL_Quit();
+        return 1;
+    }
     tav::FileLogSink log((std::filesystem::path(dataDir) / "tavrenne.log").string());
+    std::string channelError;
+    auto channel = tav::InstanceChannel::open(dataDir, channelError);
+    if (!channel) log.write("tavrenne: a second start cannot hand over to this game: " + channelError);
 
     tav::WindowOptions wo;
     wo.width = options->windowWidth;
@@ -184,7 +235,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    play(*options, dataDir, log, *window);
+    play(*options, dataDir, log, *window, channel.get());
+    channel.reset();
 
     window.reset();
     SDL_Quit();

@@ -110,6 +110,8 @@ void Context::useRealTimeServer(const std::string& url) {
 void Context::start() {
     if (app) throw ScriptError("start: the application is already running");
     std::filesystem::create_directories(dataDir);
+    lock_ = InstanceLock::acquire(dataDir.string());
+    if (!lock_.held()) throw ScriptError("start: " + lock_.message());
     services_.storageDir = dataDir.string();
     services_.artDir = artDir;
     random_.seed(seed);
@@ -140,6 +142,7 @@ void Context::endRun() {
     gameClient = nullptr;
     for (const Hook& hook : Registry::instance().teardownHooks()) hook(*this);
     areaData.clear();
+    lock_.release(); // the store has finished its writes in the teardown
 }
 
 void Context::restart() {

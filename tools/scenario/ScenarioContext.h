@@ -17,6 +17,7 @@
 #include "platform/headless/RecordedNotificationService.h"
 #include "platform/headless/ScriptedHttpClient.h"
 #include "platform/headless/SilentAudio.h"
+#include "platform/desktop/InstanceLock.h"
 #include "platform/headless/VirtualLoop.h"
 
 #include <nlohmann/json.hpp>
@@ -91,6 +92,8 @@ public:
     bool running() const { return app != nullptr; }
     // Builds the application on the current platform; the notices queued before it
     // are delivered right after the construction, then everything due now runs.
+    // The data folder's lock is taken first, as the game takes it: a folder that
+    // another process holds (or that cannot be locked) ends the script unstarted.
     void start();
     // Ends the application and every class-wide object of the run, then makes a new
     // platform (the wall clock goes on), as a process ending and starting again.
@@ -138,6 +141,7 @@ private:
     RecordedNotificationService notifications_;
     HeadlessScreen screen_;
     Services services_;
+    InstanceLock lock_; // held from start until the run ends
 };
 
 using Command = std::function<void(Context&, const Args&)>;

@@ -187,7 +187,19 @@ bool DesktopNotificationService::initialize(NotificationHandler onReceived, Noti
     onReceived_ = std::move(onReceived);
     onOpened_ = std::move(onOpened);
     initialized_ = true;
-    if (launchId_) {
+    deliverLaunch();
+    arm();
+    return true;
+}
+
+void DesktopNotificationService::openedFrom(int id, std::optional<nlohmann::json> extraIfUnscheduled) {
+    setLaunchNotification(id, std::move(extraIfUnscheduled));
+    if (initialized_) deliverLaunch();
+}
+
+void DesktopNotificationService::deliverLaunch() {
+    if (!launchId_) return;
+    {
         const int id = *launchId_;
         launchId_.reset();
         auto it = std::find_if(entries_.begin(), entries_.end(),
@@ -208,8 +220,6 @@ bool DesktopNotificationService::initialize(NotificationHandler onReceived, Noti
             });
         }
     }
-    arm();
-    return true;
 }
 
 bool DesktopNotificationService::cancelAll() {

@@ -58,6 +58,9 @@ public:
         launchId_ = id;
         launchFallbackExtra_ = std::move(extraIfUnscheduled);
     }
+    // The running game was opened from notification id (a second start handed it
+    // over): delivered as the "opened from" notice, as a launch is.
+    void openedFrom(int id, std::optional<nlohmann::json> extraIfUnscheduled = std::nullopt);
 
     const std::vector<Entry>& entries() const { return entries_; }
     std::string filePath() const;
@@ -75,6 +78,7 @@ private:
     void arm();
     void check();
     void logLine(const std::string& message) const;
+    void deliverLaunch();
 
     std::string storageDir_;
     EventLoop& loop_;

@@ -58,6 +58,8 @@ std::optional<ProgramOptions> ProgramOptions::parse(const std::vector<std::strin
     app.add_option("--window", window, "Window size as WxH [default: 1280x720]");
     app.add_flag("--fullscreen", o.fullscreen, "Start in full screen");
     app.add_flag("--mute", o.mute, "Start with the sound off");
+    app.add_flag("--quit-after-lobby", o.quitAfterLobby,
+                 "Quit by itself as soon as the lobby is on screen (a smoke test of an installation)");
     int notification = 0;
     auto* fromNote =
         app.add_option("--from-notification", notification,

@@ -41,6 +41,8 @@ class SdlWindow {
     bool isFullscreen() const;
     void setFullscreen(bool on);
     void toggleFullscreen() { setFullscreen(!isFullscreen()); }
+    // Shows the window again if it was minimised and brings it to the front.
+    void raise();
 
     // The renderer's name ("opengl", "software", ...).
     std::string rendererName() const;
