@@ -94,7 +94,7 @@ void Picture::setTimeline(int totalFrames, std::vector<std::pair<std::string, in
 }
 
 void Picture::enterFrame(int frame) {
-    frame_ = std::clamp(frame, 1, frames_);
+    assign(frame_, std::clamp(frame, 1, frames_));
     applyFrame();
 }
 
@@ -165,23 +165,23 @@ void Picture::applyFrame() {
         if (tweenValue(
                 k, frame_, [](const TweenKey& t) { return t.hasX; }, [](const TweenKey& t) { return t.x; },
                 v))
-            c.x_ = v;
+            assign(c.x_, v);
         if (tweenValue(
                 k, frame_, [](const TweenKey& t) { return t.hasY; }, [](const TweenKey& t) { return t.y; },
                 v))
-            c.y_ = v;
+            assign(c.y_, v);
         if (tweenValue(
                 k, frame_, [](const TweenKey& t) { return t.hasScaleX; },
                 [](const TweenKey& t) { return t.scaleX; }, v))
-            c.sx_ = v;
+            assign(c.sx_, v);
         if (tweenValue(
                 k, frame_, [](const TweenKey& t) { return t.hasScaleY; },
                 [](const TweenKey& t) { return t.scaleY; }, v))
-            c.sy_ = v;
+            assign(c.sy_, v);
         if (tweenValue(
                 k, frame_, [](const TweenKey& t) { return t.hasAlpha; },
                 [](const TweenKey& t) { return t.alpha; }, v))
-            c.alpha_ = v;
+            assign(c.alpha_, v);
     }
 }
 
@@ -256,6 +256,7 @@ void Picture::addChildAt(PicturePtr child, std::size_t depth) {
             ++seen;
         }
     children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(pos), ChildSlot{std::move(child), 1, 0});
+    changed();
 }
 
 void Picture::addFrameChild(PicturePtr child, int firstFrame, int lastFrame) {
@@ -263,6 +264,7 @@ void Picture::addFrameChild(PicturePtr child, int firstFrame, int lastFrame) {
     if (child->parent_) child->parent_->removeChild(child.get());
     child->parent_ = this;
     children_.push_back(ChildSlot{std::move(child), firstFrame, lastFrame});
+    changed();
 }
 
 void Picture::removeChild(Picture* child) {
@@ -271,6 +273,7 @@ void Picture::removeChild(Picture* child) {
             PicturePtr keep = std::move(it->pic); // destroyed after the list is consistent
             children_.erase(it);
             keep->parent_ = nullptr;
+            changed();
             return;
         }
 }
@@ -278,6 +281,7 @@ void Picture::removeChild(Picture* child) {
 void Picture::removeAllChildren() {
     std::vector<ChildSlot> old;
     old.swap(children_);
+    if (!old.empty()) changed();
     for (ChildSlot& s : old)
         if (s.pic) s.pic->parent_ = nullptr;
 }
@@ -298,6 +302,7 @@ void Picture::setChildDepth(Picture* child, std::size_t depth) {
                     ++seen;
                 }
             children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(pos), std::move(slot));
+            changed();
             return;
         }
 }
@@ -308,6 +313,7 @@ void Picture::bringToFront(Picture* child) {
             ChildSlot slot = std::move(*it);
             children_.erase(it);
             children_.push_back(std::move(slot));
+            changed();
             return;
         }
 }
@@ -321,11 +327,11 @@ bool Picture::isInside(const Picture* ancestor) const {
 // --- geometry and content
 
 void Picture::setClip(double cx, double cy, double cw, double ch) {
-    hasClip_ = true;
-    clipX_ = cx;
-    clipY_ = cy;
-    clipW_ = cw;
-    clipH_ = ch;
+    assign(hasClip_, true);
+    assign(clipX_, cx);
+    assign(clipY_, cy);
+    assign(clipW_, cw);
+    assign(clipH_, ch);
 }
 
 void Picture::setText(std::string t) {
@@ -333,22 +339,26 @@ void Picture::setText(std::string t) {
     if (t == text_) return;
     text_ = std::move(t);
     ++textVersion_;
+    changed();
 }
 
 void Picture::setTextStyle(const TextStyle& style) {
     isText_ = true;
     textStyle_ = style;
     ++textVersion_;
+    changed();
 }
 
 void Picture::setTextColor(std::uint32_t rgba) {
     if (textStyle_.color == rgba) return;
     textStyle_.color = rgba;
     ++textVersion_;
+    changed();
 }
 
 void Picture::setDrawing(std::shared_ptr<const SvgImage> img, double w, double h) {
     drawing_ = std::move(img);
+    changed();
     if (drawing_) {
         naturalW_ = w > 0 ? w : drawing_->width();
         naturalH_ = h > 0 ? h : drawing_->height();

@@ -97,48 +97,51 @@ public:
     // --- geometry, in the parent's coordinates (design pixels of the artwork)
     double x() const { return x_; }
     double y() const { return y_; }
-    void setX(double v) { x_ = v; }
-    void setY(double v) { y_ = v; }
+    void setX(double v) { assign(x_, v); }
+    void setY(double v) { assign(y_, v); }
     void setPosition(double px, double py) {
-        x_ = px;
-        y_ = py;
+        assign(x_, px);
+        assign(y_, py);
     }
     double scaleX() const { return sx_; }
     double scaleY() const { return sy_; }
-    void setScale(double s) { sx_ = sy_ = s; }
-    void setScaleX(double s) { sx_ = s; }
-    void setScaleY(double s) { sy_ = s; }
+    void setScale(double s) {
+        assign(sx_, s);
+        assign(sy_, s);
+    }
+    void setScaleX(double s) { assign(sx_, s); }
+    void setScaleY(double s) { assign(sy_, s); }
     // Natural (unscaled) size of the artwork: the symbol's declared size.
     double naturalWidth() const { return naturalW_; }
     double naturalHeight() const { return naturalH_; }
     void setNaturalSize(double w, double h) {
-        naturalW_ = w;
-        naturalH_ = h;
+        assign(naturalW_, w);
+        assign(naturalH_, h);
     }
     // Scaled size; setting it changes the scale.
     double width() const { return naturalW_ * sx_; }
     double height() const { return naturalH_ * sy_; }
     void setWidth(double w) {
-        if (naturalW_ > 0) sx_ = w / naturalW_;
+        if (naturalW_ > 0) assign(sx_, w / naturalW_);
     }
     void setHeight(double h) {
-        if (naturalH_ > 0) sy_ = h / naturalH_;
+        if (naturalH_ > 0) assign(sy_, h / naturalH_);
     }
     // The point of the picture (its own coordinates) that sits at (x, y) and about which it scales.
     double pivotX() const { return pivotX_; }
     double pivotY() const { return pivotY_; }
     void setPivot(double px, double py) {
-        pivotX_ = px;
-        pivotY_ = py;
+        assign(pivotX_, px);
+        assign(pivotY_, py);
     }
     // Children are drawn and touched only inside this rectangle of the picture's own coordinates.
     void setClip(double cx, double cy, double cw, double ch);
-    void clearClip() { hasClip_ = false; }
+    void clearClip() { assign(hasClip_, false); }
     bool hasClip() const { return hasClip_; }
     double alpha() const { return alpha_; }
-    void setAlpha(double a) { alpha_ = a; }
+    void setAlpha(double a) { assign(alpha_, a); }
     bool visible() const { return visible_; }
-    void setVisible(bool v) { visible_ = v; }
+    void setVisible(bool v) { assign(visible_, v); }
 
     // --- text (a picture made as a text field holds one)
     bool isText() const { return isText_; }
@@ -177,6 +180,10 @@ public:
     // True when this picture or an ancestor of it is the given one.
     bool isInside(const Picture* ancestor) const;
 
+    // Counts the changes to any picture of the run that can alter what is drawn (frames, children,
+    // geometry, visibility, texts, drawings): a front end presents a frame only when it moved.
+    static std::uint64_t changeCount() { return changes_; }
+
 protected:
     friend class ArtLibrary;
     friend class Stage;
@@ -201,6 +208,14 @@ protected:
     void applyFrame();                         // sets tweened children for the current frame
     void enterFrame(int frame);
     static void logLine(const std::string& line);
+    // Pictures live on the game's one thread, so a plain counter serves.
+    inline static std::uint64_t changes_ = 0;
+    static void changed() { ++changes_; }
+    template <class T> static void assign(T& field, T value) {
+        if (field == value) return;
+        field = value;
+        changed();
+    }
 
     std::vector<ChildSlot> children_;
     std::vector<std::pair<std::string, int>> labels_;

@@ -1,5 +1,6 @@
 #include "platform/sdl/SdlFrontEnd.h"
 
+#include "display/Picture.h"
 #include "display/Stage.h"
 #include "platform/sdl/SdlLoop.h"
 #include "platform/sdl/SdlWindow.h"
@@ -12,7 +13,7 @@ namespace tav {
 SdlFrontEnd::SdlFrontEnd(SdlLoop& loop, SdlWindow& window, Stage& stage)
     : loop_(loop), window_(window), stage_(stage), screen_(window),
       input_(*this, [this]() -> Picture* { return &stage_.root(); }) {
-    lastStageFrame_ = stage_.frameCount();
+    lastChanges_ = Picture::changeCount();
     arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
     updateGeometry();
@@ -74,7 +75,13 @@ void SdlFrontEnd::handleEvent(const SDL_Event& ev) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            unseen_ = false;
             redraw_ = true;
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            unseen_ = true;
             break;
         case SDL_WINDOWEVENT_LEAVE:
             haveMouse_ = false;
@@ -121,9 +128,10 @@ void SdlFrontEnd::updateCursor() {
 }
 
 void SdlFrontEnd::presentIfDue() {
-    const std::uint64_t frame = stage_.frameCount();
-    if (frame == lastStageFrame_ && !redraw_) return;
-    lastStageFrame_ = frame;
+    if (unseen_) return;
+    const std::uint64_t changes = Picture::changeCount();
+    if (changes == lastChanges_ && !redraw_) return;
+    lastChanges_ = changes;
     redraw_ = false;
 
     SDL_Renderer* r = window_.renderer();

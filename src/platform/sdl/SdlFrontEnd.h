@@ -59,7 +59,9 @@ class SdlFrontEnd final : public PointerTarget {
     static View fitView(int contentW, int contentH, int drawableW, int drawableH);
 
     void handleEvent(const SDL_Event& ev);
-    // Presents a frame when one is due (a new stage frame, or the window needs it).
+    // Presents a frame when one is due: a picture changed (a timeline moved, a text, a position, a
+    // visibility...) or the window needs it (exposed, resized). Nothing is drawn while the window is
+    // minimized or hidden; the first frame after it shows again is drawn whole.
     void presentIfDue();
     void requestRedraw() { redraw_ = true; }
     std::uint64_t framesPresented() const { return presented_; }
@@ -86,7 +88,8 @@ class SdlFrontEnd final : public PointerTarget {
     int contentW_ = 0, contentH_ = 0;
     View view_;
     bool redraw_ = true;
-    std::uint64_t lastStageFrame_ = 0;
+    std::uint64_t lastChanges_ = 0; // the pictures' change count at the last present
+    bool unseen_ = false;           // minimized or hidden, as the window's events tell
     std::uint64_t presented_ = 0;
     bool haveMouse_ = false;
     double mouseX_ = 0, mouseY_ = 0; // drawable pixels

@@ -1,5 +1,6 @@
 // The window front end on SDL's dummy video driver: no display needed.
 #include "platform/sdl/SdlWindow.h"
+#include "display/Picture.h"
 #include "display/Stage.h"
 #include "platform/sdl/SdlFrontEnd.h"
 #include "platform/sdl/SdlLoop.h"
@@ -135,7 +136,7 @@ TEST_F(SdlWindowTest, PointerReachesThePictureUnderItInEveryWindowShape) {
     }
 }
 
-TEST_F(SdlWindowTest, PresentsOnlyWhenTheStageTickedOrTheWindowAskedForIt) {
+TEST_F(SdlWindowTest, PresentsOnlyWhenAPictureChangedOrTheWindowAskedForIt) {
     open(320, 240);
     SdlLoop loop;
     Stage& stage = Stage::instance();
@@ -150,14 +151,69 @@ TEST_F(SdlWindowTest, PresentsOnlyWhenTheStageTickedOrTheWindowAskedForIt) {
     front.presentIfDue(); // the first frame
     front.presentIfDue();
     EXPECT_EQ(draws, 1);
-    stage.tickFrame();
+    stage.tickFrame(); // a frame with nothing playing changes no pixel
     front.presentIfDue();
+    EXPECT_EQ(draws, 1);
+
+    auto clip = std::make_shared<Picture>();
+    clip->setTimeline(3);
+    stage.root().addChild(clip);
     front.presentIfDue();
     EXPECT_EQ(draws, 2);
+    clip->play();
+    stage.tickFrame(); // the timeline moved
+    front.presentIfDue();
+    front.presentIfDue();
+    EXPECT_EQ(draws, 3);
+    clip->stop();
+    stage.tickFrame();
+    clip->setX(0); // the same value: no change
+    front.presentIfDue();
+    EXPECT_EQ(draws, 3);
+    clip->setText("12");
+    front.presentIfDue();
+    EXPECT_EQ(draws, 4);
+
     SDL_Event ev = windowEvent(SDL_WINDOWEVENT_EXPOSED);
     ev.window.windowID = window->windowId();
     front.handleEvent(ev);
     front.presentIfDue();
-    EXPECT_EQ(draws, 3);
-    EXPECT_EQ(front.framesPresented(), 3u);
+    EXPECT_EQ(draws, 5);
+    EXPECT_EQ(front.framesPresented(), 5u);
+}
+
+TEST_F(SdlWindowTest, DrawsNothingWhileMinimizedOrHiddenAndTheWholeFrameWhenShownAgain) {
+    open(320, 240);
+    SdlLoop loop;
+    Stage& stage = Stage::instance();
+    SdlFrontEnd front(loop, *window, stage);
+    int draws = 0;
+    front.setFrameDrawer([&](SDL_Renderer*, int, int, double) { ++draws; });
+    front.presentIfDue();
+    ASSERT_EQ(draws, 1);
+    auto clip = std::make_shared<Picture>();
+    clip->setTimeline(30);
+    stage.root().addChild(clip);
+    clip->play();
+    const std::pair<Uint8, Uint8> awayAndBack[] = {{SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED},
+                                                   {SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN}};
+    for (auto [away, back] : awayAndBack) {
+        SCOPED_TRACE(int(away));
+        draws = 0;
+        SDL_Event ev = windowEvent(away);
+        ev.window.windowID = window->windowId();
+        front.handleEvent(ev);
+        const int frameBefore = clip->currentFrame();
+        for (int i = 0; i < 5; ++i) {
+            stage.tickFrame();
+            front.presentIfDue();
+        }
+        EXPECT_EQ(draws, 0);
+        EXPECT_NE(clip->currentFrame(), frameBefore); // the timeline went on unseen
+        ev = windowEvent(back);
+        ev.window.windowID = window->windowId();
+        front.handleEvent(ev);
+        front.presentIfDue();
+        EXPECT_EQ(draws, 1);
+    }
 }
