@@ -430,14 +430,11 @@ void ArtLibrary::resetForRestart() {
     slot().reset();
 }
 
-ArtLibrary::ArtLibrary() : impl_(new Impl()) {}
-ArtLibrary::~ArtLibrary() {
-    delete impl_;
-}
+ArtLibrary::ArtLibrary() : impl_(std::make_unique<Impl>()) {}
+ArtLibrary::~ArtLibrary() = default;
 
 void ArtLibrary::load(const std::string& dir) {
-    delete impl_;
-    impl_ = new Impl();
+    impl_ = std::make_unique<Impl>();
     impl_->dir = dir;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {

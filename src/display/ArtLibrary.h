@@ -44,11 +44,13 @@ public:
     // Implementation-defined members follow (see ArtLibrary.cpp).
     struct Impl;
     ~ArtLibrary();
+    ArtLibrary(const ArtLibrary&) = delete;
+    ArtLibrary& operator=(const ArtLibrary&) = delete;
 
 private:
     ArtLibrary();
     PicturePtr build(const SymbolDef& def, int depth);
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
 };
 
 } // namespace tav

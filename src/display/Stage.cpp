@@ -133,13 +133,11 @@ void Stage::resetForRestart() {
     s.reset();
 }
 
-Stage::Stage() : impl_(new Impl()) {
+Stage::Stage() : impl_(std::make_unique<Impl>()) {
     impl_->root->setName("root");
 }
 
-Stage::~Stage() {
-    delete impl_;
-}
+Stage::~Stage() = default;
 
 Picture& Stage::root() {
     return *impl_->root;

@@ -10,6 +10,7 @@
 #include "display/Picture.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace tav {
@@ -63,10 +64,12 @@ public:
     // Implementation-defined members follow (see Stage.cpp).
     struct Impl;
     ~Stage();
+    Stage(const Stage&) = delete;
+    Stage& operator=(const Stage&) = delete;
 
 private:
     Stage();
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
 };
 
 } // namespace tav
