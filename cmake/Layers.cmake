@@ -124,8 +124,6 @@ function(tav_back_edge from to)
 endfunction()
 tav_back_edge(state engine)  # the game record draws its first window through the title registry
 tav_back_edge(engine pages)  # the title registry makes each title's maths
-tav_back_edge(ui app)        # the page loader reaches the shell (GameClient)
-tav_back_edge(pages app)     # pages reach the shell (GameClient)
 
 # Every .cpp under src/ but main.cpp belongs to exactly one layer.
 file(GLOB_RECURSE TAV_ALL_SOURCES CONFIGURE_DEPENDS ${TAV_SRC}/*.cpp)

@@ -219,13 +219,6 @@ void GameClient::showNotificationResult(double chips) {
     showMessage(chipsText(chips) + " BONUS CREDITS ADDED");
 }
 
-void GameClient::resetDisplayCallbacks() {
-    showCredits = [] {};
-    showCurrency = [] {};
-    showDenomination = [] {};
-    updateCardsBonus = [] {};
-}
-
 // --- page switches
 
 void GameClient::initGame(int id) {

@@ -4,7 +4,8 @@
 // itself to the device; owns the terminal, the control input, the named timers
 // and the page host for the whole run; shows short messages over the game
 // screen; and switches between the pages. Every page is built with the shell
-// as its holder and reaches everything shared through it.
+// as its holder (the PageHost it implements) and reaches everything shared
+// through it.
 
 #include "app/AppShell.h"
 #include "display/Picture.h"
@@ -12,6 +13,7 @@
 #include "state/Terminal.h"
 #include "ui/InputInterface.h"
 #include "ui/IntervalsHolder.h"
+#include "ui/PageHost.h"
 #include "ui/PageLoader.h"
 
 #include <functional>
@@ -22,7 +24,7 @@
 
 namespace tav {
 
-class GameClient final : public AppShell {
+class GameClient final : public AppShell, public PageHost {
 public:
     static constexpr double kStickTimeMs = 2000;
     static constexpr double kButtonRowPitch = 96;
@@ -37,31 +39,24 @@ public:
     GameClient& operator=(const GameClient&) = delete;
 
     // --- page switches
-    void initGame(int id);
-    void initGameSelector();
-    void initGambleBonus(int win, int fromPage = 0, int fromGame = 0);
-    void initCardsBonus();
+    void initGame(int id) override;
+    void initGameSelector() override;
+    void initGambleBonus(int win, int fromPage = 0, int fromGame = 0) override;
+    void initCardsBonus() override;
 
     // Shows a message over the game screen for 3000 ms; the empty text hides it.
-    void showMessage(const std::string& text);
+    void showMessage(const std::string& text) override;
     // Adds bonus credits from a notification (chips in bet units); 0 or less,
     // or not a number, does nothing.
     void showNotificationResult(double chips) override;
 
     // --- accessors
-    Terminal& terminal() const { return *_terminal; }
-    InputInterface& inputInterface() const { return *_inputInterface; }
-    IntervalsHolder& intervalsHolder() const { return *_intervalsHolder; }
+    Terminal& terminal() const override { return *_terminal; }
+    InputInterface& inputInterface() const override { return *_inputInterface; }
+    IntervalsHolder& intervalsHolder() const override { return *_intervalsHolder; }
     PageLoader& pageLoader() const { return *_pageLoader; }
-    int gamesNum() const { return _gamesNum; }
-    const std::vector<int>& gamesIds() const { return _gamesIds; }
-
-    // --- display callbacks, set by the current page; reset to no-ops by the page host
-    std::function<void()> showCredits = [] {};
-    std::function<void()> showCurrency = [] {};
-    std::function<void()> showDenomination = [] {};
-    std::function<void()> updateCardsBonus = [] {};
-    void resetDisplayCallbacks();
+    int gamesNum() const override { return _gamesNum; }
+    const std::vector<int>& gamesIds() const override { return _gamesIds; }
 
     const double screenAspectRatio = 0.75;
     const double hideMessageTimeoutDelay = 3000;
@@ -70,7 +65,7 @@ public:
     // --- the shell's picture (library symbol GameClient)
     PicturePtr picture() override { return view_; }
     Picture& view() const { return *view_; }
-    Picture* pageFrame() const;   // screen_mc.page_frame_mc
+    Picture* pageFrame() const override; // screen_mc.page_frame_mc
     Picture* messageBox() const;  // screen_mc.message_box_mc
     const std::vector<PicturePtr>& ctrlBtns() const { return ctrlBtns_; }
     // The message shown, "" when hidden.

@@ -1,5 +1,7 @@
 #include "app/PageFactory.h"
 
+#include "app/GameClient.h"
+
 #include <map>
 
 // The page classes, included as they become part of the build.

@@ -1,6 +1,6 @@
 #include "bonus/CardsBonus.h"
 
-#include "app/GameClient.h"
+#include "ui/PageHost.h"
 #include "app/clock/SyncTimer.h"
 #include "bonus/GambleBonus.h"
 #include "bonus/TakeCount.h"
@@ -42,7 +42,7 @@ constexpr int kFirstTicketControl = 3;
 
 } // namespace
 
-CardsBonus::CardsBonus(GameClient& holder)
+CardsBonus::CardsBonus(PageHost& holder)
     : Page(holder, "CardsBonus"), props_(holder.terminal().cardsBonusProperties) {
     freeTicketTime_ = -2;
     setStatus(0);
@@ -171,7 +171,7 @@ void CardsBonus::onTick() {
 }
 
 void CardsBonus::onCtrlInput(int index) {
-    GameClient& shell = holder();
+    PageHost& shell = holder();
     InputInterface& input = shell.inputInterface();
     input.setCtrlBlocking(kClick, true);
     switch (gameStatus_) {
@@ -218,7 +218,7 @@ void CardsBonus::initTicket(int ticket) {
 }
 
 void CardsBonus::showCard() {
-    GameClient& shell = holder();
+    PageHost& shell = holder();
     if (currentShowCardIndex_ < CardsMoney::kCards) {
         SoundManager::initSimpleSound("SoundChangeCard");
         const int i = currentShowCardIndex_;
@@ -240,7 +240,7 @@ void CardsBonus::showCard() {
 
 void CardsBonus::selectCard(int c) {
     if (c < 0 || c >= static_cast<int>(cards_.size())) return;
-    GameClient& shell = holder();
+    PageHost& shell = holder();
     Terminal& terminal = shell.terminal();
     setStatus(-1);
     shell.inputInterface().setCtrlBlocking(kSelectCard, true);
@@ -289,7 +289,7 @@ void CardsBonus::showWin() {
 }
 
 void CardsBonus::closeWinMessage() {
-    GameClient& shell = holder();
+    PageHost& shell = holder();
     setStatus(-1);
     shell.inputInterface().setCtrlBlocking(kTakeWin, true);
     SoundManager::removeAllSounds();
@@ -303,7 +303,7 @@ void CardsBonus::closeWinMessage() {
 }
 
 void CardsBonus::takeWinAnimation() {
-    GameClient& shell = holder();
+    PageHost& shell = holder();
     const Terminal& terminal = shell.terminal();
     if (takeWinCollected_ != takeWinPaid_) {
         const long long step = TakeCount::step(takeWinPaid_, takeWinCollected_, takeVolume);

@@ -50,7 +50,7 @@ public:
     static constexpr const char* kHideWinMessage = "CardsBonusHideWinMessage";
     static constexpr const char* kClick = "click";
 
-    explicit CardsBonus(GameClient& holder);
+    explicit CardsBonus(PageHost& holder);
     ~CardsBonus() override;
 
     std::string pageName() const override { return "CardsBonus"; }

@@ -1,6 +1,6 @@
 #include "bonus/GambleBonus.h"
 
-#include "app/GameClient.h"
+#include "ui/PageHost.h"
 #include "bonus/TakeCount.h"
 #include "state/Common.h"
 #include "state/GambleBonusProperties.h"
@@ -37,7 +37,7 @@ const std::array<Target, 7> kTargets{{{"red_btn", GambleBonus::kRed},
 
 } // namespace
 
-GambleBonus::GambleBonus(GameClient& holder, int win, int fromPage, int fromGame)
+GambleBonus::GambleBonus(PageHost& holder, int win, int fromPage, int fromGame)
     : Page(holder, "GambleBonus"), win_(win < 0 ? 0 : win), fromPage_(fromPage), fromGame_(fromGame),
       game_(holder.terminal().gambleBonusProperties) {
     holder.showCredits = guard([this] { showCredits(); });
@@ -118,7 +118,7 @@ void GambleBonus::drawHistory() {
 }
 
 void GambleBonus::startTake(const char* block) {
-    GameClient& shell = holder();
+    PageHost& shell = holder();
     shell.inputInterface().setCtrlBlocking(block, true);
     SoundManager::removeAllSounds();
     shell.showCredits = [] {};
@@ -143,7 +143,7 @@ void GambleBonus::showAllIn() {
 }
 
 void GambleBonus::showAllInTick() {
-    GameClient& shell = holder();
+    PageHost& shell = holder();
     const Terminal& terminal = shell.terminal();
     if (takeWinCollected_ != takeWinPaid_) {
         const long long step = TakeCount::step(takeWinPaid_, takeWinCollected_, takeVolume);
@@ -213,7 +213,7 @@ void GambleBonus::onCtrlInput(int index) {
 }
 
 void GambleBonus::select(const GambleMoney::Pick& pick) {
-    GameClient& shell = holder();
+    PageHost& shell = holder();
     Terminal& terminal = shell.terminal();
     setStatus(-1);
     shell.inputInterface().setCtrlBlocking(kSelectCard, true);
@@ -254,7 +254,7 @@ void GambleBonus::takeGambleWin() {
 }
 
 void GambleBonus::takeWinTick() {
-    GameClient& shell = holder();
+    PageHost& shell = holder();
     const Terminal& terminal = shell.terminal();
     if (takeWinCollected_ != takeWinPaid_) {
         const long long step = TakeCount::step(takeWinPaid_, takeWinCollected_, takeVolume);
@@ -280,7 +280,7 @@ void GambleBonus::takeWinTick() {
 }
 
 void GambleBonus::closeGamble() {
-    GameClient& shell = holder();
+    PageHost& shell = holder();
     if (fromPage_ == gamePage)
         shell.initGame(fromGame_);
     else if (fromPage_ == cardsBonusPage)

@@ -39,7 +39,7 @@ public:
     static constexpr int kRed = 2, kBlack = 6, kDiamonds = 0, kHearts = 1, kClubs = 9, kSpades = 8,
                          kCollect = 7;
 
-    GambleBonus(GameClient& holder, int win, int fromPage = 0, int fromGame = 0);
+    GambleBonus(PageHost& holder, int win, int fromPage = 0, int fromGame = 0);
     ~GambleBonus() override;
 
     std::string pageName() const override { return "GambleBonus"; }

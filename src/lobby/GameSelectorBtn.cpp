@@ -1,11 +1,11 @@
 #include "lobby/GameSelectorBtn.h"
 
-#include "app/GameClient.h"
+#include "ui/PageHost.h"
 #include "display/ArtLibrary.h"
 
 namespace tav {
 
-GameSelectorBtn::GameSelectorBtn(int gameId, GameClient& holder, bool comingSoon)
+GameSelectorBtn::GameSelectorBtn(int gameId, PageHost& holder, bool comingSoon)
     : gameId_(gameId), comingSoon_(comingSoon), holder_(&holder), view_(ArtLibrary::instance().create("GameSelectorBtn")) {
     if (!view_) view_ = std::make_shared<Picture>();
     view_->setName("game_btn_" + std::to_string(gameId));
@@ -18,7 +18,7 @@ GameSelectorBtn::GameSelectorBtn(int gameId, GameClient& holder, bool comingSoon
     if (!comingSoon) {
         // Only the shell and the id are captured: the tap may unload the lobby
         // that holds this tile.
-        GameClient* shell = holder_;
+        PageHost* shell = holder_;
         view_->setOnTap([shell, gameId] { shell->initGame(gameId); });
         view_->setButtonMode(true);
     }

@@ -10,20 +10,20 @@
 
 namespace tav {
 
-class GameClient;
+class PageHost;
 
 class GameSelectorBtn {
 public:
     static constexpr int kFrameNormal = 1;
     static constexpr int kFrameSelected = 2;
 
-    GameSelectorBtn(int gameId, GameClient& holder, bool comingSoon);
+    GameSelectorBtn(int gameId, PageHost& holder, bool comingSoon);
     GameSelectorBtn(const GameSelectorBtn&) = delete;
     GameSelectorBtn& operator=(const GameSelectorBtn&) = delete;
 
     int gameId() const { return gameId_; }
     bool comingSoon() const { return comingSoon_; }
-    GameClient& holder() const { return *holder_; }
+    PageHost& holder() const { return *holder_; }
 
     void setSelected(bool selected);
     bool selected() const;
@@ -34,7 +34,7 @@ public:
 private:
     int gameId_;
     bool comingSoon_;
-    GameClient* holder_;
+    PageHost* holder_;
     PicturePtr view_;
 };
 

@@ -1,6 +1,6 @@
 #include "lobby/GameSelectorMc.h"
 
-#include "app/GameClient.h"
+#include "ui/PageHost.h"
 #include "app/clock/SyncTimer.h"
 #include "state/Common.h"
 #include "state/Terminal.h"
@@ -20,7 +20,7 @@ const std::vector<int> kLobbyMask{0, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0
 
 } // namespace
 
-GameSelectorMc::GameSelectorMc(GameClient& holder) : Page(holder, "GameSelectorMc") {
+GameSelectorMc::GameSelectorMc(PageHost& holder) : Page(holder, "GameSelectorMc") {
     InputInterface& input = holder.inputInterface();
     // 1. Page 1 with its first tile selected.
     initGamesPage(1, true);
@@ -106,7 +106,7 @@ void GameSelectorMc::tick() {
 }
 
 void GameSelectorMc::onCtrlInput(int index) {
-    GameClient& shell = holder();
+    PageHost& shell = holder();
     const bool onePage = gamesPerPage >= shell.gamesNum();
     switch (index) {
     case 1:

@@ -28,7 +28,7 @@ public:
     static constexpr int kBonusWaiting = 2;
     static constexpr int kBonusCounting = 3;
 
-    explicit GameSelectorMc(GameClient& holder);
+    explicit GameSelectorMc(PageHost& holder);
     ~GameSelectorMc() override;
 
     std::string pageName() const override { return "GameSelectorMc"; }

@@ -6,7 +6,7 @@
 
 namespace tav {
 
-Page::Page(GameClient& holder, const std::string& symbol)
+Page::Page(PageHost& holder, const std::string& symbol)
     : holder_(&holder), view_(ArtLibrary::instance().create(symbol)) {
     if (!view_) view_ = std::make_shared<Picture>();
 }

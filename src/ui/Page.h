@@ -24,18 +24,18 @@
 
 namespace tav {
 
-class GameClient;
+class PageHost;
 
 class Page {
 public:
     // Makes the view from the library symbol (an empty picture when the
     // symbol is missing, which the art library logs).
-    Page(GameClient& holder, const std::string& symbol);
+    Page(PageHost& holder, const std::string& symbol);
     virtual ~Page();
     Page(const Page&) = delete;
     Page& operator=(const Page&) = delete;
 
-    GameClient& holder() const { return *holder_; }
+    PageHost& holder() const { return *holder_; }
     Picture& view() const { return *view_; }
     const PicturePtr& viewPtr() const { return view_; }
 
@@ -49,7 +49,7 @@ public:
     template <class F> auto guard(F f) const { return lifetime_.wrap(std::move(f)); }
 
 private:
-    GameClient* holder_;
+    PageHost* holder_;
     PicturePtr view_;
     LifetimeGuard lifetime_;
 };

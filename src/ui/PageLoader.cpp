@@ -1,6 +1,6 @@
 #include "ui/PageLoader.h"
 
-#include "app/GameClient.h"
+#include "ui/PageHost.h"
 #include "app/clock/SyncTimer.h"
 #include "platform/EventLoop.h"
 #include "platform/Services.h"
@@ -9,7 +9,7 @@
 
 namespace tav {
 
-PageLoader::PageLoader(GameClient& holder) : holder_(&holder) {}
+PageLoader::PageLoader(PageHost& holder) : holder_(&holder) {}
 
 PageLoader::~PageLoader() = default;
 

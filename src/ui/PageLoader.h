@@ -8,11 +8,11 @@
 
 namespace tav {
 
-class GameClient;
+class PageHost;
 
 class PageLoader {
 public:
-    explicit PageLoader(GameClient& holder);
+    explicit PageLoader(PageHost& holder);
     ~PageLoader();
     PageLoader(const PageLoader&) = delete;
     PageLoader& operator=(const PageLoader&) = delete;
@@ -26,13 +26,13 @@ public:
     // Like unloadPage, but releases the page at once (the shell's destruction).
     void unloadPageNow();
 
-    GameClient& holder() const { return *holder_; }
+    PageHost& holder() const { return *holder_; }
     Page* current() const { return current_mc.get(); }
 
 private:
     void unload(bool releaseLater);
 
-    GameClient* holder_;
+    PageHost* holder_;
     PagePtr current_mc;
 };
 

@@ -1,7 +1,7 @@
 #include "ui/SoundManager.h"
 
 #include "platform/Services.h"
-#include "platform/headless/SilentAudio.h"
+#include "platform/NullAudio.h"
 
 namespace tav {
 
@@ -12,7 +12,7 @@ struct Registry {
     std::map<SoundManager::Key, std::unique_ptr<BackgroundSound>> backgroundSounds;
     std::uint32_t simpleSoundIndex = 0;
     std::map<SoundManager::Key, std::unique_ptr<SimpleSound>> simpleSounds;
-    std::unique_ptr<SilentAudio> fallbackAudio;
+    std::unique_ptr<NullAudio> fallbackAudio;
 };
 
 // Never destroyed: sounds must not try to stop themselves after the services are gone at exit.
@@ -38,7 +38,7 @@ template <class Map> auto* find(Map& m, SoundManager::Key key) {
 AudioService& SoundManager::audio() {
     if (services().audio) return *services().audio;
     auto& fb = reg().fallbackAudio;
-    if (!fb) fb = std::make_unique<SilentAudio>();
+    if (!fb) fb = std::make_unique<NullAudio>();
     return *fb;
 }
 

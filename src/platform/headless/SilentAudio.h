@@ -1,22 +1,18 @@
 #pragma once
-// Audio that plays nothing but keeps exact time: each playback ends after
-// length x repeats - start position on the game loop's clock (virtual in the
-// headless driver and tests, real time as the fallback of the window front end
-// when no sound device opens). Every start, stop and end is logged with the
-// loop time, for the scenario driver's `sounds` command.
+// The headless driver's and the tests' audio: plays nothing but keeps exact
+// time (NullAudio) on the game loop's clock, and logs every start, stop and
+// end with the loop time, for the scenario driver's `sounds` command.
 
-#include "platform/Audio.h"
-#include "platform/EventLoop.h"
+#include "platform/NullAudio.h"
 
-#include <map>
 #include <string>
 #include <vector>
 
 namespace tav {
 
-class SilentAudio final : public AudioService {
+class SilentAudio final : public NullAudio {
 public:
-    enum class Event { Start, Stop, End };
+    using Event = Change;
     struct LogEntry {
         std::int64_t timeMs = 0;
         Event event = Event::Start;
@@ -27,58 +23,19 @@ public:
     };
 
     // Uses services().loop unless a loop is given.
-    explicit SilentAudio(EventLoop* loop = nullptr);
-    ~SilentAudio() override;
-    SilentAudio(const SilentAudio&) = delete;
-    SilentAudio& operator=(const SilentAudio&) = delete;
-
-    bool wantsPcm() const override { return false; }
-    void registerSound(const std::string& name, double lengthMs,
-                       std::shared_ptr<const PcmBuffer> pcm) override;
-    bool hasSound(const std::string& name) const override;
-    double soundLengthMs(const std::string& name) const override;
-
-    PlaybackId start(const std::string& name, double positionMs, int repeats,
-                     std::function<void()> onEnd) override;
-    void stop(PlaybackId id) override;
-    double positionMs(PlaybackId id) const override;
-    bool isPlaying(PlaybackId id) const override { return playbacks_.count(id) != 0; }
-
-    void setMuted(bool muted) override { muted_ = muted; }
-    bool muted() const override { return muted_; }
-    void setMasterVolume(double volume) override;
-    double masterVolume() const override { return volume_; }
+    explicit SilentAudio(EventLoop* loop = nullptr) : NullAudio(loop) {}
 
     const std::vector<LogEntry>& log() const { return log_; }
     void clearLog() { log_.clear(); }
     // The log as text, one line per entry: "<ms> start|stop|end <name> pos=<ms> x<repeats>".
     std::string formatLog() const;
     static std::string formatEntry(const LogEntry& e);
-    // Names of the playbacks under way, in start order.
-    std::vector<std::string> playingNames() const;
 
 private:
-    struct Playback {
-        std::string name;
-        double lengthMs = 0;
-        double startPositionMs = 0;
-        int repeats = 1;
-        std::int64_t startedAtMs = 0;
-        TimerId timer = 0;
-        std::function<void()> onEnd;
-    };
+    void changed(Change change, PlaybackId id, const std::string& name, double positionMs,
+                 int repeats) override;
 
-    EventLoop& loop() const;
-    double positionOf(const Playback& p) const;
-    void ended(PlaybackId id);
-
-    EventLoop* loop_;
-    std::map<std::string, double> lengths_;
-    std::map<PlaybackId, Playback> playbacks_;
     std::vector<LogEntry> log_;
-    PlaybackId nextId_ = 1;
-    bool muted_ = false;
-    double volume_ = 1.0;
 };
 
 } // namespace tav

@@ -242,5 +242,25 @@ TEST_F(SoundManagerTest, RegistryListingAndRestart) {
     EXPECT_EQ(SoundManager::initBackgroundSound("SoundWait"), 1u);
 }
 
+TEST_F(SoundManagerTest, WithoutAnAudioServiceSoundsStillEndOnTheLoopsClock) {
+    // The window front end installs no audio when no sound device opens: the pages' sound ends,
+    // which move the game on, must come at the same times as with a device.
+    env.s.audio = nullptr;
+    SoundManager::resetForRestart();
+    SoundLibrary::resetForRestart();
+    std::vector<Event> calls;
+    SoundManager::initSimpleSound("SoundWin1", 0, [&](const Event& e) { calls.push_back(e); });
+    Key k = onlySimpleKey();
+    EXPECT_NE(&SoundManager::audio(), &env.audio);
+    EXPECT_TRUE(SoundManager::audio().hasSound("SoundWin1"));
+    env.loop.advance(742);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(SoundManager::simpleSound(k)->isPlaying());
+    env.loop.advance(1);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(calls[0].has_value());
+    EXPECT_TRUE(env.audio.log().empty()) << "the sounds went to the fallback";
+}
+
 } // namespace
 } // namespace tav

@@ -2,7 +2,7 @@
 
 #include "slots/engine/page/SlotGameParts.h"
 
-#include "app/GameClient.h"
+#include "ui/PageHost.h"
 #include "display/ArtLibrary.h"
 #include "slots/engine/TitleMath.h"
 #include "slots/engine/TitleRegistry.h"
@@ -65,7 +65,7 @@ double SlotGame::slideOffset(double extent, int count, int total) {
 // ---------------------------------------------------------------------------------------
 // Construction and entry
 
-SlotGame::SlotGame(GameClient& shell, int gameId, const std::string& pageSymbol)
+SlotGame::SlotGame(PageHost& shell, int gameId, const std::string& pageSymbol)
     : Page(shell, pageSymbol), terminal_(&shell.terminal()), gameId_(gameId) {
     record_ = terminal_->gameProperties(gameId);
     if (!record_) record_ = &terminal_->orvellanProperties;
@@ -126,7 +126,7 @@ const TitleMath& SlotGame::math() const {
 }
 
 void SlotGame::enterGame() {
-    GameClient& shell = holder();
+    PageHost& shell = holder();
     GameProperties& rec = *record_;
     const TitleParams& p = params();
     // 1.

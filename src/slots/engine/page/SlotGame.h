@@ -145,7 +145,7 @@ public:
 protected:
     // pageSymbol: the page's library symbol; the title's pictures are named from the title word:
     // <word>Slot (symbols), <word>Gamble (double-up panel); info pages from the title table.
-    SlotGame(GameClient& holder, int gameId, const std::string& pageSymbol);
+    SlotGame(PageHost& holder, int gameId, const std::string& pageSymbol);
 
     // Entering the game (steps 1-8); the title's constructor calls it last.
     void enterGame();

@@ -3,7 +3,7 @@
 
 #include "slots/engine/page/SlotGameParts.h"
 
-#include "app/GameClient.h"
+#include "ui/PageHost.h"
 #include "display/ArtLibrary.h"
 #include "slots/engine/TitleMath.h"
 #include "slots/engine/TitleRegistry.h"

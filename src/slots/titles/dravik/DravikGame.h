@@ -12,7 +12,7 @@ class DravikGame final : public SlotGame {
 public:
     static constexpr int kGameId = 4;
 
-    explicit DravikGame(GameClient& holder);
+    explicit DravikGame(PageHost& holder);
 
     std::string pageName() const override { return "DravikGame"; }
 

@@ -12,7 +12,7 @@ class HollorinGame final : public SlotGame {
 public:
     static constexpr int kGameId = 69;
 
-    explicit HollorinGame(GameClient& holder);
+    explicit HollorinGame(PageHost& holder);
 
     std::string pageName() const override { return "HollorinGame"; }
 

@@ -1,6 +1,6 @@
 #include "slots/titles/orvellan/OrvellanGame.h"
 
-#include "app/GameClient.h"
+#include "ui/PageHost.h"
 #include "slots/titles/orvellan/OrvellanBonusReveal.h"
 #include "slots/titles/orvellan/OrvellanSlot.h"
 #include "ui/IntervalsHolder.h"
@@ -9,7 +9,7 @@
 
 namespace tav {
 
-OrvellanGame::OrvellanGame(GameClient& holder)
+OrvellanGame::OrvellanGame(PageHost& holder)
     : SlotGame(holder, kGameId, "OrvellanGame"),
       reveal_(std::make_unique<OrvellanBonusReveal>(holder.intervalsHolder(), kOrvellanParams)) {
     enterGame();

@@ -15,7 +15,7 @@ class OrvellanGame final : public SlotGame {
 public:
     static constexpr int kGameId = 2;
 
-    explicit OrvellanGame(GameClient& holder);
+    explicit OrvellanGame(PageHost& holder);
     ~OrvellanGame() override;
 
     std::string pageName() const override { return "OrvellanGame"; }

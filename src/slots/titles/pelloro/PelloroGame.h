@@ -16,7 +16,7 @@ class PelloroGame final : public SlotGame {
 public:
     static constexpr int kGameId = 9;
 
-    explicit PelloroGame(GameClient& holder);
+    explicit PelloroGame(PageHost& holder);
 
     std::string pageName() const override { return "PelloroGame"; }
     void writeState(nlohmann::json& out) const override;

@@ -1,6 +1,6 @@
 #include "slots/titles/skarnel/SkarnelGame.h"
 
-#include "app/GameClient.h"
+#include "ui/PageHost.h"
 #include "state/GameProperties.h"
 
 #include <nlohmann/json.hpp>
@@ -12,7 +12,7 @@ namespace {
 constexpr int kGorrelCombFirst = 7;
 } // namespace
 
-SkarnelGame::SkarnelGame(GameClient& holder) : SlotGame(holder, kGameId, "SkarnelGame") {
+SkarnelGame::SkarnelGame(PageHost& holder) : SlotGame(holder, kGameId, "SkarnelGame") {
     top_ = part("background_mc.top_mc");
     redBonus_ = part("red_bonus_message_mc");
     actionTypeTxt_ = part("win_action_type_txt");

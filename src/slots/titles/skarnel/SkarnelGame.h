@@ -17,7 +17,7 @@ public:
     static constexpr int kTopPlain = 1;
     static constexpr int kTopFreeGames = 2;
 
-    explicit SkarnelGame(GameClient& holder);
+    explicit SkarnelGame(PageHost& holder);
 
     std::string pageName() const override { return "SkarnelGame"; }
     void writeState(nlohmann::json& out) const override;

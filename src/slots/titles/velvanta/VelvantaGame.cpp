@@ -1,6 +1,6 @@
 #include "slots/titles/velvanta/VelvantaGame.h"
 
-#include "app/GameClient.h"
+#include "ui/PageHost.h"
 #include "state/Terminal.h"
 #include "state/VelvantaProperties.h"
 
@@ -8,7 +8,7 @@
 
 namespace tav {
 
-VelvantaGame::VelvantaGame(GameClient& holder) : SlotGame(holder, kGameId, "VelvantaGame") {
+VelvantaGame::VelvantaGame(PageHost& holder) : SlotGame(holder, kGameId, "VelvantaGame") {
     animation_ = part("bonus_animation_mc.animation_mc");
     if (animation_) {
         animation_->gotoAndStop(1);

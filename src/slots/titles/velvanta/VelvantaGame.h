@@ -26,7 +26,7 @@ public:
     static constexpr std::array<int, kCells> heartAnimtionEndFrame{224, 449, 674, 179, 404, 629, 134, 359,
                                                                    584, 89,  314, 539, 44,  269, 494};
 
-    explicit VelvantaGame(GameClient& holder);
+    explicit VelvantaGame(PageHost& holder);
 
     std::string pageName() const override { return "VelvantaGame"; }
     void writeState(nlohmann::json& out) const override;
