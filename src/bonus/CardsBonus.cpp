@@ -3,7 +3,6 @@
 #include "ui/PageHost.h"
 #include "app/clock/SyncTimer.h"
 #include "bonus/GambleBonus.h"
-#include "bonus/TakeCount.h"
 #include "state/CardsBonusProperties.h"
 #include "state/Common.h"
 #include "state/Terminal.h"
@@ -96,9 +95,9 @@ void CardsBonus::writeState(nlohmann::json& out) const {
     out["currentShowCardIndex"] = currentShowCardIndex_;
     out["selectedCardIndex"] = selectedCardIndex_;
     out["currentWin"] = currentWin_;
-    out["takeWinPaid"] = takeWinPaid_;
-    out["takeWinCollected"] = takeWinCollected_;
-    out["takeSlow"] = takeSlow_;
+    out["takeWinPaid"] = count_.amount();
+    out["takeWinCollected"] = count_.counted();
+    out["takeSlow"] = count_.slow();
 }
 
 void CardsBonus::setStatus(int status) {
@@ -292,37 +291,27 @@ void CardsBonus::closeWinMessage() {
     PageHost& shell = holder();
     setStatus(-1);
     shell.inputInterface().setCtrlBlocking(kTakeWin, true);
-    SoundManager::removeAllSounds();
+    // No other update may overwrite the count-down.
     shell.showCredits = [] {};
-    takeSlow_ = true;
-    SoundManager::initBackgroundSound("SoundTakeSlow");
-    takeWinCollected_ = 0;
-    takeWinPaid_ = currentWin_;
+    const long long win = currentWin_;
     currentWin_ = 0;
-    shell.intervalsHolder().addInterval(kTakeWin, TakeCount::kTickMs, guard([this] { takeWinAnimation(); }));
+    count_.start(
+        shell.intervalsHolder(), kTakeWin, win,
+        [this](long long amount, long long counted) {
+            const Terminal& terminal = holder().terminal();
+            setText("balance_txt",
+                    std::to_string(terminal.credits() / terminal.denomination - amount + counted));
+            setText("message_mc.win_txt", std::to_string(amount - counted));
+        },
+        [this] { takeWinDone(); }, takeVolume);
 }
 
-void CardsBonus::takeWinAnimation() {
+void CardsBonus::takeWinDone() {
     PageHost& shell = holder();
-    const Terminal& terminal = shell.terminal();
-    if (takeWinCollected_ != takeWinPaid_) {
-        const long long step = TakeCount::step(takeWinPaid_, takeWinCollected_, takeVolume);
-        const long long whole = terminal.credits() / terminal.denomination;
-        setText("balance_txt", std::to_string(whole - takeWinPaid_ + takeWinCollected_));
-        setText("message_mc.win_txt", std::to_string(takeWinPaid_ - takeWinCollected_));
-        takeWinCollected_ += step;
-        if (takeSlow_ && TakeCount::reachesFast(takeWinPaid_, takeWinCollected_)) {
-            SoundManager::removeAllSounds();
-            SoundManager::initBackgroundSound("SoundTakeFast");
-            takeSlow_ = false;
-        }
-        return;
-    }
     shell.showCredits = guard([this] { showCredits(); });
     shell.showCredits();
     setText("message_mc.win_txt", "0");
     SoundManager::removeAllSounds();
-    shell.intervalsHolder().removeInterval(kTakeWin);
     shell.inputInterface().setCtrlBlocking(kTakeWin, false);
     shell.intervalsHolder().addTimeout(kHideWinMessage, hideMessageTimeout,
                                        guard([this] { hideWinMessage(); }));

@@ -8,6 +8,7 @@
 
 #include "bonus/CardsBonusCard.h"
 #include "bonus/CardsMoney.h"
+#include "ui/CountUp.h"
 #include "ui/Page.h"
 
 #include <array>
@@ -25,7 +26,7 @@ public:
     static constexpr auto& cardsButtonsIndexes = CardsMoney::cardsButtonsIndexes;
     static constexpr auto& buttonsCardsIndexes = CardsMoney::buttonsCardsIndexes;
 
-    static constexpr int takeVolume = 9;
+    static constexpr int takeVolume = CountUp::kTakeVolume;
     static constexpr int hideMessageTimeout = 500;
     static constexpr int kShowCardMs = 125;
     static constexpr int kShowOtherCardsMs = 500;
@@ -80,7 +81,7 @@ private:
     void showOtherCards();
     void showWin();
     void closeWinMessage();
-    void takeWinAnimation();
+    void takeWinDone();
     void hideWinMessage();
     void doubleWin();
     void setBackgrounds(int frame);
@@ -95,9 +96,7 @@ private:
     int currentShowCardIndex_ = 0;
     int selectedCardIndex_ = -1;
     long long currentWin_ = 0;
-    long long takeWinPaid_ = 0;
-    long long takeWinCollected_ = 0;
-    bool takeSlow_ = false;
+    CountUp count_; // the collect count-down
 };
 
 } // namespace tav

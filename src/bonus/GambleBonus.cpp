@@ -1,10 +1,10 @@
 #include "bonus/GambleBonus.h"
 
 #include "ui/PageHost.h"
-#include "bonus/TakeCount.h"
 #include "state/Common.h"
 #include "state/GambleBonusProperties.h"
 #include "state/Terminal.h"
+#include "ui/CountUp.h"
 #include "ui/InputInterface.h"
 #include "ui/IntervalsHolder.h"
 #include "ui/SoundManager.h"
@@ -66,9 +66,9 @@ void GambleBonus::writeState(nlohmann::json& out) const {
     out["fromGame"] = fromGame_;
     out["gameStatus"] = gameStatus_;
     out["gambleIcons"] = game_.gambleIcons;
-    out["takeSlow"] = takeSlow_;
-    out["takeWinPaid"] = takeWinPaid_;
-    out["takeWinCollected"] = takeWinCollected_;
+    out["takeSlow"] = count_.slow();
+    out["takeWinPaid"] = count_.amount();
+    out["takeWinCollected"] = count_.counted();
     out["cardShown"] = cardShown_;
 }
 
@@ -117,15 +117,11 @@ void GambleBonus::drawHistory() {
             p->gotoAndStop(game_.gambleIcons[i] + 1);
 }
 
-void GambleBonus::startTake(const char* block) {
+void GambleBonus::startTake(const char* block, CountUp::ShowFn show, CountUp::DoneFn done) {
     PageHost& shell = holder();
     shell.inputInterface().setCtrlBlocking(block, true);
-    SoundManager::removeAllSounds();
     shell.showCredits = [] {};
-    takeSlow_ = true;
-    SoundManager::initBackgroundSound("SoundTakeSlow");
-    takeWinCollected_ = 0;
-    takeWinPaid_ = win_;
+    count_.start(shell.intervalsHolder(), block, win_, std::move(show), std::move(done), takeVolume);
 }
 
 void GambleBonus::showAllIn() {
@@ -137,28 +133,19 @@ void GambleBonus::showAllIn() {
     setText("double_win_txt", "");
     setText("quadruple_win_txt", "");
     drawHistory();
-    startTake(kShowAllIn);
-    holder().intervalsHolder().addInterval(kShowAllIn, TakeCount::kTickMs,
-                                           guard([this] { showAllInTick(); }));
+    // The balance moves into the amount at stake; the credits themselves do not change.
+    startTake(
+        kShowAllIn,
+        [this](long long /*amount*/, long long counted) {
+            const Terminal& terminal = holder().terminal();
+            setText("balance_txt", std::to_string(terminal.credits() / terminal.denomination - counted));
+            showAmounts(counted);
+        },
+        [this] { showAllInDone(); });
 }
 
-void GambleBonus::showAllInTick() {
+void GambleBonus::showAllInDone() {
     PageHost& shell = holder();
-    const Terminal& terminal = shell.terminal();
-    if (takeWinCollected_ != takeWinPaid_) {
-        const long long step = TakeCount::step(takeWinPaid_, takeWinCollected_, takeVolume);
-        const long long whole = terminal.credits() / terminal.denomination;
-        setText("balance_txt", std::to_string(whole - takeWinCollected_));
-        showAmounts(takeWinCollected_);
-        takeWinCollected_ += step;
-        if (takeSlow_ && TakeCount::reachesFast(takeWinPaid_, takeWinCollected_)) {
-            SoundManager::removeAllSounds();
-            SoundManager::initBackgroundSound("SoundTakeFast");
-            takeSlow_ = false;
-        }
-        return;
-    }
-    shell.intervalsHolder().removeInterval(kShowAllIn);
     shell.inputInterface().setCtrlBlocking(kShowAllIn, false);
     SoundManager::removeAllSounds();
     shell.showCredits = guard([this] { showCredits(); });
@@ -249,32 +236,25 @@ void GambleBonus::continueGambleResult() {
 
 void GambleBonus::takeGambleWin() {
     setStatus(-1);
-    startTake(kTakeWin);
-    holder().intervalsHolder().addInterval(kTakeWin, TakeCount::kTickMs, guard([this] { takeWinTick(); }));
+    // The twice and four-times texts are left as they are.
+    startTake(
+        kTakeWin,
+        [this](long long amount, long long counted) {
+            const Terminal& terminal = holder().terminal();
+            setText("balance_txt",
+                    std::to_string(terminal.credits() / terminal.denomination - amount + counted));
+            setText("gamble_amount_txt", std::to_string(amount - counted));
+        },
+        [this] { takeWinDone(); });
 }
 
-void GambleBonus::takeWinTick() {
+void GambleBonus::takeWinDone() {
     PageHost& shell = holder();
-    const Terminal& terminal = shell.terminal();
-    if (takeWinCollected_ != takeWinPaid_) {
-        const long long step = TakeCount::step(takeWinPaid_, takeWinCollected_, takeVolume);
-        const long long whole = terminal.credits() / terminal.denomination;
-        setText("balance_txt", std::to_string(whole - takeWinPaid_ + takeWinCollected_));
-        setText("gamble_amount_txt", std::to_string(takeWinPaid_ - takeWinCollected_));
-        takeWinCollected_ += step;
-        if (takeSlow_ && TakeCount::reachesFast(takeWinPaid_, takeWinCollected_)) {
-            SoundManager::removeAllSounds();
-            SoundManager::initBackgroundSound("SoundTakeFast");
-            takeSlow_ = false;
-        }
-        return;
-    }
     win_ = 0;
     shell.showCredits = guard([this] { showCredits(); });
     showCredits();
     setText("gamble_amount_txt", "0");
     SoundManager::removeAllSounds();
-    shell.intervalsHolder().removeInterval(kTakeWin);
     shell.inputInterface().setCtrlBlocking(kTakeWin, false);
     shell.intervalsHolder().addTimeout(kClose, waitCloseGambleTimeout, guard([this] { closeGamble(); }));
 }

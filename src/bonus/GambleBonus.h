@@ -7,6 +7,7 @@
 // the display down.
 
 #include "bonus/GambleMoney.h"
+#include "ui/CountUp.h"
 #include "ui/Page.h"
 
 #include <array>
@@ -25,7 +26,7 @@ public:
 
     static constexpr int waitContinueGambleTimeout = 1000;
     static constexpr int waitCloseGambleTimeout = 1000;
-    static constexpr int takeVolume = 9;
+    static constexpr int takeVolume = CountUp::kTakeVolume;
 
     // Named timers and blocks.
     static constexpr const char* kShowAllIn = "GambleBonusShowAllIn";
@@ -57,12 +58,12 @@ private:
     void setStatus(int status);
     void showCredits();
     void showAllIn();
-    void showAllInTick();
+    void showAllInDone();
     void showGamble();
     void select(const GambleMoney::Pick& pick);
     void continueGambleResult();
     void takeGambleWin();
-    void takeWinTick();
+    void takeWinDone();
     void closeGamble();
 
     void showAmounts(long long amount);
@@ -70,16 +71,15 @@ private:
     void showMark(const GambleMoney::Pick& pick);
     void drawHistory();
     void setText(const char* name, const std::string& text);
-    void startTake(const char* block);
+    // Blocks the controls under `block` and counts the amount at stake under the timer of that name.
+    void startTake(const char* block, CountUp::ShowFn show, CountUp::DoneFn done);
 
     long long win_;
     int fromPage_;
     int fromGame_;
     GambleBonusProperties& game_;
     int gameStatus_ = -1;
-    bool takeSlow_ = false;
-    long long takeWinPaid_ = 0;
-    long long takeWinCollected_ = 0;
+    CountUp count_; // the All-In count-up and the collect count-down
     int cardShown_ = -1; // -1 the back
 };
 

@@ -9,6 +9,7 @@
 #include "state/Common.h"
 #include "state/GameProperties.h"
 #include "state/Terminal.h"
+#include "ui/CountUp.h"
 #include "ui/InputInterface.h"
 #include "ui/IntervalsHolder.h"
 #include "ui/SoundManager.h"
@@ -52,9 +53,7 @@ std::string SlotGame::freeGameText(int freeGame, int freeGames) {
 }
 
 int SlotGame::countStep(int rest, int volume) {
-    if (rest <= 0) return 0;
-    const int v = std::max(volume, 1);
-    return std::min((rest + v - 1) / v, rest);
+    return static_cast<int>(CountUp::step(rest, volume));
 }
 
 double SlotGame::slideOffset(double extent, int count, int total) {

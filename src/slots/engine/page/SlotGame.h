@@ -21,6 +21,7 @@
 #include "slots/engine/TerminalMoney.h"
 #include "slots/engine/TitleParams.h"
 #include "slots/engine/WinAction.h"
+#include "ui/CountUp.h"
 #include "ui/Page.h"
 
 #include <array>
@@ -61,7 +62,6 @@ public:
 
     // Timer periods, ms.
     static constexpr int kSlideTickMs = 20;
-    static constexpr int kCountTickMs = 40;
     static constexpr int kReelTickMs = 40;
     static constexpr int kAutoPlayDelayMs = 1000;
     // Where the double-up layer waits, off the right edge of the game screen.
@@ -74,7 +74,7 @@ public:
     static std::string creditsWonText(int amount);
     // The free-game count of the message area: "3 OF 15 FREE GAMES".
     static std::string freeGameText(int freeGame, int freeGames);
-    // One tick of the count-up: what moves with `rest` left at take volume `volume`.
+    // One tick of the count-up: what moves with `rest` left at take volume `volume` (CountUp's step).
     static int countStep(int rest, int volume);
     // Position of the slide-ins after `count` of `total` ticks: round(extent x (total - count) / total).
     static double slideOffset(double extent, int count, int total);
@@ -103,7 +103,7 @@ public:
     int totalWin() const { return winList_.totalWin; }
     int infoPageNum() const { return infoPageNum_; }
     int gambleResult() const { return gambleResult_; }
-    int takeWinCollected() const { return takeWinCollected_; }
+    int takeWinCollected() const { return static_cast<int>(countUp_.counted()); }
     Picture* gamblePanel() const { return gamblePanel_.get(); }
     Picture* infoPageTop() const { return infoTop_.get(); }
     Picture* infoPageBelow() const { return infoBelow_.get(); }
@@ -231,7 +231,7 @@ private:
     int showWinAction(const WinAction& action);
     void hideWinAction(const WinAction& action);
     void showWinnerPaid();
-    void takeWinAnimation();
+    void takeWinDone();
     void showGambleAnimation();
     void continueGambleResult();
     void showGambleIcons();
@@ -289,10 +289,8 @@ private:
     bool showWinStarted_ = false;
     bool animationEnded_ = false;
 
-    // Count-up.
-    int takeWinCollected_ = 0;
-    int takeWinPaid_ = 0;
-    bool takeSlow_ = false;
+    // The count-up of a collected win.
+    CountUp countUp_;
 
     // Double-up.
     PicturePtr gamblePanel_;

@@ -339,34 +339,20 @@ void SlotGame::takeWin() {
     writeBack(s, m);
     setMessage(kMsgRunning);
     setMessageText("");
-    removeAllSounds();
-    backgroundSound("SoundTakeSlow");
-    takeSlow_ = true;
-    takeWinCollected_ = 0;
-    takeWinPaid_ = record_->paid();
-    holder().intervalsHolder().addInterval(word_ + "TakeWin", kCountTickMs,
-                                           guard([this] { takeWinAnimation(); }));
+    // The win is in the balance already: the display counts it over from the win text.
+    countUp_.start(
+        holder().intervalsHolder(), word_ + "TakeWin", record_->paid(),
+        [this](long long win, long long counted) {
+            setText(creditsTxt_, std::to_string(terminal_->credits() / terminal_->denomination - win + counted));
+            setWinText("WIN " + std::to_string(win - counted));
+        },
+        [this] { takeWinDone(); }, params().takeVolume);
 }
 
-void SlotGame::takeWinAnimation() {
-    const int win = takeWinPaid_;
-    if (takeWinCollected_ != win) {
-        const int step = countStep(win - takeWinCollected_, params().takeVolume);
-        setText(creditsTxt_,
-                std::to_string(terminal_->credits() / terminal_->denomination - win + takeWinCollected_));
-        setWinText("WIN " + std::to_string(win - takeWinCollected_));
-        takeWinCollected_ += step;
-        if (takeSlow_ && takeWinCollected_ >= 0.9 * win) {
-            removeAllSounds();
-            backgroundSound("SoundTakeFast");
-            takeSlow_ = false;
-        }
-        return;
-    }
+void SlotGame::takeWinDone() {
     removeAllSounds();
     setMessage(idleFrameAfterWin());
-    holder().intervalsHolder().removeInterval(word_ + "TakeWin");
-    setWinText("WINNER PAID " + std::to_string(win));
+    setWinText("WINNER PAID " + std::to_string(countUp_.amount()));
     reels_.stopWinAnimations(); // the win is in the balance: its symbols rest
     holder().showCredits = guard([this] { showCredits(); });
     holder().showCredits();

@@ -53,7 +53,7 @@ void SlotGame::writeState(nlohmann::json& out) const {
             {{"type", type}, {"line", a.line}, {"win", a.win}, {"slot", a.slot}, {"slots", a.slots}});
     }
     out["winActions"] = actions;
-    out["takeWinCollected"] = takeWinCollected_;
+    out["takeWinCollected"] = takeWinCollected();
     out["infoPageNum"] = infoPageNum_;
     out["messageFrame"] = messageMc_ ? messageMc_->currentFrame() : 0;
     const auto text = [](const Picture* p) { return p ? p->text() : std::string(); };
