@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR="${1:-build}"
-PKGS=(g++ cmake ninja-build pkg-config git ca-certificates
+PKGS=(g++ cmake ninja-build pkg-config git ca-certificates python3
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libsqlite3-dev libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev
   libfmt-dev libcli11-dev librsvg2-dev libcairo2-dev
