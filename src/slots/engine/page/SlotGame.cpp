@@ -28,16 +28,16 @@ using namespace slotgame;
 
 std::vector<int> SlotGame::statusMask(int status) {
     switch (status) {
-    case kIdle:
-        return maskOf({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 17, 18});
+    case kIdle: // every short press, autoplay and the denomination
+        return maskOf({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, kCtrlAutoPlay, kCtrlDenomination});
     case kWinWaits:
-        return maskOf({7, 8});
+        return maskOf({kCtrlCollect, kCtrlDouble});
     case kBonusWaits:
         return std::vector<int>(InputInterface::kMaskSize, 1);
     case kGamble:
-        return maskOf({2, 6, 7});
+        return maskOf({kCtrlRed, kCtrlBlack, kCtrlCollect});
     case kInfo:
-        return maskOf({1});
+        return maskOf({kCtrlInfo});
     default:
         return std::vector<int>(InputInterface::kMaskSize, 0);
     }
@@ -124,17 +124,31 @@ const TitleMath& SlotGame::math() const {
     return titleMath(gameId_);
 }
 
+bool SlotGame::seriesInProgress() const {
+    return record_->freeGames > 0 && record_->freeGames != record_->freeGame;
+}
+
 void SlotGame::enterGame() {
-    PageHost& shell = holder();
-    GameProperties& rec = *record_;
-    const TitleParams& p = params();
-    // 1.
     removeAllSounds();
-    // 2.
-    rec.betPerLine =
-        Common::initKeswinBet(static_cast<double>(terminal_->credits()) / terminal_->denomination, rec.lines);
-    // 3.
-    reels_.initSlots(*slotsLayer_, word_ + "Slot", p, rec.slots, [this](int reel, int row0, int row1) {
+    setBetFromCredits();
+    buildReels();
+    resetDisplays();
+    showRecordedWin();
+    const int status = restoreStatus();
+    clearFinishedSeries();
+    connectShell();
+    setGameStatus(status);
+}
+
+// The bet per line is not kept between visits: it is set anew from the credits.
+void SlotGame::setBetFromCredits() {
+    record_->betPerLine = Common::initKeswinBet(
+        static_cast<double>(terminal_->credits()) / terminal_->denomination, record_->lines);
+}
+
+// The reels show the record's window again; the bet markers are built and the lines cleared.
+void SlotGame::buildReels() {
+    reels_.initSlots(*slotsLayer_, word_ + "Slot", params(), record_->slots, [this](int reel, int row0, int row1) {
         int sym = 0;
         do {
             sym = math().entrySymbol(reel, Common::sources());
@@ -142,33 +156,40 @@ void SlotGame::enterGame() {
         return sym;
     });
     initBetLines(false);
-    // 4.
+}
+
+void SlotGame::resetDisplays() {
     if (gambleLayer_) gambleLayer_->setX(kGambleLayerOffX);
     setText(winActionTypeTxt_, "");
     setText(winActionPaidTxt_, "");
-    setText(betLineTxt_, std::to_string(rec.betPerLine));
+    setText(betLineTxt_, std::to_string(record_->betPerLine));
     if (mainBonusMc_) mainBonusMc_->setVisible(false);
     if (autoMc_) autoMc_->setVisible(false);
-    const bool seriesRuns = rec.freeGames > 0 && rec.freeGames != rec.freeGame;
+    const bool seriesRuns = seriesInProgress();
     if (redBonusMc_) redBonusMc_->setVisible(seriesRuns);
     if (winBonusMc_) {
         winBonusMc_->setVisible(seriesRuns);
-        if (seriesRuns) setText(winBonusMc_->find("win_txt"), runningTotalText(rec.paid()));
+        if (seriesRuns) setText(winBonusMc_->find("win_txt"), runningTotalText(record_->paid()));
     }
-    // 5.
+}
+
+void SlotGame::showRecordedWin() {
+    const GameProperties& rec = *record_;
     if (rec.paid() == 0)
         setWinText("");
     else
         setWinText((rec.isTaken ? "WINNER PAID " : "WIN ") + std::to_string(rec.paid()));
-    // 6.
-    int status = kIdle;
-    if (seriesRuns) {
-        status = kBonusWaits;
+}
+
+int SlotGame::restoreStatus() {
+    const GameProperties& rec = *record_;
+    if (seriesInProgress()) {
         setMessage(kMsgBonusWaits);
         if (messageMc_)
             if (Picture* inner = messageMc_->child("message_mc")) inner->gotoAndStop(1);
-    } else if (rec.paid() == 0 || rec.isTaken) {
-        status = kIdle;
+        return kBonusWaits;
+    }
+    if (rec.paid() == 0 || rec.isTaken) {
         if (terminal_->credits() == 0)
             setMessage(kMsgNoCredits);
         else if (rec.gamble > 0)
@@ -177,19 +198,27 @@ void SlotGame::enterGame() {
             setMessage(kMsgFreeGamesIdle);
         else
             setMessage(kMsgIdle);
-    } else {
-        status = kWinWaits;
-        backgroundSound("SoundWait");
-        setMessage(kMsgWinWaits);
-        if (messageMc_)
-            setText(messageMc_->child("multi_txt"), std::to_string(kDoubleUpsPerWin - rec.gamble));
+        return kIdle;
     }
-    // 7.
+    // A win still waits.
+    backgroundSound("SoundWait");
+    setMessage(kMsgWinWaits);
+    if (messageMc_) setText(messageMc_->child("multi_txt"), std::to_string(kDoubleUpsPerWin - rec.gamble));
+    return kWinWaits;
+}
+
+// Once the message frame is chosen, a series played out to its end leaves the record.
+void SlotGame::clearFinishedSeries() {
+    GameProperties& rec = *record_;
     if (rec.freeGames > 0 && rec.freeGames == rec.freeGame) {
         rec.freeGames = 0;
         rec.freeGame = 0;
     }
-    // 8.
+}
+
+// The display callbacks (each called once), denomination_btn and the control listener.
+void SlotGame::connectShell() {
+    PageHost& shell = holder();
     shell.showCredits = guard([this] { showCredits(); });
     shell.showCurrency = guard([this] { showCurrency(); });
     shell.showDenomination = guard([this] { showDenomination(); });
@@ -198,11 +227,10 @@ void SlotGame::enterGame() {
     shell.showDenomination();
     if (denominationBtn_) {
         InputInterface* input = &shell.inputInterface();
-        denominationBtn_->setOnTap([input] { input->ctrlInput(18); });
+        denominationBtn_->setOnTap([input] { input->ctrlInput(kCtrlDenomination); });
         denominationBtn_->setButtonMode(true);
     }
     shell.inputInterface().ctrlInputListener = guard([this](int index) { onCtrlInput(index); });
-    setGameStatus(status);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -214,69 +242,66 @@ void SlotGame::setGameStatus(int status) {
     holder().inputInterface().setCtrlBtnsEnabled(statusMask(status));
 }
 
+namespace {
+
+// Matches every control index.
+constexpr int kAnyControl = -100;
+
+// What a control does in a status. The first rule whose status and control match applies;
+// a control without a rule does nothing (18, the denomination, is fixed).
+struct ControlRule {
+    int status;
+    int control;
+    void (*run)(SlotGame& game, int control);
+    bool leavesPage = false; // the "click" block is lifted before the page is left
+};
+
+// Controls 2-6 play 1, 3, 5, 7 or 9 lines.
+int linesOf(int control) {
+    return 2 * (control - SlotGame::kCtrlLines1) + 1;
+}
+
+const ControlRule kControlRules[] = {
+    {SlotGame::kIdle, SlotGame::kCtrlLobby, [](SlotGame& g, int) { g.holder().initGameSelector(); }, true},
+    {SlotGame::kIdle, SlotGame::kCtrlInfo, [](SlotGame& g, int) { g.initInfoPage(); }},
+    {SlotGame::kIdle, SlotGame::kCtrlLines1 + 0, [](SlotGame& g, int c) { g.setLines(linesOf(c)); }},
+    {SlotGame::kIdle, SlotGame::kCtrlLines1 + 1, [](SlotGame& g, int c) { g.setLines(linesOf(c)); }},
+    {SlotGame::kIdle, SlotGame::kCtrlLines1 + 2, [](SlotGame& g, int c) { g.setLines(linesOf(c)); }},
+    {SlotGame::kIdle, SlotGame::kCtrlLines1 + 3, [](SlotGame& g, int c) { g.setLines(linesOf(c)); }},
+    {SlotGame::kIdle, SlotGame::kCtrlLines9, [](SlotGame& g, int c) { g.setLines(linesOf(c)); }},
+    {SlotGame::kIdle, SlotGame::kCtrlSpin, [](SlotGame& g, int) { g.startScrolling(); }},
+    {SlotGame::kIdle, SlotGame::kCtrlNextBet, [](SlotGame& g, int) { g.setNextBet(); }},
+    {SlotGame::kIdle, SlotGame::kCtrlMaxBet, [](SlotGame& g, int) { g.setMaxBet(); }},
+    {SlotGame::kIdle, SlotGame::kCtrlAutoPlay, [](SlotGame& g, int) { g.startAutoPlay(); }},
+    {SlotGame::kWinWaits, SlotGame::kCtrlCollect, [](SlotGame& g, int) { g.takeWin(); }},
+    {SlotGame::kWinWaits, SlotGame::kCtrlDouble, [](SlotGame& g, int) { g.showGamble(); }},
+    {SlotGame::kBonusWaits, kAnyControl, [](SlotGame& g, int) { g.startBonus(); }},
+    {SlotGame::kGamble, SlotGame::kCtrlRed, [](SlotGame& g, int) { g.selectCard(0); }},
+    {SlotGame::kGamble, SlotGame::kCtrlBlack, [](SlotGame& g, int) { g.selectCard(1); }},
+    {SlotGame::kGamble, SlotGame::kCtrlCollect, [](SlotGame& g, int) { g.takeGambleWin(); }},
+    {SlotGame::kInfo, SlotGame::kCtrlInfo, [](SlotGame& g, int) { g.initNextInfoPage(); }},
+};
+
+const ControlRule* ruleFor(int status, int control) {
+    for (const ControlRule& r : kControlRules)
+        if (r.status == status && (r.control == control || r.control == kAnyControl)) return &r;
+    return nullptr;
+}
+
+} // namespace
+
 void SlotGame::onCtrlInput(int index) {
     InputInterface& input = holder().inputInterface();
     input.setCtrlBlocking("click", true);
-    if (autoPlay_ && index == 7) {
+    if (autoPlay_ && index == kCtrlStopAutoPlay) {
         endAutoPlay();
-    } else {
-        switch (gameStatus_) {
-        case kIdle:
-            switch (index) {
-            case 0:
-                input.setCtrlBlocking("click", false);
-                holder().initGameSelector();
-                return;
-            case 1:
-                initInfoPage();
-                break;
-            case 2:
-            case 3:
-            case 4:
-            case 5:
-            case 6:
-                setLines(2 * (index - 2) + 1);
-                break;
-            case 7:
-                startScrolling();
-                break;
-            case 8:
-                setNextBet();
-                break;
-            case 9:
-                setMaxBet();
-                break;
-            case 17:
-                startAutoPlay();
-                break;
-            default:
-                // 18 (the denomination) is fixed: nothing changes.
-                break;
-            }
-            break;
-        case kWinWaits:
-            if (index == 7)
-                takeWin();
-            else if (index == 8)
-                showGamble();
-            break;
-        case kBonusWaits:
-            startBonus();
-            break;
-        case kGamble:
-            if (index == 2)
-                selectCard(0);
-            else if (index == 6)
-                selectCard(1);
-            else if (index == 7)
-                takeGambleWin();
-            break;
-        case kInfo:
-            if (index == 1) initNextInfoPage();
-            break;
-        default:
-            break;
+    } else if (const ControlRule* rule = ruleFor(gameStatus_, index)) {
+        if (rule->leavesPage) {
+            input.setCtrlBlocking("click", false);
+            rule->run(*this, index);
+            return;
         }
+        rule->run(*this, index);
     }
     input.setCtrlBlocking("click", false);
 }
@@ -480,7 +505,7 @@ void SlotGame::beginAutoPlay() {
     }
     input.stopCtrlBlocking = true;
     autoPlay_ = true;
-    input.setCtrlBtnsEnabled(maskOf({7}));
+    input.setCtrlBtnsEnabled(maskOf({kCtrlStopAutoPlay}));
     startScrolling();
 }
 

@@ -37,28 +37,54 @@ class TitleMath;
 
 class SlotGame : public Page {
 public:
-    // Game statuses.
-    static constexpr int kBusy = -1;
-    static constexpr int kIdle = 0;
-    static constexpr int kWinWaits = 1;
-    static constexpr int kBonusWaits = 2;
-    static constexpr int kGamble = 3;
-    static constexpr int kInfo = 4;
+    // Game statuses (`gameStatus`), each with the controls it enables (statusMask).
+    enum Status : int {
+        kBusy = -1,      // spin, win presentation, count-up, slide-ins, messages: no control
+        kIdle = 0,       // controls 0-9, 17, 18
+        kWinWaits = 1,   // a win waits to be collected (7) or doubled (8)
+        kBonusWaits = 2, // free games won: every control starts them
+        kGamble = 3,     // double-up: red (2), black (6) or collect (7)
+        kInfo = 4,       // an info page is shown: 1 opens the next
+    };
+
+    // Control indexes the page acts on: 0-9 a short press of button 0-9, 10-19 a long press.
+    enum Control : int {
+        kCtrlLobby = 0,
+        kCtrlInfo = 1,
+        kCtrlLines1 = 2, // 2-6 play 1, 3, 5, 7, 9 lines
+        kCtrlLines9 = 6,
+        kCtrlSpin = 7,
+        kCtrlNextBet = 8,
+        kCtrlMaxBet = 9,
+        kCtrlAutoPlay = 17,     // long press of 7
+        kCtrlDenomination = 18, // long press of 8, and denomination_btn: the denomination is fixed
+        // A win waiting, and the double-up.
+        kCtrlCollect = 7,
+        kCtrlDouble = 8,
+        kCtrlRed = 2,
+        kCtrlBlack = 6,
+        // Autoplay on: stops it in any status.
+        kCtrlStopAutoPlay = 7,
+    };
 
     // Frames of the message area.
-    static constexpr int kMsgRunning = 1;
-    static constexpr int kMsgIdle = 2;
-    static constexpr int kMsgNoCredits = 3;
-    static constexpr int kMsgWinWaits = 4;
-    static constexpr int kMsgGambleOver = 5;
-    static constexpr int kMsgFreeGamesIdle = 6;
-    static constexpr int kMsgBonusWaits = 7;
-    static constexpr int kMsgChooseColour = 8;
+    enum MessageFrame : int {
+        kMsgRunning = 1,
+        kMsgIdle = 2,
+        kMsgNoCredits = 3,
+        kMsgWinWaits = 4,
+        kMsgGambleOver = 5,
+        kMsgFreeGamesIdle = 6,
+        kMsgBonusWaits = 7,
+        kMsgChooseColour = 8,
+    };
 
     // Frames of the inner message of main_bonus_message_mc.
-    static constexpr int kBonusMsgWon = 1;
-    static constexpr int kBonusMsgTotal = 2;
-    static constexpr int kBonusMsgWonAgain = 3;
+    enum BonusMessageFrame : int {
+        kBonusMsgWon = 1,
+        kBonusMsgTotal = 2,
+        kBonusMsgWonAgain = 3,
+    };
 
     // Timer periods, ms.
     static constexpr int kSlideTickMs = 20;
@@ -147,7 +173,9 @@ protected:
     // <word>Slot (symbols), <word>Gamble (double-up panel); info pages from the title table.
     SlotGame(PageHost& holder, int gameId, const std::string& pageSymbol);
 
-    // Entering the game (steps 1-8); the title's constructor calls it last.
+    // Entering the game: sounds removed, the bet set from the credits, the reels and the
+    // displays rebuilt from the record, the status it left restored, the shell connected.
+    // The title's constructor calls it last.
     void enterGame();
 
     // --- variant steps of the titles
@@ -222,6 +250,17 @@ protected:
     int playCombSound(int comb, int win);
 
 private:
+    // The steps of enterGame, in order.
+    void setBetFromCredits();
+    void buildReels();
+    void resetDisplays();
+    void showRecordedWin();
+    int restoreStatus(); // shows the status's message and returns the status
+    void clearFinishedSeries();
+    void connectShell();
+    // Free games awarded and not all played (freeGames > 0 and freeGame differs).
+    bool seriesInProgress() const;
+
     void getScrollingGameResult();
     void endScrollingTick();
     void showWinAnimation();

@@ -80,7 +80,7 @@ void SlotGame::startBonus() {
     InputInterface& input = holder().inputInterface();
     if (autoPlay_) {
         input.stopCtrlBlocking = true;
-        input.setCtrlBtnsEnabled(maskOf({7}));
+        input.setCtrlBtnsEnabled(maskOf({kCtrlStopAutoPlay}));
     }
     setGameStatus(kBusy);
     if (mainBonusMc_) mainBonusMc_->setVisible(false);

@@ -46,11 +46,11 @@ void SlotGame::showGamble() {
     setText(panel.find("gamble_amount_txt"), std::to_string(record_->paid()));
     InputInterface* input = &holder().inputInterface();
     if (Picture* p = panel.find("red_btn")) {
-        p->setOnTap([input] { input->ctrlInput(2); });
+        p->setOnTap([input] { input->ctrlInput(kCtrlRed); });
         p->setButtonMode(true);
     }
     if (Picture* p = panel.find("black_btn")) {
-        p->setOnTap([input] { input->ctrlInput(6); });
+        p->setOnTap([input] { input->ctrlInput(kCtrlBlack); });
         p->setButtonMode(true);
     }
     showGambleIcons();

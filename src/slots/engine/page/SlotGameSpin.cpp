@@ -75,7 +75,7 @@ void SlotGame::startScrolling() {
     if (!s.freeSpinPending() && stake() > terminal_->credits()) return;
     // 2.
     setGameStatus(kBusy);
-    if (autoPlay_) holder().inputInterface().setCtrlBtnsEnabled(maskOf({7}));
+    if (autoPlay_) holder().inputInterface().setCtrlBtnsEnabled(maskOf({kCtrlStopAutoPlay}));
     setBlock("Scrolling", true);
     initBetLines(false);
     setMessage(kMsgRunning);
