@@ -5,9 +5,9 @@ A folder may include only folders of its own layer or below. The SDL, curl and
 desktop-notification implementations are included only by src/main.cpp (and by
 tools/ and tests/, which this script does not check), and not by each other.
 Every violation is printed as "file:line: ..." and fails the run; --map prints
-the folder-to-folder include counts instead.
+the folder-to-folder include counts instead; --self-test checks the checker.
 
-Usage: scripts/check-layers.py [--map] [--root DIR]
+Usage: scripts/check-layers.py [--map | --self-test] [--root DIR]
 """
 
 import argparse
@@ -67,8 +67,8 @@ def under(folder, prefix):
     return folder == prefix or folder.startswith(prefix + "/")
 
 
-def excepted(src, dst):
-    for (a, b), _ in EXCEPTIONS.items():
+def excepted(src, dst, exceptions):
+    for (a, b), _ in exceptions.items():
         if under(src, a) and under(dst, b):
             return (a, b)
     return None
@@ -100,19 +100,14 @@ def includes(src_root):
                     yield path, number, folder, to_folder, inc
 
 
-def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--root", default=os.path.dirname(here), help="the repository (default: this script's)")
-    ap.add_argument("--map", action="store_true", help="print the folder-to-folder include counts")
-    args = ap.parse_args()
-    src_root = os.path.join(args.root, "src")
-
+def check(root, exceptions):
+    """(problems, include counts by folder pair, exceptions used) for the tree at root."""
+    src_root = os.path.join(root, "src")
     problems = []
     counts = collections.Counter()
     used = set()
     for path, number, src, dst, inc in includes(src_root):
-        where = f"{os.path.relpath(path, args.root)}:{number}"
+        where = f"{os.path.relpath(path, root)}:{number}"
         counts[(src, dst)] += 1
         if src == dst:
             continue
@@ -131,12 +126,66 @@ def main():
             reason = f"the implementation src/{b[1]} is included only by src/main.cpp"
         if reason is None:
             continue
-        e = excepted(src, dst)
+        e = excepted(src, dst, exceptions)
         if e:
             used.add(e)
             continue
         problems.append(f'{where}: #include "{inc}": {reason}')
+    return problems, counts, used
 
+
+def self_test():
+    """Checks the checker on small trees: one include each, with the verdict it must get."""
+    import tempfile
+
+    cases = [
+        # (file, include, exceptions, fails)
+        ("ui/Page.cpp", "app/GameClient.h", {}, True),
+        ("ui/PageLoader.cpp", "app/clock/SyncTimer.h", {}, False),
+        ("app/clock/SyncTimer.cpp", "app/GameClient.h", {}, True),
+        ("slots/engine/TitleMath.h", "slots/engine/page/SlotGame.h", {}, True),
+        ("slots/titles/orvellan/OrvellanGame.h", "slots/engine/page/SlotGame.h", {}, False),
+        ("slots/titles/orvellan/OrvellanSlot.h", "slots/catalog/TitleList.h", {}, True),
+        ("slots/catalog/TitleList.h", "slots/titles/orvellan/OrvellanSlot.h", {}, False),
+        ("state/Terminal.cpp", "platform/sdl/SdlLoop.h", {}, True),
+        ("platform/sdl/SdlAudio.cpp", "platform/net/CurlHttpClient.h", {}, True),
+        ("platform/sdl/SdlRenderBackend.h", "display/RenderBackend.h", {}, False),
+        ("main.cpp", "platform/sdl/SdlLoop.h", {}, False),
+        ("ui/SoundManager.cpp", "platform/NullAudio.h", {}, False),
+        ("display/Picture.h", "state/Log.h", {}, True),
+        ("state/GameProperties.cpp", "slots/engine/TitleRegistry.h",
+         {("state", "slots/engine"): "a reason"}, False),
+        ("state/GameProperties.cpp", "ui/Page.h", {("state", "slots/engine"): "a reason"}, True),
+        ("extras/Thing.cpp", "state/Log.h", {}, True),
+    ]
+    failures = 0
+    for file, inc, exceptions, fails in cases:
+        with tempfile.TemporaryDirectory() as root:
+            for rel, text in ((file, f'#include <vector>\n#include "{inc}"\n'), (inc, "#pragma once\n")):
+                path = os.path.join(root, "src", rel)
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                with open(path, "w", encoding="utf-8") as f:
+                    f.write(text)
+            problems, _, _ = check(root, exceptions)
+            named = all(p.startswith(f"src/{file}:2: ") for p in problems)
+            if bool(problems) != fails or not named:
+                failures += 1
+                print(f"self-test: {file} including {inc}: got {problems or 'no problem'}")
+    print(f"check-layers self-test: {len(cases) - failures} of {len(cases)} cases right")
+    return 1 if failures else 0
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--root", default=os.path.dirname(here), help="the repository (default: this script's)")
+    ap.add_argument("--map", action="store_true", help="print the folder-to-folder include counts")
+    ap.add_argument("--self-test", action="store_true", help="check the checker on small trees")
+    args = ap.parse_args()
+    if args.self_test:
+        return self_test()
+
+    problems, counts, used = check(args.root, EXCEPTIONS)
     if args.map:
         for (src, dst), n in sorted(counts.items()):
             if src != dst:
