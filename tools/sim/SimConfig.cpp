@@ -105,7 +105,9 @@ std::string titleName(int gameId) {
 }
 
 ParsedArgs parseArgs(const std::vector<std::string>& args) {
-    CLI::App cli{"Plays a slot title's real outcome path for many paid spins and reports its math"};
+    CLI::App cli{"Plays a slot title's real outcome path for many paid spins and reports its math",
+                 "tavrenne-sim"};
+    cli.set_version_flag("--version", std::string("tavrenne-sim ") + TAVRENNE_VERSION);
     std::string title, spins, bank = "unlimited", gamble = "never", seed;
     int bet = 1, lines = 9, threads = 1;
     SimConfig c;
@@ -136,6 +138,10 @@ ParsedArgs parseArgs(const std::vector<std::string>& args) {
     } catch (const CLI::CallForHelp&) {
         ParsedArgs r;
         r.message = cli.help();
+        return r;
+    } catch (const CLI::CallForVersion&) {
+        ParsedArgs r;
+        r.message = cli.version() + "\n";
         return r;
     } catch (const CLI::ParseError& e) {
         return failure(e.what());

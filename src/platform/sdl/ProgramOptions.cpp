@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <filesystem>
 #include <cstdlib>
 #include <sstream>
 
@@ -16,6 +17,18 @@ namespace {
 std::string envOr(const char* name, const std::string& fallback) {
     const char* v = std::getenv(name);
     return v && *v ? std::string(v) : fallback;
+}
+
+// The installed art beside the program (PREFIX/games/tavrenne and
+// PREFIX/share/games/tavrenne), else the source tree's art of a build.
+std::string defaultArtDir() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const auto installed = exe.parent_path().parent_path() / "share" / "games" / "tavrenne";
+        if (std::filesystem::is_directory(installed / "lobby", ec)) return installed.string();
+    }
+    return TAVRENNE_DEFAULT_ART_DIR;
 }
 
 bool parseSide(std::string_view s, int& out) {
@@ -42,7 +55,8 @@ std::optional<ProgramOptions> ProgramOptions::parse(const std::vector<std::strin
                                                     std::string& output) {
     ProgramOptions o;
     o.timeServer = envOr("TAVRENNE_TIME_SERVER", kDefaultTimeServerUrl);
-    o.artDir = envOr("TAVRENNE_ART_DIR", TAVRENNE_DEFAULT_ART_DIR);
+    const std::string artDefault = defaultArtDir();
+    o.artDir = envOr("TAVRENNE_ART_DIR", artDefault);
 
     CLI::App app{"Tavrenne: six slot titles, a gamble room and a cards bonus, played for credits that never "
                  "leave this computer.",
@@ -65,8 +79,7 @@ std::optional<ProgramOptions> ProgramOptions::parse(const std::vector<std::strin
         app.add_option("--from-notification", notification,
                        "Start as if opened from the bonus notification with this id (1101, 1102)");
     app.add_option("--art-dir", o.artDir,
-                   "Folder of the art library [default: $TAVRENNE_ART_DIR or " +
-                       std::string(TAVRENNE_DEFAULT_ART_DIR) + "]");
+                   "Folder of the art library [default: $TAVRENNE_ART_DIR or " + artDefault + "]");
     std::uint64_t seed = 0;
     auto* seedOpt = app.add_option("--seed", seed, "Seed of the random generator, for reproducible play");
     app.footer(ControlKeyMap::describe() +
