@@ -1,5 +1,6 @@
 #include "slots/engine/page/SlotGame.h"
 
+#include "slots/engine/page/SlideIn.h"
 #include "slots/engine/page/SlotGameParts.h"
 
 #include "ui/PageHost.h"
@@ -57,20 +58,28 @@ int SlotGame::countStep(int rest, int volume) {
 }
 
 double SlotGame::slideOffset(double extent, int count, int total) {
-    if (total <= 0) return 0;
-    return std::floor(extent * (total - count) / total + 0.5);
+    return slideInOffset(extent, count, total);
 }
+
+namespace {
+std::vector<std::string> infoPageNames(const TitleParams& p) {
+    std::vector<std::string> names;
+    for (std::string_view name : p.infoPagesClass) names.emplace_back(name);
+    return names;
+}
+} // namespace
 
 // ---------------------------------------------------------------------------------------
 // Construction and entry
 
 SlotGame::SlotGame(PageHost& shell, int gameId, const std::string& pageSymbol)
-    : Page(shell, pageSymbol), terminal_(&shell.terminal()), gameId_(gameId) {
+    : Page(shell, pageSymbol), terminal_(&shell.terminal()), gameId_(gameId),
+      word_(titleMath(gameId).params().titleWord),
+      doubleUp_(view().find("gamble_layer_mc"), word_ + "Gamble"),
+      infoPages_(view().find("pay_table_layer_mc"), infoPageNames(titleMath(gameId).params()), word_ + "PayTable",
+                 [this](Picture& payTable) { fillPayTable(payTable); }) {
     record_ = terminal_->gameProperties(gameId);
     if (!record_) record_ = &terminal_->orvellanProperties;
-    const TitleParams& p = params();
-    word_ = std::string(p.titleWord);
-    for (std::string_view name : p.infoPagesClass) infoPages_.emplace_back(name);
 
     Picture& v = view();
     creditsTxt_ = v.find("credits_txt");
@@ -88,8 +97,6 @@ SlotGame::SlotGame(PageHost& shell, int gameId, const std::string& pageSymbol)
     slotsLayer_ = v.find("slots_mc.slots_layer");
     linesWinMc_ = v.find("lines_win_mc");
     linesBetMc_ = v.find("lines_bet_mc");
-    gambleLayer_ = v.find("gamble_layer_mc");
-    payTableLayer_ = v.find("pay_table_layer_mc");
     mainBonusMc_ = v.find("main_bonus_message_mc");
     redBonusMc_ = v.find("red_bonus_message_mc");
     winBonusMc_ = v.find("win_bonus_message_mc");
@@ -159,7 +166,7 @@ void SlotGame::buildReels() {
 }
 
 void SlotGame::resetDisplays() {
-    if (gambleLayer_) gambleLayer_->setX(kGambleLayerOffX);
+    doubleUp_.park();
     setText(winActionTypeTxt_, "");
     setText(winActionPaidTxt_, "");
     setText(betLineTxt_, std::to_string(record_->betPerLine));

@@ -15,6 +15,8 @@
 // All timers are named timers of the shell and all blocks named blocks, their
 // names beginning with the title word ("OrvellanTakeWin", "OrvellanScrolling").
 
+#include "slots/engine/page/DoubleUpPanel.h"
+#include "slots/engine/page/InfoPages.h"
 #include "slots/engine/page/ReelsView.h"
 #include "slots/engine/SpinOutcome.h"
 #include "slots/engine/SpinState.h"
@@ -87,11 +89,8 @@ public:
     };
 
     // Timer periods, ms.
-    static constexpr int kSlideTickMs = 20;
     static constexpr int kReelTickMs = 40;
     static constexpr int kAutoPlayDelayMs = 1000;
-    // Where the double-up layer waits, off the right edge of the game screen.
-    static constexpr double kGambleLayerOffX = 640;
 
     // The 20-entry enable mask of a status (all off for anything else).
     static std::vector<int> statusMask(int status);
@@ -127,12 +126,12 @@ public:
     int winActionIndex() const { return winActionIndex_; }
     int winnerPaid() const { return winnerPaid_; }
     int totalWin() const { return winList_.totalWin; }
-    int infoPageNum() const { return infoPageNum_; }
+    int infoPageNum() const { return infoPages_.opened(); }
     int gambleResult() const { return gambleResult_; }
     int takeWinCollected() const { return static_cast<int>(countUp_.counted()); }
-    Picture* gamblePanel() const { return gamblePanel_.get(); }
-    Picture* infoPageTop() const { return infoTop_.get(); }
-    Picture* infoPageBelow() const { return infoBelow_.get(); }
+    Picture* gamblePanel() const { return doubleUp_.panel(); }
+    Picture* infoPageTop() const { return infoPages_.top(); }
+    Picture* infoPageBelow() const { return infoPages_.below(); }
     // Named parts of the page (nullptr when the layout lacks them).
     Picture* messageMc() const { return messageMc_; }
     Picture* part(const char* name) const;
@@ -271,13 +270,9 @@ private:
     void hideWinAction(const WinAction& action);
     void showWinnerPaid();
     void takeWinDone();
-    void showGambleAnimation();
+    void gambleShown();
     void continueGambleResult();
-    void showGambleIcons();
-    void removeGamblePanel();
-    void infoPageAnimation();
-    void removeInfoPages();
-    PicturePtr makeInfoPage(std::size_t index);
+    void infoPageShown();
     void setBlock(const char* suffix, bool on);
     void writeBack(const SpinState& s, const TerminalMoney& m);
     static void setText(Picture* field, const std::string& text);
@@ -286,7 +281,6 @@ private:
     GameProperties* record_;
     int gameId_;
     std::string word_;
-    std::vector<std::string> infoPages_;
 
     int gameStatus_ = kBusy;
     bool autoPlay_ = false;
@@ -308,8 +302,6 @@ private:
     Picture* slotsLayer_ = nullptr;
     Picture* linesWinMc_ = nullptr;
     Picture* linesBetMc_ = nullptr;
-    Picture* gambleLayer_ = nullptr;
-    Picture* payTableLayer_ = nullptr;
     Picture* mainBonusMc_ = nullptr;
     Picture* redBonusMc_ = nullptr;
     Picture* winBonusMc_ = nullptr;
@@ -331,16 +323,12 @@ private:
     // The count-up of a collected win.
     CountUp countUp_;
 
-    // Double-up.
-    PicturePtr gamblePanel_;
-    int gambleTick_ = 0;
+    // The double-up panel and the result of the guess under way (1 right, 0 wrong).
+    DoubleUpPanel doubleUp_;
     int gambleResult_ = 0;
 
     // Info pages.
-    int infoPageNum_ = 0;
-    int infoTick_ = 0;
-    PicturePtr infoTop_;
-    PicturePtr infoBelow_;
+    InfoPages infoPages_;
 };
 
 } // namespace tav

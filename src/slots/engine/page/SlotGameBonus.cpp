@@ -134,13 +134,6 @@ void SlotGame::hideBonus() {
 // ---------------------------------------------------------------------------------------
 // Info pages
 
-PicturePtr SlotGame::makeInfoPage(std::size_t index) {
-    if (index >= infoPages_.size()) return nullptr;
-    PicturePtr page = ArtLibrary::instance().create(infoPages_[index]);
-    if (infoPages_[index] == word_ + "PayTable") fillPayTable(*page);
-    return page;
-}
-
 void SlotGame::fillPayTable(Picture& page) const {
     const TitleParams& p = params();
     const GameProperties& rec = *record_;
@@ -159,55 +152,24 @@ void SlotGame::fillPayTable(Picture& page) const {
     }
 }
 
-void SlotGame::removeInfoPages() {
-    if (payTableLayer_) {
-        if (infoTop_) payTableLayer_->removeChild(infoTop_.get());
-        if (infoBelow_) payTableLayer_->removeChild(infoBelow_.get());
-    }
-    infoTop_.reset();
-    infoBelow_.reset();
-}
-
 void SlotGame::initInfoPage() {
     setGameStatus(kBusy);
     holder().inputInterface().setCtrlBlocking("showPayTable", true);
     removeAllSounds();
     simpleSound("SoundInfo");
-    removeInfoPages();
-    if (infoPageNum_ > 0) {
-        infoBelow_ = makeInfoPage(static_cast<std::size_t>(infoPageNum_ - 1));
-        if (infoBelow_ && payTableLayer_) payTableLayer_->addChild(infoBelow_);
-    }
-    infoTop_ = makeInfoPage(static_cast<std::size_t>(infoPageNum_));
-    if (infoTop_) {
-        if (payTableLayer_) payTableLayer_->addChild(infoTop_);
-        infoTop_->setY(-infoTop_->height());
-    }
-    ++infoPageNum_;
-    infoTick_ = 0;
-    holder().intervalsHolder().addInterval(word_ + "InfoPageAnimation", kSlideTickMs,
-                                           guard([this] { infoPageAnimation(); }));
+    infoPages_.openNext(holder().intervalsHolder(), word_ + "InfoPageAnimation",
+                        params().infoPageAnimationTotalFrames, [this] { infoPageShown(); });
 }
 
-void SlotGame::infoPageAnimation() {
-    const int total = params().infoPageAnimationTotalFrames;
-    const double height = infoTop_ ? infoTop_->height() : 0;
-    if (infoTick_ < total) {
-        ++infoTick_;
-        if (infoTop_) infoTop_->setY(-slideOffset(height, infoTick_, total));
-        return;
-    }
-    holder().intervalsHolder().removeInterval(word_ + "InfoPageAnimation");
-    if (infoTop_) infoTop_->setY(0);
-    infoTick_ = 0;
+void SlotGame::infoPageShown() {
     setGameStatus(kInfo);
     holder().inputInterface().setCtrlBlocking("showPayTable", false);
 }
 
+// After the last page the same control closes them all (no sound).
 void SlotGame::initNextInfoPage() {
-    if (infoPageNum_ >= static_cast<int>(infoPages_.size())) {
-        infoPageNum_ = 0;
-        removeInfoPages();
+    if (infoPages_.allOpened()) {
+        infoPages_.close();
         setGameStatus(kIdle);
         return;
     }

@@ -31,73 +31,26 @@ void SlotGame::showGamble() {
     setBlock("ShowGamble", true);
     setMessage(kMsgRunning);
     setMessageText("");
-    removeGamblePanel();
-    gamblePanel_ = ArtLibrary::instance().create(word_ + "Gamble");
-    gamblePanel_->setName("gamble_mc");
-    Picture& panel = *gamblePanel_;
-    if (gambleLayer_) gambleLayer_->addChild(gamblePanel_);
-    if (Picture* card = panel.find("card_mc")) {
-        card->setVisible(false);
-        card->gotoAndStop(1);
-    }
-    if (Picture* p = panel.find("select_red_mc")) p->setVisible(false);
-    if (Picture* p = panel.find("select_black_mc")) p->setVisible(false);
-    setText(panel.find("gamble_win_txt"), std::to_string(record_->paid() * 2));
-    setText(panel.find("gamble_amount_txt"), std::to_string(record_->paid()));
-    InputInterface* input = &holder().inputInterface();
-    if (Picture* p = panel.find("red_btn")) {
-        p->setOnTap([input] { input->ctrlInput(kCtrlRed); });
-        p->setButtonMode(true);
-    }
-    if (Picture* p = panel.find("black_btn")) {
-        p->setOnTap([input] { input->ctrlInput(kCtrlBlack); });
-        p->setButtonMode(true);
-    }
-    showGambleIcons();
+    doubleUp_.open(record_->paid(), record_->gambleIcons, holder().inputInterface(), kCtrlRed, kCtrlBlack,
+                   holder().intervalsHolder(), word_ + "ShowGambleAnimation", params().gambleAnnimationTotalFrames,
+                   [this] { gambleShown(); });
     removeAllSounds();
     simpleSound("SoundShowGamble");
-    gambleTick_ = 0;
-    if (gambleLayer_) gambleLayer_->setX(panel.width());
-    holder().intervalsHolder().addInterval(word_ + "ShowGambleAnimation", kSlideTickMs,
-                                           guard([this] { showGambleAnimation(); }));
 }
 
-void SlotGame::showGambleAnimation() {
-    const int total = params().gambleAnnimationTotalFrames;
-    const double width = gamblePanel_ ? gamblePanel_->width() : 0;
-    if (gambleTick_ < total) {
-        ++gambleTick_;
-        if (gambleLayer_) gambleLayer_->setX(slideOffset(width, gambleTick_, total));
-        return;
-    }
-    holder().intervalsHolder().removeInterval(word_ + "ShowGambleAnimation");
+// The panel has slid in: choose a colour or collect.
+void SlotGame::gambleShown() {
     setMessage(kMsgChooseColour);
     removeAllSounds();
     backgroundSound("SoundChangeCard");
-    if (gamblePanel_)
-        if (Picture* card = gamblePanel_->find("card_mc")) card->setVisible(true);
-    if (gambleLayer_) gambleLayer_->setX(0);
-    gambleTick_ = 0;
     setGameStatus(kGamble);
     setBlock("ShowGamble", false);
-}
-
-void SlotGame::showGambleIcons() {
-    if (!gamblePanel_) return;
-    for (std::size_t i = 0; i < record_->gambleIcons.size(); ++i)
-        if (Picture* icon = gamblePanel_->find("card_icon_" + std::to_string(i)))
-            icon->gotoAndStop(record_->gambleIcons[i] + 1);
 }
 
 void SlotGame::selectCard(int colour) {
     removeAllSounds();
     setBlock("SelectCard", true);
-    Picture* panel = gamblePanel_.get();
-    Picture* card = panel ? panel->find("card_mc") : nullptr;
-    if (card) card->setVisible(false);
-    if (panel) {
-        if (Picture* p = panel->find(colour == 0 ? "select_red_mc" : "select_black_mc")) p->setVisible(true);
-    }
+    doubleUp_.showChoice(colour);
     setMessage(kMsgRunning);
     setMessageText("");
     SpinState s = spinState();
@@ -105,16 +58,8 @@ void SlotGame::selectCard(int colour) {
     const GambleResult r = math().selectCard(s, m, colour, Common::sources());
     writeBack(s, m);
     gambleResult_ = r.gambleResult;
-    if (card) {
-        card->gotoAndStop(r.card + 2);
-        card->setVisible(true);
-    }
-    if (panel) {
-        setText(panel->find("gamble_win_txt"), std::to_string(record_->paid() * 2));
-        setText(panel->find("gamble_amount_txt"), std::to_string(record_->paid()));
-    }
+    doubleUp_.showResult(r.card, record_->paid(), record_->gambleIcons);
     setWinText(gambleResult_ == 1 ? "WIN " + std::to_string(record_->paid()) : "");
-    showGambleIcons();
     if (gambleResult_ == 1) simpleSound("SoundGambleWin" + std::to_string(record_->gamble));
     holder().intervalsHolder().addTimeout(word_ + "ContinueGamble", params().waitContinueGambleTimeout,
                                           guard([this] { continueGambleResult(); }));
@@ -125,7 +70,7 @@ void SlotGame::continueGambleResult() {
     const bool last = record_->gamble >= kDoubleUpsPerWin;
     if (!right || last) {
         setMessage(kMsgGambleOver);
-        removeGamblePanel();
+        doubleUp_.close();
     } else {
         setMessage(kMsgChooseColour);
     }
@@ -135,15 +80,7 @@ void SlotGame::continueGambleResult() {
         reels_.stopWinAnimations(); // the win is gone: its symbols rest
         setGameStatus(kIdle);
     } else {
-        if (gamblePanel_) {
-            Picture& panel = *gamblePanel_;
-            if (Picture* p = panel.find("select_red_mc")) p->setVisible(false);
-            if (Picture* p = panel.find("select_black_mc")) p->setVisible(false);
-            if (Picture* card = panel.find("card_mc")) {
-                card->gotoAndStop(1);
-                if (Picture* back = card->childAt(0)) back->gotoAndPlay(1);
-            }
-        }
+        doubleUp_.readyForNextGuess();
         removeAllSounds();
         backgroundSound("SoundChangeCard");
         setGameStatus(kGamble);
@@ -152,15 +89,9 @@ void SlotGame::continueGambleResult() {
 }
 
 void SlotGame::takeGambleWin() {
-    removeGamblePanel();
+    doubleUp_.close();
     removeAllSounds();
     takeWin();
-}
-
-void SlotGame::removeGamblePanel() {
-    if (!gamblePanel_) return;
-    if (gambleLayer_) gambleLayer_->removeChild(gamblePanel_.get());
-    gamblePanel_.reset();
 }
 
 } // namespace tav

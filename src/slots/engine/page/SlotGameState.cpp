@@ -54,7 +54,7 @@ void SlotGame::writeState(nlohmann::json& out) const {
     }
     out["winActions"] = actions;
     out["takeWinCollected"] = takeWinCollected();
-    out["infoPageNum"] = infoPageNum_;
+    out["infoPageNum"] = infoPageNum();
     out["messageFrame"] = messageMc_ ? messageMc_->currentFrame() : 0;
     const auto text = [](const Picture* p) { return p ? p->text() : std::string(); };
     out["credits_txt"] = text(creditsTxt_);
@@ -94,11 +94,13 @@ void SlotGame::writeState(nlohmann::json& out) const {
     out["reelYs"] = ys;
     out["reelsShown"] = shown;
     out["reelsAtRest"] = atRest;
-    out["gambleLayerX"] = gambleLayer_ ? gambleLayer_->x() : 0.0;
-    out["gamblePanel"] = gamblePanel_ != nullptr;
-    out["infoPageTop"] = infoTop_ ? infoTop_->symbol() : std::string();
-    out["infoPageBelow"] = infoBelow_ ? infoBelow_->symbol() : std::string();
-    out["infoPageY"] = infoTop_ ? infoTop_->y() : 0.0;
+    out["gambleLayerX"] = doubleUp_.layerX();
+    out["gamblePanel"] = doubleUp_.panel() != nullptr;
+    const Picture* top = infoPages_.top();
+    const Picture* below = infoPages_.below();
+    out["infoPageTop"] = top ? top->symbol() : std::string();
+    out["infoPageBelow"] = below ? below->symbol() : std::string();
+    out["infoPageY"] = top ? top->y() : 0.0;
     out["mainBonusVisible"] = mainBonusMc_ && mainBonusMc_->visible();
     out["mainBonusFrame"] = mainBonusMc_ && mainBonusMc_->child("message_mc")
                                 ? mainBonusMc_->child("message_mc")->currentFrame()
