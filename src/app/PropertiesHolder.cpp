@@ -3,12 +3,18 @@
 #include "app/SqliteDatabase.h"
 #include "app/SqliteStatement.h"
 #include "app/SqliteWorker.h"
+#include "app/StoreCopy.h"
+#include "platform/Clock.h"
 #include "platform/Services.h"
 #include "state/Log.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <future>
 
 namespace tav {
 
@@ -61,7 +67,133 @@ std::string layoutProblem(SqliteDatabase& db) {
     return {};
 }
 
+
+// Renames the database and its journal files to one dated name beside them; returns the new name.
+bool moveAside(const std::string& path, std::int64_t nowMs, std::string& movedTo, std::string& error) {
+    namespace fs = std::filesystem;
+    const fs::path db(path);
+    const fs::path dir = db.parent_path();
+    const std::string stamp = StoreCopy::stampForFileName(nowMs);
+    fs::path target;
+    std::error_code ec;
+    for (int n = 1;; ++n) {
+        target = dir / (std::string(PropertiesHolder::kDamagedPrefix) + stamp + (n > 1 ? "-" + std::to_string(n) : "") + ".db");
+        if (!fs::exists(target, ec) && !fs::exists(target.string() + "-wal", ec)) break;
+    }
+    fs::rename(db, target, ec);
+    if (ec) {
+        error = "cannot move " + path + " aside: " + ec.message();
+        return false;
+    }
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        const fs::path from(path + suffix);
+        if (fs::exists(from, ec)) fs::rename(from, target.string() + suffix, ec);
+    }
+    movedTo = target.filename().string();
+    return true;
+}
+
+bool isDamage(int code) {
+    return (code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT;
+}
+
+// Opens path for the store: the connection, its busy time-out, and a read of the
+// schema, which reads the file's header, so a file that is not a database is found
+// here, before anything could be written to it.
+bool connect(SqliteDatabase& db, const std::string& path, int busyMs, bool check, std::string& error,
+             int& code) {
+    if (!db.open(path, error)) {
+        code = SQLITE_CANTOPEN;
+        return false;
+    }
+    db.setBusyTimeout(busyMs);
+    SqliteStatement probe(db, "SELECT count(*) FROM sqlite_master");
+    if (!probe.ok() || probe.step() == SqliteStatement::Step::Error) {
+        error = probe.error();
+        code = probe.errorCode();
+        db.close();
+        return false;
+    }
+    if (check) {
+        SqliteStatement quick(db, "PRAGMA quick_check");
+        const auto step = quick.ok() ? quick.step() : SqliteStatement::Step::Error;
+        if (step == SqliteStatement::Step::Error) {
+            error = quick.error();
+            code = quick.errorCode();
+            db.close();
+            return false;
+        }
+        const std::string verdict = step == SqliteStatement::Step::Row ? quick.columnText(0).value_or("") : "";
+        if (verdict != "ok") {
+            error = "database disk image is malformed (" + verdict + ")";
+            code = SQLITE_CORRUPT;
+            db.close();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool readRows(SqliteDatabase& db, std::map<std::string, std::string>& rows, std::string& error, int& code) {
+    SqliteStatement all(db, "SELECT name, value FROM properties");
+    if (!all.ok()) {
+        error = all.error();
+        code = all.errorCode();
+        return false;
+    }
+    for (;;) {
+        const auto step = all.step();
+        if (step == SqliteStatement::Step::Done) return true;
+        if (step == SqliteStatement::Step::Error) {
+            error = all.error();
+            code = all.errorCode();
+            return false;
+        }
+        if (auto name = all.columnText(0)) rows[*name] = all.columnText(1).value_or("");
+    }
+}
+
+bool writeRows(SqliteDatabase& db, const std::map<std::string, std::string>& rows, std::string& error,
+               int& code) {
+    if (!db.exec("BEGIN IMMEDIATE", error)) {
+        code = db.lastErrorCode();
+        return false;
+    }
+    for (const auto& [name, value] : rows) {
+        SqliteStatement insert(db, "INSERT OR REPLACE INTO properties (name, value) VALUES (?1, ?2)");
+        if (!insert.ok() || !insert.bindText(1, name) || !insert.bindText(2, value) ||
+            insert.step() != SqliteStatement::Step::Done) {
+            error = insert.error();
+            code = insert.errorCode();
+            std::string ignored;
+            db.exec("ROLLBACK", ignored);
+            return false;
+        }
+    }
+    if (!db.exec("COMMIT", error)) {
+        code = db.lastErrorCode();
+        std::string ignored;
+        db.exec("ROLLBACK", ignored);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
+
+// What the worker knows of the file; only jobs on the worker thread touch it.
+struct PropertiesHolder::Session {
+    std::string path; // properties.db
+    std::string keptPath, unsavedPath;
+    int busyMs = kDefaultBusyTimeoutMs;
+    bool haveIdentity = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool known = false;                         // values hold what the file held at an opening
+    std::map<std::string, std::string> values; // the latest committed value of every key
+    std::optional<StoreCopy> kept;
+    bool copiesRead = false;
+};
 
 PropertiesHolder& PropertiesHolder::instance() {
     auto& holder = slot();
@@ -74,12 +206,79 @@ void PropertiesHolder::resetForRestart() {
 }
 
 PropertiesHolder::PropertiesHolder()
-    : alive_(std::make_shared<char>(0)), worker_(std::make_unique<SqliteWorker>()) {}
+    : alive_(std::make_shared<char>(0)), session_(std::make_unique<Session>()),
+      worker_(std::make_unique<SqliteWorker>()) {
+    // The connection is held only while statements are queued (see the header).
+    worker_->setOnIdle([](SqliteDatabase& db) { db.close(); });
+}
 
 PropertiesHolder::~PropertiesHolder() {
     if (retryTimer_ && retryLoop_) retryLoop_->cancel(retryTimer_);
+    finalAttempt();
     alive_.reset();
     worker_.reset(); // finishes what is queued; the completions find the store gone
+}
+
+std::int64_t PropertiesHolder::nowMs() const {
+    return hasServices() && services().wallClock ? services().wallClock->unixMs() : 0;
+}
+
+// At quit: the values whose write has not completed are tried once more; what still
+// fails is kept whole in properties.unsaved, which the next start takes up.
+void PropertiesHolder::finalAttempt() {
+    if (writes_.empty() || !hasServices() || !services().loop) return;
+    std::map<std::string, std::string> pending;
+    for (const auto& [name, w] : writes_)
+        pending[name] = w.value;
+    const std::string path = databasePath();
+    const std::int64_t now = nowMs();
+    const int busyMs = busyTimeoutMs_;
+    Session* s = session_.get();
+    std::promise<std::string> said;
+    auto result = said.get_future();
+    worker_->submit(loop(), [s, pending, path, now, busyMs, &said](SqliteDatabase& db) -> Task {
+        if (s->path.empty()) {
+            s->path = path;
+            s->busyMs = busyMs;
+        }
+        std::map<std::string, std::string> failed;
+        std::string reason;
+        for (const auto& [name, value] : pending) {
+            auto it = s->values.find(name);
+            if (s->known && it != s->values.end() && it->second == value) continue; // it did land
+            Outcome o = ensureOpen(db, *s, now);
+            int code = 0;
+            if (o.ok && writeRows(db, {{name, value}}, o.reason, code)) {
+                s->values[name] = value;
+                keepCopy(*s, now, o);
+                continue;
+            }
+            failed[name] = value;
+            reason = o.reason;
+        }
+        db.close();
+        if (failed.empty()) {
+            said.set_value("PropertiesHolder->" + path + ": the last values were written at quit");
+            return nullptr;
+        }
+        StoreCopy copy;
+        copy.savedMs = now;
+        copy.values = s->values;
+        for (const auto& [name, value] : failed)
+            copy.values[name] = value;
+        const std::string unsaved =
+            (std::filesystem::path(path).parent_path() / StoreCopy::kUnsavedFileName).string();
+        std::string error;
+        if (StoreCopy::writeFileAtomically(unsaved, copy.encode(), error)) {
+            said.set_value("PropertiesHolder->" + path + " could not be written at quit (" + reason +
+                           "); the latest values are kept in " + unsaved + " for the next start");
+        } else {
+            said.set_value("PropertiesHolder->" + path + " could not be written at quit (" + reason +
+                           "), nor " + unsaved + ": " + error + "; the latest values are lost");
+        }
+        return nullptr;
+    });
+    Log::write(result.get());
 }
 
 EventLoop& PropertiesHolder::loop() const {
@@ -186,34 +385,211 @@ void PropertiesHolder::startOpening() {
     const std::string path = databasePath();
     Log::write(path);
     const int busyMs = busyTimeoutMs_;
+    const std::int64_t now = nowMs();
     std::weak_ptr<char> alive = alive_;
-    worker_->submit(loop(), [this, alive, path, busyMs](SqliteDatabase& db) -> Task {
-        Outcome o;
-        std::error_code ec;
-        const auto dir = std::filesystem::path(path).parent_path();
-        if (!dir.empty()) std::filesystem::create_directories(dir, ec);
-        std::string error;
-        if (!db.open(path, error)) {
-            o.reason = "cannot open the database: " + error;
-        } else {
-            db.setBusyTimeout(busyMs);
-            // Reading the schema reads the file's header: a file that is not a
-            // database is found here, before anything could be written to it.
-            SqliteStatement probe(db, "SELECT count(*) FROM sqlite_master");
-            if (!probe.ok() || probe.step() == SqliteStatement::Step::Error) {
-                o = failure<Outcome>(db, "cannot open the database", probe.error(), probe.errorCode());
-                db.close();
-            } else {
-                o.ok = true;
-            }
-        }
+    Session* session = session_.get();
+    worker_->submit(loop(), [this, alive, session, path, busyMs, now](SqliteDatabase& db) -> Task {
+        session->path = path;
+        session->busyMs = busyMs;
+        db.close();
+        Outcome o = openSession(db, *session, now);
         return [this, alive, o] {
-            if (!alive.expired()) onConnected(o);
+            if (!alive.expired()) onOpened(o);
         };
     });
 }
 
-void PropertiesHolder::onConnected(const Outcome& outcome) {
+// On the worker: opens the file, checks it, and brings it and the store's values
+// together (see the header). The connection stays open for the statements queued.
+PropertiesHolder::Outcome PropertiesHolder::openSession(SqliteDatabase& db, Session& s, std::int64_t now) {
+    namespace fs = std::filesystem;
+    Outcome o;
+    std::error_code ec;
+    const fs::path dir = fs::path(s.path).parent_path();
+    if (!dir.empty()) fs::create_directories(dir, ec);
+    s.keptPath = (dir / StoreCopy::kKeptFileName).string();
+    s.unsavedPath = (dir / StoreCopy::kUnsavedFileName).string();
+    std::optional<StoreCopy> unsaved;
+    if (!s.copiesRead) {
+        std::string why;
+        s.kept = StoreCopy::readFile(s.keptPath, why);
+        if (!s.kept && why != "absent") o.notes.push_back(s.keptPath + " is not used: " + why);
+        unsaved = StoreCopy::readFile(s.unsavedPath, why);
+        if (!unsaved && why != "absent") o.notes.push_back(s.unsavedPath + " is not used: " + why);
+    }
+    const bool canStartAgain = (s.known && !s.values.empty()) || s.kept || unsaved;
+
+    std::string error;
+    int code = 0;
+    std::string movedTo;
+    if (!connect(db, s.path, s.busyMs, !s.known, error, code)) {
+        if (!isDamage(code) || !canStartAgain) {
+            o.reason = "cannot open the database: " + error;
+            o.lost = true;
+            return o;
+        }
+        std::string moveError;
+        if (!moveAside(s.path, now, movedTo, moveError)) {
+            o.reason = "cannot open the database: " + error + "; " + moveError;
+            o.lost = true;
+            return o;
+        }
+        o.notes.push_back(s.path + " could not be opened (" + error + "); it was moved aside as " + movedTo +
+                          " and a new database is made");
+        if (!connect(db, s.path, s.busyMs, false, error, code)) {
+            o.reason = "cannot open the database: " + error;
+            o.lost = true;
+            return o;
+        }
+    }
+    o.connected = true;
+    s.copiesRead = true;
+
+    // An existing table is only checked, never changed: a file of another layout
+    // stays exactly as it was. WAL is switched on once the layout is known good.
+    std::map<std::string, std::string> rows;
+    if (!db.exec("CREATE TABLE IF NOT EXISTS properties (name TEXT PRIMARY KEY, value TEXT)", error)) {
+        o = failure<Outcome>(db, "cannot create the table properties", error, db.lastErrorCode());
+    } else if (auto problem = layoutProblem(db); !problem.empty()) {
+        o.reason = problem;
+    } else if (!db.exec("PRAGMA journal_mode=WAL", error) || !db.exec("PRAGMA synchronous=FULL", error)) {
+        o = failure<Outcome>(db, "cannot set up the journal", error, db.lastErrorCode());
+    } else if (!readRows(db, rows, error, code)) {
+        o = failure<Outcome>(db, "cannot read the table properties", error, code);
+    } else {
+        o.ok = true;
+    }
+    o.connected = true;
+    if (!o.ok) {
+        db.close(); // an opening that did not finish leaves no connection behind
+        o.lost = true;
+        return o;
+    }
+
+    struct stat st{};
+    const bool haveStat = ::stat(s.path.c_str(), &st) == 0;
+    const bool replaced = s.haveIdentity && haveStat && (st.st_dev != s.device || st.st_ino != s.inode);
+    if (replaced && movedTo.empty())
+        o.notes.push_back(s.path + " is not the file the store had open (moved, deleted or replaced); the "
+                                   "store's values are written to it");
+
+    // What to write so that the file holds the latest values.
+    std::map<std::string, std::string> toWrite;
+    if (!s.known) {
+        const bool takeUnsaved = unsaved && (!s.kept || unsaved->savedMs > s.kept->savedMs);
+        if (takeUnsaved) {
+            for (const auto& [name, value] : unsaved->values)
+                if (auto it = rows.find(name); it == rows.end() || it->second != value) toWrite[name] = value;
+            o.recovery = "Recovered the record of " + StoreCopy::formatTime(unsaved->savedMs) + " from " +
+                         StoreCopy::kUnsavedFileName + ", kept at quit while " + PropertiesHolder::kFileName +
+                         " could not be written";
+        } else if (s.kept) {
+            for (const auto& [name, value] : s.kept->values) {
+                auto it = rows.find(name);
+                if (it == rows.end()) {
+                    toWrite[name] = value;
+                } else if (it->second != value) {
+                    o.notes.push_back("the kept copy holds another \"" + name + "\" than " + s.path +
+                                      "; the database's is used");
+                }
+            }
+            if (!toWrite.empty())
+                o.recovery = "Recovered the record saved at " + StoreCopy::formatTime(s.kept->savedMs) +
+                             " from " + StoreCopy::kKeptFileName +
+                             (movedTo.empty() ? std::string(": ") + PropertiesHolder::kFileName + " had lost it"
+                                              : "; the damaged " + std::string(PropertiesHolder::kFileName) +
+                                                    " was moved aside as " + movedTo);
+        }
+        if (unsaved && !takeUnsaved)
+            o.notes.push_back(s.unsavedPath + " is older than the kept copy and is not used");
+    } else {
+        for (const auto& [name, value] : s.values) {
+            auto it = rows.find(name);
+            if (it == rows.end() || ((replaced || !movedTo.empty()) && it->second != value)) toWrite[name] = value;
+        }
+        if (!toWrite.empty() && !replaced && movedTo.empty())
+            o.notes.push_back(s.path + " had lost values; the store's latest values are written to it");
+    }
+    if (!toWrite.empty()) {
+        if (!writeRows(db, toWrite, error, code)) {
+            Outcome f = failure<Outcome>(db, "cannot write the recovered values", error, code);
+            f.connected = true;
+            f.notes = o.notes;
+            db.close();
+            f.lost = true;
+            return f;
+        }
+        for (const auto& [name, value] : toWrite)
+            rows[name] = value;
+    }
+    const bool keptCurrent = s.kept && s.kept->values == rows;
+    s.values = std::move(rows);
+    s.known = true;
+    if (haveStat) {
+        s.haveIdentity = true;
+        s.device = st.st_dev;
+        s.inode = st.st_ino;
+    }
+    if (unsaved) {
+        // Its values are in the database now (or it was older than the kept copy).
+        fs::path used = fs::path(s.unsavedPath);
+        fs::rename(used, used.string() + ".used", ec);
+    }
+    if (!keptCurrent && !s.values.empty()) keepCopy(s, unsaved && !o.recovery.empty() ? unsaved->savedMs : now, o);
+    return o;
+}
+
+// On the worker, before a statement: the connection, opened again when the worker
+// closed it while idle or when the file at the path is not the one it has open.
+PropertiesHolder::Outcome PropertiesHolder::ensureOpen(SqliteDatabase& db, Session& s, std::int64_t now) {
+    if (db.isOpen()) {
+        struct stat st{};
+        const bool same = ::stat(s.path.c_str(), &st) == 0 && s.haveIdentity && st.st_dev == s.device &&
+                          st.st_ino == s.inode;
+        if (same) {
+            Outcome o;
+            o.ok = true;
+            return o;
+        }
+        db.close();
+    }
+    return openSession(db, s, now);
+}
+
+// On the worker, after a completed write: the values go to the kept copy as well.
+void PropertiesHolder::keepCopy(Session& s, std::int64_t now, Outcome& o) {
+    StoreCopy copy;
+    copy.savedMs = now;
+    copy.values = s.values;
+    std::string error;
+    if (StoreCopy::writeFileAtomically(s.keptPath, copy.encode(), error)) {
+        s.kept = std::move(copy);
+    } else {
+        o.notes.push_back("cannot keep a copy of the values: " + error);
+    }
+}
+
+void PropertiesHolder::report(const Outcome& outcome) {
+    for (const std::string& note : outcome.notes) {
+        Log::write("PropertiesHolder->" + note);
+        if (onNotice) {
+            auto callback = onNotice;
+            callback(note);
+        }
+    }
+    if (!outcome.recovery.empty()) {
+        lastRecovery_ = outcome.recovery;
+        Log::write("PropertiesHolder->" + outcome.recovery);
+        if (onNotice) {
+            auto callback = onNotice;
+            callback(outcome.recovery);
+        }
+    }
+}
+
+void PropertiesHolder::onOpened(const Outcome& outcome) {
+    if (outcome.connected) Log::write("Database is opened");
+    report(outcome);
     if (!outcome.ok) {
         opening_ = Opening::FailedWaiting;
         connected_ = false;
@@ -222,45 +598,20 @@ void PropertiesHolder::onConnected(const Outcome& outcome) {
         return;
     }
     connected_ = true;
-    Log::write("Database is opened");
-    std::weak_ptr<char> alive = alive_;
-    worker_->submit(loop(), [this, alive](SqliteDatabase& db) -> Task {
-        Outcome o;
-        std::string error;
-        // An existing table is only checked, never changed: a file of another layout
-        // stays exactly as it was. WAL is switched on once the layout is known good.
-        if (!db.exec("CREATE TABLE IF NOT EXISTS properties (name TEXT PRIMARY KEY, value TEXT)", error)) {
-            o = failure<Outcome>(db, "cannot create the table properties", error, db.lastErrorCode());
-        } else if (auto problem = layoutProblem(db); !problem.empty()) {
-            o.reason = problem;
-        } else if (!db.exec("PRAGMA journal_mode=WAL", error) || !db.exec("PRAGMA synchronous=FULL", error)) {
-            o = failure<Outcome>(db, "cannot set up the journal", error, db.lastErrorCode());
-        } else {
-            o.ok = true;
-        }
-        if (!o.ok) {
-            db.close(); // an opening that did not finish leaves no connection behind
-            o.lost = true;
-        }
-        return [this, alive, o] {
-            if (!alive.expired()) onTableReady(o);
-        };
-    });
-}
-
-void PropertiesHolder::onTableReady(const Outcome& outcome) {
-    if (!outcome.ok) {
-        opening_ = Opening::FailedWaiting;
-        connected_ = false;
-        fail(outcome.reason);
-        scheduleRetry();
-        return;
-    }
     opening_ = Opening::Idle;
     isInit_ = true;
     succeeded();
     dispatch(PropertiesEvent(PropertiesEvent::INIT_SUCCESS));
     if (isOpen()) flushRetries();
+}
+
+void PropertiesHolder::succeeded() {
+    if (!lastFailure_) return;
+    lastFailure_.reset();
+    if (onFaultCleared) {
+        auto callback = onFaultCleared;
+        callback();
+    }
 }
 
 void PropertiesHolder::connectionLost() {
@@ -275,9 +626,19 @@ void PropertiesHolder::runRead(const std::string& name) {
     readSeq_ = seq;
     readRetry_ = false;
     std::weak_ptr<char> alive = alive_;
-    worker_->submit(loop(), [this, alive, name, seq](SqliteDatabase& db) -> Task {
-        Outcome o;
+    Session* session = session_.get();
+    const std::int64_t now = nowMs();
+    worker_->submit(loop(), [this, alive, session, now, name, seq](SqliteDatabase& db) -> Task {
         std::optional<PropertiesEventData> row;
+        Outcome o = ensureOpen(db, *session, now);
+        if (!o.ok) {
+            return [this, alive, seq, o, row] {
+                if (!alive.expired()) onReadDone(seq, o, row);
+            };
+        }
+        std::vector<std::string> notes = std::move(o.notes);
+        o = Outcome{};
+        o.notes = std::move(notes);
         SqliteStatement select(db, "SELECT name, value FROM properties WHERE name = ?1 LIMIT 1");
         if (!select.ok() || !select.bindText(1, name)) {
             o = failure<Outcome>(db, "cannot read \"" + name + "\"", select.error(), select.errorCode());
@@ -308,14 +669,25 @@ void PropertiesHolder::runWrite(const std::string& name, const std::string& valu
     w.value = value;
     w.retry = false;
     std::weak_ptr<char> alive = alive_;
-    worker_->submit(loop(), [this, alive, name, value, seq](SqliteDatabase& db) -> Task {
-        Outcome o;
-        SqliteStatement insert(db, "INSERT OR REPLACE INTO properties (name, value) VALUES (?1, ?2)");
-        if (!insert.ok() || !insert.bindText(1, name) || !insert.bindText(2, value) ||
-            insert.step() != SqliteStatement::Step::Done) {
-            o = failure<Outcome>(db, "cannot write \"" + name + "\"", insert.error(), insert.errorCode());
-        } else {
-            o.ok = true;
+    Session* session = session_.get();
+    const std::int64_t now = nowMs();
+    worker_->submit(loop(), [this, alive, session, now, name, value, seq](SqliteDatabase& db) -> Task {
+        Outcome o = ensureOpen(db, *session, now);
+        if (o.ok) {
+            std::vector<std::string> notes = std::move(o.notes);
+            o = Outcome{};
+            o.notes = std::move(notes);
+            SqliteStatement insert(db, "INSERT OR REPLACE INTO properties (name, value) VALUES (?1, ?2)");
+            if (!insert.ok() || !insert.bindText(1, name) || !insert.bindText(2, value) ||
+                insert.step() != SqliteStatement::Step::Done) {
+                auto f = failure<Outcome>(db, "cannot write \"" + name + "\"", insert.error(), insert.errorCode());
+                f.notes = std::move(o.notes);
+                o = std::move(f);
+            } else {
+                o.ok = true;
+                session->values[name] = value;
+                keepCopy(*session, now, o);
+            }
         }
         return [this, alive, name, seq, o] {
             if (!alive.expired()) onWriteDone(name, seq, o);
@@ -325,6 +697,7 @@ void PropertiesHolder::runWrite(const std::string& name, const std::string& valu
 
 void PropertiesHolder::onReadDone(std::uint64_t seq, const Outcome& outcome,
                                   std::optional<PropertiesEventData> row) {
+    report(outcome);
     if (!outcome.ok) {
         if (outcome.lost) connectionLost();
         if (seq == readSeq_) readRetry_ = true;
@@ -340,6 +713,7 @@ void PropertiesHolder::onReadDone(std::uint64_t seq, const Outcome& outcome,
 void PropertiesHolder::onWriteDone(const std::string& name, std::uint64_t seq, const Outcome& outcome) {
     auto it = writes_.find(name);
     const bool latest = it != writes_.end() && it->second.seq == seq;
+    report(outcome);
     if (!outcome.ok) {
         if (outcome.lost) connectionLost();
         if (latest) it->second.retry = true; // a later write of the key, still queued, reports for itself

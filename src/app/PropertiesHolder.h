@@ -4,10 +4,15 @@
 //
 // Requests return at once; each result arrives later as a PropertiesEvent on the
 // game thread, never inside getValue/setValue. The store opens lazily on the
-// first request and creates the file and the table when absent. One connection,
-// owned by one worker thread, carries out the statements in request order; the
-// journal is WAL with synchronous=FULL, so a write whose WRITE_RESULT has arrived
-// survives a crash or a power cut.
+// first request and creates the file and the table when absent. One worker thread
+// carries out the statements in request order; the journal is WAL with
+// synchronous=FULL, so a write whose WRITE_RESULT has arrived survives a crash or a
+// power cut. The worker holds its connection only while statements are queued: once
+// the queue is empty it closes it (checkpointing the WAL, which also removes the
+// -wal and -shm files), and the next statement opens the file again. The store still
+// counts as open in between. So the WAL index is mapped only while a save runs, and
+// a -shm file cut short between saves is made anew at the next one instead of
+// faulting the process.
 //
 // Each kind has one pending slot: overlapping requests of a kind keep only the
 // latest name (and value). A write completion, and the completion of a read that
@@ -17,14 +22,29 @@
 // a properties table of another layout, a failing statement, a full disk, a lock
 // held elsewhere) produce no completion. Instead the store
 //  - writes the reason to the debug log and keeps it in lastFailure() (path and
-//    reason), calling onFailure once for each new reason, so the start-up can show
-//    it instead of waiting silently;
-//  - never deletes, truncates or rewrites the file;
+//    reason), calling onFailure once for each new reason, so the start-up or the
+//    running game can show it instead of failing silently; onFaultCleared follows
+//    once a statement succeeds again;
+//  - never deletes, truncates or rewrites a file it cannot read as its own;
 //  - retries every kRetryDelayMs: a failed opening is tried again, and the latest
 //    failed read and the latest value of every key whose write failed are run again,
 //    so no save is lost once the fault clears. The completion then arrives as usual.
 // A connection found broken (not a database, corrupt, I/O error) is closed; the
 // store counts as closed and opens anew.
+//
+// Copies outside the database (StoreCopy):
+//  - after every completed write the store's values are kept in properties.kept;
+//  - at quit, values whose write is still failing are tried once more, and if that
+//    fails too they are kept in properties.unsaved (and the log says so);
+//  - at the first opening, properties.unsaved is taken when it is newer than the
+//    kept copy; a properties.db that cannot be opened as a database (not a database,
+//    corrupt) is moved aside under a dated name, never deleted, when a copy exists to
+//    start again from; values properties.db has lost are taken from the kept copy.
+//    What was recovered, and from when, is in lastRecovery() and goes to onNotice.
+// At every statement the store checks that the file at the path is still the one
+// it opened (device and inode); a file moved, deleted or replaced while the game runs
+// is followed by writing the store's values to a new database at the path, which is
+// logged and goes to onNotice.
 
 #include "app/PropertiesEvent.h"
 #include "platform/EventLoop.h"
@@ -39,6 +59,7 @@
 
 namespace tav {
 
+class SqliteDatabase;
 class SqliteWorker;
 
 struct PropertiesFailure {
@@ -56,6 +77,8 @@ class PropertiesHolder {
     static constexpr const char* kFileName = "properties.db";
     static constexpr std::int64_t kRetryDelayMs = 2000;
     static constexpr int kDefaultBusyTimeoutMs = 1000;
+    // Name of a damaged database moved aside: "properties-damaged-20261224-075847.db".
+    static constexpr const char* kDamagedPrefix = "properties-damaged-";
 
     // The one store, created on first use.
     static PropertiesHolder& instance();
@@ -82,6 +105,13 @@ class PropertiesHolder {
     bool isOpen() const { return isInit_ && connected_; }
     const std::optional<PropertiesFailure>& lastFailure() const { return lastFailure_; }
     std::function<void(const PropertiesFailure&)> onFailure;
+    // A statement succeeded after a failure had been reported.
+    std::function<void()> onFaultCleared;
+    // Something the player should know about the saved state: a record recovered from
+    // a copy, a database made anew at the path.
+    std::function<void(const std::string&)> onNotice;
+    // What the opening recovered the values from, and from when; empty when nothing was.
+    const std::string& lastRecovery() const { return lastRecovery_; }
 
     // How long a statement waits for a lock held by another process; applies
     // from the next opening.
@@ -101,17 +131,26 @@ class PropertiesHolder {
         std::string value;
         bool retry = false;
     };
+    struct Session;
     struct Outcome {
         bool ok = false;
-        bool lost = false; // the connection was found broken and has been closed
+        bool lost = false;      // the connection was found broken and has been closed
+        bool connected = false; // the file opened as a database
         std::string reason;
+        std::vector<std::string> notes; // for the log and onNotice
+        std::string recovery;           // what the opening recovered from
     };
+    static Outcome openSession(SqliteDatabase& db, Session& s, std::int64_t nowMs);
+    static Outcome ensureOpen(SqliteDatabase& db, Session& s, std::int64_t nowMs);
+    static void keepCopy(Session& s, std::int64_t nowMs, Outcome& o);
+    void report(const Outcome& outcome);
+    void finalAttempt();
+    std::int64_t nowMs() const;
 
     std::string databasePath() const;
     void dispatch(const PropertiesEvent& event);
     void startOpening();
-    void onConnected(const Outcome& outcome);
-    void onTableReady(const Outcome& outcome);
+    void onOpened(const Outcome& outcome);
     void readContinuation();
     void writeContinuation();
     void runRead(const std::string& name);
@@ -119,7 +158,7 @@ class PropertiesHolder {
     void onReadDone(std::uint64_t seq, const Outcome& outcome, std::optional<PropertiesEventData> row);
     void onWriteDone(const std::string& name, std::uint64_t seq, const Outcome& outcome);
     void fail(const std::string& reason);
-    void succeeded() { lastFailure_.reset(); }
+    void succeeded();
     void connectionLost();
     void scheduleRetry();
     void onRetry();
@@ -144,11 +183,13 @@ class PropertiesHolder {
     TimerId retryTimer_ = 0;
     EventLoop* retryLoop_ = nullptr;
     std::optional<PropertiesFailure> lastFailure_;
+    std::string lastRecovery_;
     int busyTimeoutMs_ = kDefaultBusyTimeoutMs;
 
     const char readContinuationKey_ = 0;
     const char writeContinuationKey_ = 0;
     std::shared_ptr<char> alive_; // completions check it, so none outlives the store
+    std::unique_ptr<Session> session_; // touched only by jobs on the worker thread
     std::unique_ptr<SqliteWorker> worker_;
 };
 

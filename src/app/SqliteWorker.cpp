@@ -1,5 +1,10 @@
 #include "app/SqliteWorker.h"
 
+#include "state/Log.h"
+
+#include <exception>
+#include <string>
+
 namespace tav {
 
 SqliteWorker::SqliteWorker() : thread_([this] { run(); }) {}
@@ -22,6 +27,11 @@ void SqliteWorker::submit(EventLoop& loop, Job job) {
     cv_.notify_all();
 }
 
+void SqliteWorker::setOnIdle(std::function<void(SqliteDatabase&)> onIdle) {
+    std::lock_guard lock(mutex_);
+    onIdle_ = std::move(onIdle);
+}
+
 void SqliteWorker::run() {
     for (;;) {
         Entry entry;
@@ -33,10 +43,29 @@ void SqliteWorker::run() {
             queue_.pop_front();
         }
         Task done;
+        std::string thrown;
         try {
             done = entry.job(db_);
+        } catch (const std::exception& e) {
+            thrown = e.what();
         } catch (...) {
-            done = nullptr; // a job never throws across the thread; drop a stray exception
+            thrown = "an exception of unknown type";
+        }
+        if (!thrown.empty()) {
+            // Nothing crosses the thread; the job's completion is lost, and the log says so.
+            done = [thrown] { Log::write("SqliteWorker->a store job failed and was dropped: " + thrown); };
+        }
+        std::function<void(SqliteDatabase&)> onIdle;
+        {
+            std::lock_guard lock(mutex_);
+            if (queue_.empty()) onIdle = onIdle_;
+        }
+        if (onIdle) {
+            try {
+                onIdle(db_);
+            } catch (...) {
+                db_.close();
+            }
         }
         if (done) entry.loop->postFromAnyThread(std::move(done));
         entry.loop->endExternalWork();

@@ -2,7 +2,8 @@
 // One worker thread that owns one SQLite connection and runs jobs on it, one at
 // a time, in the order they were submitted. A job returns the completion task,
 // which is posted to the game loop; the work is announced to the loop from
-// submission until that completion has been posted.
+// submission until that completion has been posted. A job that throws is
+// reported on the game loop's debug log; it posts no completion.
 
 #include "app/SqliteDatabase.h"
 #include "platform/EventLoop.h"
@@ -26,6 +27,9 @@ class SqliteWorker {
     SqliteWorker& operator=(const SqliteWorker&) = delete;
 
     void submit(EventLoop& loop, Job job);
+    // Runs on the worker thread after a job that leaves the queue empty, before that
+    // job's completion is posted. Set it before the first submit.
+    void setOnIdle(std::function<void(SqliteDatabase&)> onIdle);
 
   private:
     struct Entry {
@@ -38,6 +42,7 @@ class SqliteWorker {
     std::condition_variable cv_;
     std::deque<Entry> queue_;
     bool stopping_ = false;
+    std::function<void(SqliteDatabase&)> onIdle_;
     SqliteDatabase db_; // touched only by the worker thread
     std::thread thread_;
 };
