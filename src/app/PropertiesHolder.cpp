@@ -434,7 +434,7 @@ PropertiesHolder::Outcome PropertiesHolder::openSession(SqliteDatabase& db, Sess
             o.lost = true;
             return o;
         }
-        o.notes.push_back(s.path + " could not be opened (" + error + "); it was moved aside as " + movedTo +
+        o.notices.push_back(s.path + " could not be opened (" + error + "); it was moved aside as " + movedTo +
                           " and a new database is made");
         if (!connect(db, s.path, s.busyMs, false, error, code)) {
             o.reason = "cannot open the database: " + error;
@@ -470,7 +470,7 @@ PropertiesHolder::Outcome PropertiesHolder::openSession(SqliteDatabase& db, Sess
     const bool haveStat = ::stat(s.path.c_str(), &st) == 0;
     const bool replaced = s.haveIdentity && haveStat && (st.st_dev != s.device || st.st_ino != s.inode);
     if (replaced && movedTo.empty())
-        o.notes.push_back(s.path + " is not the file the store had open (moved, deleted or replaced); the "
+        o.notices.push_back(s.path + " is not the file the store had open (moved, deleted or replaced); the "
                                    "store's values are written to it");
 
     // What to write so that the file holds the latest values.
@@ -508,13 +508,14 @@ PropertiesHolder::Outcome PropertiesHolder::openSession(SqliteDatabase& db, Sess
             if (it == rows.end() || ((replaced || !movedTo.empty()) && it->second != value)) toWrite[name] = value;
         }
         if (!toWrite.empty() && !replaced && movedTo.empty())
-            o.notes.push_back(s.path + " had lost values; the store's latest values are written to it");
+            o.notices.push_back(s.path + " had lost values; the store's latest values are written to it");
     }
     if (!toWrite.empty()) {
         if (!writeRows(db, toWrite, error, code)) {
             Outcome f = failure<Outcome>(db, "cannot write the recovered values", error, code);
             f.connected = true;
             f.notes = o.notes;
+            f.notices = o.notices;
             db.close();
             f.lost = true;
             return f;
@@ -570,7 +571,9 @@ void PropertiesHolder::keepCopy(Session& s, std::int64_t now, Outcome& o) {
 }
 
 void PropertiesHolder::report(const Outcome& outcome) {
-    for (const std::string& note : outcome.notes) {
+    for (const std::string& note : outcome.notes)
+        Log::write("PropertiesHolder->" + note);
+    for (const std::string& note : outcome.notices) {
         Log::write("PropertiesHolder->" + note);
         if (onNotice) {
             auto callback = onNotice;
@@ -636,9 +639,10 @@ void PropertiesHolder::runRead(const std::string& name) {
                 if (!alive.expired()) onReadDone(seq, o, row);
             };
         }
-        std::vector<std::string> notes = std::move(o.notes);
+        Outcome carried = std::move(o);
         o = Outcome{};
-        o.notes = std::move(notes);
+        o.notes = std::move(carried.notes);
+        o.notices = std::move(carried.notices);
         SqliteStatement select(db, "SELECT name, value FROM properties WHERE name = ?1 LIMIT 1");
         if (!select.ok() || !select.bindText(1, name)) {
             o = failure<Outcome>(db, "cannot read \"" + name + "\"", select.error(), select.errorCode());
@@ -674,14 +678,16 @@ void PropertiesHolder::runWrite(const std::string& name, const std::string& valu
     worker_->submit(loop(), [this, alive, session, now, name, value, seq](SqliteDatabase& db) -> Task {
         Outcome o = ensureOpen(db, *session, now);
         if (o.ok) {
-            std::vector<std::string> notes = std::move(o.notes);
+            Outcome carried = std::move(o);
             o = Outcome{};
-            o.notes = std::move(notes);
+            o.notes = std::move(carried.notes);
+            o.notices = std::move(carried.notices);
             SqliteStatement insert(db, "INSERT OR REPLACE INTO properties (name, value) VALUES (?1, ?2)");
             if (!insert.ok() || !insert.bindText(1, name) || !insert.bindText(2, value) ||
                 insert.step() != SqliteStatement::Step::Done) {
                 auto f = failure<Outcome>(db, "cannot write \"" + name + "\"", insert.error(), insert.errorCode());
                 f.notes = std::move(o.notes);
+                f.notices = std::move(o.notices);
                 o = std::move(f);
             } else {
                 o.ok = true;

@@ -137,7 +137,8 @@ class PropertiesHolder {
         bool lost = false;      // the connection was found broken and has been closed
         bool connected = false; // the file opened as a database
         std::string reason;
-        std::vector<std::string> notes; // for the log and onNotice
+        std::vector<std::string> notes;   // for the log
+        std::vector<std::string> notices; // for the log and onNotice
         std::string recovery;           // what the opening recovered from
     };
     static Outcome openSession(SqliteDatabase& db, Session& s, std::int64_t nowMs);

@@ -51,10 +51,12 @@ TavrenneAndroid::TavrenneAndroid(ShellFactory shellFactory) : shellFactory_(std:
     const auto [w, h] = currentScreenSize();
     clientPreloader_ = std::make_unique<ClientPreloader>(w, h);
     Stage::instance().root().addChild(clientPreloader_->picture());
-    // A store that cannot be used is shown on the splash while the store retries.
-    PropertiesHolder::instance().onFailure = [this](const PropertiesFailure& failure) {
-        if (clientPreloader_) clientPreloader_->showStatus(failure.path + ": " + failure.reason);
-    };
+    // A store that cannot be used is shown on the splash while the store retries, and
+    // on the banner over the page once the game runs.
+    PropertiesHolder& store = PropertiesHolder::instance();
+    store.onFailure = [this](const PropertiesFailure& failure) { onStoreFailure(failure.path, failure.reason); };
+    store.onFaultCleared = [this] { onStoreFaultCleared(); };
+    store.onNotice = [this](const std::string& text) { onStoreNotice(text); };
     // 4. The marker.
     requestMarker();
 }
@@ -69,7 +71,12 @@ TavrenneAndroid::~TavrenneAndroid() {
     store.unsubscribe(PropertiesEvent::READ_RESULT, &startupKey_);
     store.unsubscribe(PropertiesEvent::WRITE_RESULT, &startupKey_);
     store.unsubscribe(PropertiesEvent::WRITE_RESULT, &saveKey_);
-    if (!isStarted_) store.onFailure = nullptr;
+    store.onFailure = nullptr;
+    store.onFaultCleared = nullptr;
+    store.onNotice = nullptr;
+    if (noticeTimer_ && hasServices() && services().loop) services().loop->cancel(noticeTimer_);
+    noticeTimer_ = 0;
+    if (banner_) banner_->hide();
     if (clientPreloader_) Stage::instance().root().removeChild(clientPreloader_->picture().get());
     if (gameClient_) {
         if (PicturePtr view = gameClient_->picture()) Stage::instance().root().removeChild(view.get());
@@ -150,6 +157,15 @@ void TavrenneAndroid::onRecordRead(const PropertiesEvent& event) {
     PropertiesHolder::instance().unsubscribe(PropertiesEvent::READ_RESULT, &startupKey_);
     clearStoreStatus();
     terminalData_ = event.data.value;
+    EventLoop* loop = hasServices() ? services().loop : nullptr;
+    if (!startupNotice_.empty() && loop) {
+        // The record came from a copy: the splash says so for a moment before the game starts.
+        std::weak_ptr<bool> alive = alive_;
+        loop->setTimeout(kRecoveryOnSplashMs, [this, alive] {
+            if (!alive.expired()) buildShell();
+        });
+        return;
+    }
     buildShell();
 }
 
@@ -168,12 +184,13 @@ void TavrenneAndroid::buildShell() {
         root.removeChild(clientPreloader_->picture().get());
         clientPreloader_.reset();
     }
-    PropertiesHolder::instance().onFailure = nullptr;
     if (gameClient_) {
         if (PicturePtr view = gameClient_->picture()) root.addChild(view);
     }
+    banner_ = std::make_unique<StoreBanner>(w);
     isStarted_ = true;
     step_ = Step::Started;
+    if (!startupNotice_.empty()) showNotice(startupNotice_);
     if (startedByNotification_) {
         startedByNotification_ = false;
         NotificationNotice held = std::move(*startedWithNotificationEvent_);
@@ -183,7 +200,62 @@ void TavrenneAndroid::buildShell() {
 }
 
 void TavrenneAndroid::clearStoreStatus() {
-    if (clientPreloader_ && !clientPreloader_->status().empty()) clientPreloader_->showStatus("");
+    if (!clientPreloader_) return;
+    if (!startupNotice_.empty()) {
+        clientPreloader_->showStatus(startupNotice_);
+    } else if (!clientPreloader_->status().empty()) {
+        clientPreloader_->showStatus("");
+    }
+}
+
+void TavrenneAndroid::onStoreFailure(const std::string& path, const std::string& reason) {
+    if (!isStarted_) {
+        if (clientPreloader_) clientPreloader_->showStatus(path + ": " + reason);
+        return;
+    }
+    faultText_ = std::string(kNotSavingText) + ": " + reason + " (" + path + "). Retrying.";
+    updateBanner();
+}
+
+void TavrenneAndroid::onStoreFaultCleared() {
+    if (faultText_.empty()) return;
+    faultText_.clear();
+    updateBanner();
+}
+
+void TavrenneAndroid::onStoreNotice(const std::string& text) {
+    if (!isStarted_) {
+        startupNotice_ = startupNotice_.empty() ? text : startupNotice_ + "; " + text;
+        if (clientPreloader_) clientPreloader_->showStatus(startupNotice_);
+        return;
+    }
+    showNotice(text);
+}
+
+void TavrenneAndroid::showNotice(const std::string& text) {
+    noticeText_ = text;
+    EventLoop* loop = hasServices() ? services().loop : nullptr;
+    if (loop) {
+        if (noticeTimer_) loop->cancel(noticeTimer_);
+        std::weak_ptr<bool> alive = alive_;
+        noticeTimer_ = loop->setTimeout(kStoreNoticeMs, [this, alive] {
+            if (alive.expired()) return;
+            noticeTimer_ = 0;
+            noticeText_.clear();
+            updateBanner();
+        });
+    }
+    updateBanner();
+}
+
+void TavrenneAndroid::updateBanner() {
+    if (!banner_) return;
+    const std::string& text = !faultText_.empty() ? faultText_ : noticeText_;
+    if (text.empty()) {
+        banner_->hide();
+    } else {
+        banner_->show(Stage::instance().root(), text);
+    }
 }
 
 void TavrenneAndroid::saveTerminalData(const std::string& data) {

@@ -15,6 +15,7 @@
 #include "app/AppShell.h"
 #include "app/ClientPreloader.h"
 #include "app/PropertiesEvent.h"
+#include "app/StoreBanner.h"
 #include "platform/Notifications.h"
 
 #include <cstdint>
@@ -34,6 +35,11 @@ public:
     static constexpr const char* NOTIFICATIONS_DATA_PROPERTY = "notifications_data";
     static constexpr const char* TERMINAL_DATA_PROPERTY = "terminal_data";
     static constexpr double CARD_BONUS_DELAY = 14400;
+    // How long a notice about the saved state stands on the banner over the page, and
+    // how long the splash stays to show what the store recovered the record from.
+    static constexpr std::int64_t kStoreNoticeMs = 6000;
+    static constexpr std::int64_t kRecoveryOnSplashMs = 3000;
+    static constexpr const char* kNotSavingText = "Progress is not being saved";
 
     static constexpr int WEDNESDAY_NOTIFICATION_ID = 1101;
     static constexpr int WEDNESDAY_NOTIFICATION_BONUS = 1000;
@@ -99,6 +105,8 @@ public:
     const std::optional<std::string>& terminalData() const { return terminalData_; }
     AppShell* gameClient() const { return gameClient_.get(); }
     ClientPreloader* clientPreloader() const { return clientPreloader_.get(); }
+    // The banner over the page, once the shell is on screen (nullptr before).
+    const StoreBanner* storeBanner() const { return banner_.get(); }
     bool startedByNotification() const { return startedByNotification_; }
     const std::optional<NotificationNotice>& startedWithNotificationEvent() const {
         return startedWithNotificationEvent_;
@@ -113,6 +121,11 @@ private:
     void onRecordRead(const PropertiesEvent& event);
     void buildShell();
     void clearStoreStatus();
+    void onStoreFailure(const std::string& path, const std::string& reason);
+    void onStoreFaultCleared();
+    void onStoreNotice(const std::string& text);
+    void showNotice(const std::string& text);
+    void updateBanner();
     void flushSave();
 
     ShellFactory shellFactory_;
@@ -135,6 +148,14 @@ private:
     bool saveFlushPosted_ = false;
     bool closing_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+
+    // The saved state as the player sees it: a fault stands until a save succeeds; a
+    // notice for kStoreNoticeMs. Before the shell is up both go to the splash.
+    std::unique_ptr<StoreBanner> banner_;
+    std::string faultText_;
+    std::string noticeText_;
+    std::string startupNotice_;
+    std::uint64_t noticeTimer_ = 0;
 };
 
 } // namespace tav
