@@ -7,6 +7,8 @@
 //    before the kill ("save N RECORD"), or the one after it, which was in flight,
 //    or lies between the two by the money rules (two saves made together print
 //    as one, since a write completion carries the latest request);
+//  - the kept copy beside it (properties.kept) is whole and holds that record or,
+//    when the kill fell between a write and its copy, a well-formed earlier one;
 //  - so credits + bank are what the game's money rules give from that last save,
 //    no credit made or lost by the kill; and the restarted game reads exactly that
 //    record back (its credits and bank).
@@ -21,6 +23,8 @@
 // the start-up, before the game is up.
 //
 //   tavrenne-killtest --kills 200 --seed 1 --data /tmp/killtest [--workload orvellan|rooms|notify]
+#include "app/StoreCopy.h"
+
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
@@ -31,6 +35,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -228,7 +233,8 @@ void copyStore(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     fs::remove_all(to, ec);
     fs::create_directories(to);
-    for (const char* name : {"properties.db", "properties.db-wal", "properties.db-shm"})
+    for (const char* name : {"properties.db", "properties.db-wal", "properties.db-shm", "properties.kept",
+                             "properties.unsaved"})
         if (fs::exists(from / name)) fs::copy_file(from / name, to / name);
 }
 
@@ -318,7 +324,7 @@ int main(int argc, char** argv) {
     // The records the file may hold now: the last completed save, and the one in flight.
     std::vector<std::optional<std::string>> allowed = {std::nullopt};
     int done = 0, startupKills = 0, failures = 0;
-    long savesSeen = 0, savesInFlight = 0, inBetween = 0;
+    long savesSeen = 0, savesInFlight = 0, inBetween = 0, keptBehind = 0;
     auto fail = [&](int kill, const std::string& what) {
         std::fprintf(stderr, "kill %d: %s\n", kill, what.c_str());
         ++failures;
@@ -350,6 +356,24 @@ int main(int argc, char** argv) {
             fail(k, "the file holds \"" + stored.value_or("(none)") + "\", expected \"" +
                         allowed.front().value_or("(none)") + "\"" +
                         (allowed.size() > 1 ? " or \"" + allowed.back().value_or("(none)") + "\"" : ""));
+        if (stored) {
+            std::string why;
+            const auto kept = tav::StoreCopy::readFile((data / tav::StoreCopy::kKeptFileName).string(), why);
+            const auto it = kept ? kept->values.find("terminal_data") : decltype(kept->values.end()){};
+            if (!kept) {
+                fail(k, "the kept copy is not usable: " + why);
+            } else if (it == kept->values.end()) {
+                fail(k, "the kept copy holds no record");
+            } else if (it->second != *stored) {
+                // The kill fell between a write and its copy: the copy holds the write before,
+                // which need not have printed (a completion prints the latest request).
+                if (wellFormed(it->second)) {
+                    ++keptBehind;
+                } else {
+                    fail(k, "the kept copy holds \"" + it->second + "\", the file \"" + *stored + "\"");
+                }
+            }
+        }
         allowed = {stored};
         const std::int64_t credits = stored ? creditsOf(*stored) : 10000;
         const double bank = stored ? bankOf(*stored) : kBank;
@@ -476,9 +500,9 @@ int main(int argc, char** argv) {
     const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
     std::printf(
         "workload %s: kills: %d (%d during start-up), completed saves seen: %ld, kills that landed on a "
-        "write in flight: %ld (%ld between two saves printed as one), final record: %s, %.1f s, failures: "
-        "%d\n",
-        workload.c_str(), done, startupKills, savesSeen, savesInFlight, inBetween,
+        "write in flight: %ld (%ld between two saves printed as one), kept copy one save behind: %ld, final "
+        "record: %s, %.1f s, failures: %d\n",
+        workload.c_str(), done, startupKills, savesSeen, savesInFlight, inBetween, keptBehind,
         stored.value_or("(none)").c_str(), seconds, failures);
     return failures == 0 && done == kills ? 0 : 1;
 }
