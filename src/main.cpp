@@ -79,14 +79,8 @@ void play(const tav::ProgramOptions& options, const std::string& dataDir, tav::F
         tav::CurlHttpClient http(loop);
         tav::SdlAudio audio(loop); // logs and stays silent when no sound device opens
         tav::DesktopNotificationService notifications(dataDir, loop, wallClock);
-        if (options.fromNotification) {
-            // A first start has no kept schedule yet: the notification then carries the
-            // data the application schedules it with.
-            const int id = *options.fromNotification;
-            nlohmann::json extra = tav::TavrenneAndroid::notificationExtra(id);
-            notifications.setLaunchNotification(
-                id, extra.is_null() ? std::nullopt : std::optional<nlohmann::json>(std::move(extra)));
-        }
+        // Opened from a notification: its firing, if it fell and is not redeemed yet, gives the bonus once.
+        if (options.fromNotification) notifications.setLaunchNotification(*options.fromNotification);
         services.http = &http;
         services.audio = &audio;
         services.notifications = &notifications;
@@ -129,10 +123,7 @@ void play(const tav::ProgramOptions& options, const std::string& dataDir, tav::F
                                : std::string(" nothing; the window comes to the front")));
                 window.raise();
                 if (request.fromNotification) {
-                    const int id = *request.fromNotification;
-                    nlohmann::json extra = tav::TavrenneAndroid::notificationExtra(id);
-                    notifications.openedFrom(id, extra.is_null() ? std::nullopt
-                                                                 : std::optional<nlohmann::json>(std::move(extra)));
+                    notifications.openedFrom(*request.fromNotification);
                 }
             });
         }

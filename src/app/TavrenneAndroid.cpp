@@ -128,9 +128,17 @@ void TavrenneAndroid::onMarkerRead(const PropertiesEvent& event) {
     clearStoreStatus();
     const std::string marker = std::to_string(WEDNESDAY_NOTIFICATION_ID);
     if (event.data.value && *event.data.value == marker) {
-        log("Notifications are already scheduled");
-        requestRecord();
-        return;
+        // The marker says "scheduled"; a service that keeps the schedule in a file may have
+        // lost it since, and then the start schedules again as on a first run.
+        NotificationService* service = notificationService();
+        const bool held = !service || guarded([&] { return service->holdsSchedule(); });
+        if (held) {
+            log("Notifications are already scheduled");
+            requestRecord();
+            return;
+        }
+        if (hasServices() && services().log)
+            services().log->write("TavrenneAndroid-> the notification schedule was lost: scheduled again");
     }
     registerNotifications();
     step_ = Step::WritingMarker;
@@ -288,7 +296,7 @@ void TavrenneAndroid::flushSave() {
     store.setValue(TERMINAL_DATA_PROPERTY, data);
 }
 
-void TavrenneAndroid::registerNotifications() {
+void TavrenneAndroid::registerNotifications(std::optional<int> afterReceiptOf) {
     NotificationService* service = notificationService();
     if (!service || !hasServices() || !services().wallClock) return;
     const std::int64_t now = floorDiv(services().wallClock->unixMs(), 1000);
@@ -307,6 +315,10 @@ void TavrenneAndroid::registerNotifications() {
         NotificationRequest request;
         request.id = slot.id;
         request.firstFireInSeconds = getNotificationTime(now, slot.weekday, slot.hour, slot.minute);
+        // Received in its own firing second, that firing has been delivered: its next one is a
+        // week later. (A first scheduling in that second keeps 0: it fires at once.)
+        if (afterReceiptOf == slot.id && request.firstFireInSeconds == 0)
+            request.firstFireInSeconds = NOTIFICATION_REPEAT_SECONDS;
         request.repeatSeconds = NOTIFICATION_REPEAT_SECONDS;
         request.weekday = slot.weekday;
         request.utcHour = slot.hour;
@@ -335,7 +347,7 @@ void TavrenneAndroid::onNotification(const NotificationNotice& notice) {
             }
         }
     }
-    registerNotifications();
+    registerNotifications(notice.id);
 }
 
 } // namespace tav

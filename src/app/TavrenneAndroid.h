@@ -90,8 +90,10 @@ public:
         return nullptr;
     }
 
-    // Schedules both weekly notifications anew; a failing service ends it quietly.
-    void registerNotifications();
+    // Schedules both weekly notifications anew; a failing service ends it quietly. After the
+    // receipt of notification afterReceiptOf, a first firing of that one 0 s ahead (received in
+    // its own firing second) is the firing just delivered: it is scheduled a week ahead instead.
+    void registerNotifications(std::optional<int> afterReceiptOf = std::nullopt);
     // The receipt handler of both notices.
     void onNotification(const NotificationNotice& notice);
     // The save callback: writes the whole terminal record under "terminal_data".

@@ -52,6 +52,10 @@ class NotificationService {
     virtual bool cancelAll() = 0;
     // Schedules one repeating notification, replacing one with the same id.
     virtual bool schedule(const NotificationRequest& request) = 0;
+    // Whether the service still holds the application's schedule. A device's service
+    // keeps it beyond the application's life; one that keeps it in a file answers
+    // false once the file and its copy are lost, so that a start schedules again.
+    virtual bool holdsSchedule() const { return true; }
 };
 
 } // namespace tav

@@ -10,85 +10,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <limits>
-#include <optional>
 #include <sstream>
-#include <stdexcept>
 
 namespace tav {
 
 namespace {
-
-constexpr int kFileVersion = 1;
-
-nlohmann::json toJson(const DesktopNotificationService::Entry& e) {
-    const NotificationRequest& r = e.request;
-    return nlohmann::json{{"id", r.id},
-                          {"firstFireUnixMs", e.firstFireUnixMs},
-                          {"repeatSeconds", r.repeatSeconds},
-                          {"weekday", r.weekday},
-                          {"utcHour", r.utcHour},
-                          {"utcMinute", r.utcMinute},
-                          {"title", r.title},
-                          {"text", r.text},
-                          {"action", r.action},
-                          {"extra", r.extra},
-                          {"sound", r.sound},
-                          {"option", r.option}};
-}
-
-// A whole number of type T from j[key] (fallback when absent and one is given).
-// A fraction is cut; a value outside T's range, or no number at all, makes the
-// file unreadable, rather than being converted (which is undefined for a double).
-template <typename T>
-T integer(const nlohmann::json& j, const char* key, std::optional<T> fallback = std::nullopt) {
-    if (fallback && !j.contains(key)) return *fallback;
-    const nlohmann::json& v = j.at(key);
-    if (v.is_number_unsigned()) {
-        const auto u = v.get<std::uint64_t>();
-        if (u <= static_cast<std::uint64_t>(std::numeric_limits<T>::max())) return static_cast<T>(u);
-    } else if (v.is_number_integer()) {
-        const auto i = v.get<std::int64_t>();
-        if (i >= std::numeric_limits<T>::min() && i <= std::numeric_limits<T>::max())
-            return static_cast<T>(i);
-    } else if (v.is_number_float()) {
-        const double d = std::trunc(v.get<double>());
-        // -min() is max() + 1, a power of two that a double holds exactly.
-        const double lo = static_cast<double>(std::numeric_limits<T>::min());
-        if (d >= lo && d < -lo) return static_cast<T>(d);
-    }
-    throw std::out_of_range(std::string(key) + " is not a whole number in range");
-}
-
-DesktopNotificationService::Entry fromJson(const nlohmann::json& j) {
-    DesktopNotificationService::Entry e;
-    NotificationRequest& r = e.request;
-    r.id = integer<int>(j, "id");
-    e.firstFireUnixMs = integer<std::int64_t>(j, "firstFireUnixMs");
-    r.repeatSeconds = integer<std::int64_t>(j, "repeatSeconds");
-    r.weekday = integer<int>(j, "weekday", 0);
-    r.utcHour = integer<int>(j, "utcHour", 0);
-    r.utcMinute = integer<int>(j, "utcMinute", 0);
-    r.title = j.value("title", std::string());
-    r.text = j.value("text", std::string());
-    r.action = j.value("action", std::string());
-    r.extra = j.contains("extra") ? j.at("extra") : nlohmann::json::object();
-    r.sound = j.value("sound", std::string());
-    r.option = integer<int>(j, "option", 0);
-    return e;
-}
-
-// Within a million years of the epoch, repeating at most once a millennium.
-bool plausible(const DesktopNotificationService::Entry& e) {
-    constexpr std::int64_t kMaxAbsUnixMs = 1000000LL * 366 * 86400 * 1000;
-    constexpr std::int64_t kMaxRepeatSeconds = 1000LL * 366 * 86400;
-    return e.firstFireUnixMs >= -kMaxAbsUnixMs && e.firstFireUnixMs <= kMaxAbsUnixMs &&
-           e.request.repeatSeconds >= -kMaxRepeatSeconds && e.request.repeatSeconds <= kMaxRepeatSeconds;
-}
 
 // The full path of an executable named name on PATH, or "".
 std::string findOnPath(const std::string& name) {
@@ -108,16 +35,13 @@ std::string findOnPath(const std::string& name) {
 
 DesktopNotificationService::DesktopNotificationService(std::string storageDir, EventLoop& loop,
                                                        const WallClock& clock, Presenter presenter)
-    : storageDir_(std::move(storageDir)), loop_(loop), clock_(clock), presenter_(std::move(presenter)) {
+    : file_(std::move(storageDir)), loop_(loop), clock_(clock), presenter_(std::move(presenter)) {
+    runningSinceMs_ = clock_.unixMs();
     load();
 }
 
 DesktopNotificationService::~DesktopNotificationService() {
     if (timer_) loop_.cancel(timer_);
-}
-
-std::string DesktopNotificationService::filePath() const {
-    return (std::filesystem::path(storageDir_) / kFileName).string();
 }
 
 std::int64_t DesktopNotificationService::nextFiring(std::int64_t firstMs, std::int64_t repeatMs,
@@ -132,127 +56,97 @@ void DesktopNotificationService::logLine(const std::string& message) const {
 }
 
 void DesktopNotificationService::load() {
-    entries_.clear();
-    std::ifstream in(filePath(), std::ios::binary);
-    if (!in) return; // nothing scheduled yet
-    try {
-        nlohmann::json doc = nlohmann::json::parse(in);
-        const std::int64_t now = clock_.unixMs();
-        for (const auto& item : doc.at("notifications")) {
-            Entry e = fromJson(item);
-            // Times no scheduling could have written (a damaged file) would overflow
-            // the firing arithmetic and fire without end: such an entry is dropped.
-            if (!plausible(e)) {
-                logLine("notification " + std::to_string(e.request.id) + " with impossible times ignored");
-                continue;
-            }
-            e.nextFireUnixMs = nextFiring(e.firstFireUnixMs, e.request.repeatSeconds * 1000, now);
-            if (e.request.repeatSeconds <= 0 && e.nextFireUnixMs < now) continue; // a one-off long gone
-            entries_.push_back(std::move(e));
-        }
-    } catch (const std::exception& ex) {
-        // An unreadable file is dropped: it is replaced at the next change.
-        entries_.clear();
-        logLine("unreadable " + filePath() + " ignored: " + ex.what());
+    NotificationScheduleFile::Loaded loaded = file_.load();
+    for (const std::string& problem : loaded.problems) logLine(problem);
+    if (loaded.restored) logLine("schedule restored from its last good copy " + file_.backupPath());
+    else if (!loaded.found && !loaded.problems.empty()) logLine("no schedule kept: the game schedules again");
+    schedule_ = std::move(loaded.schedule);
+    // What fell while the game was not running is recorded as pending now.
+    if (schedule_.settle(runningSinceMs_)) save();
+    for (const NotificationFiring& f : schedule_.due(runningSinceMs_)) {
+        logLine("notification " + std::to_string(f.id) + " fell at " + std::to_string(f.atUnixMs) +
+                " while the game was closed: it waits to be opened");
     }
 }
 
-bool DesktopNotificationService::save() const {
-    nlohmann::json list = nlohmann::json::array();
-    for (const Entry& e : entries_) list.push_back(toJson(e));
-    const nlohmann::json doc{{"version", kFileVersion}, {"notifications", list}};
-    std::error_code ec;
-    std::filesystem::create_directories(storageDir_, ec);
-    const std::string path = filePath();
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << doc.dump(2) << '\n';
-        out.flush();
-        if (!out) {
-            logLine("cannot write " + temp);
-            return false;
-        }
-    }
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        logLine("cannot replace " + path + ": " + ec.message());
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
+bool DesktopNotificationService::save() {
+    std::string error;
+    if (file_.save(schedule_, error)) return true;
+    logLine(error);
+    return false;
 }
 
 bool DesktopNotificationService::initialize(NotificationHandler onReceived, NotificationHandler onOpened) {
     onReceived_ = std::move(onReceived);
     onOpened_ = std::move(onOpened);
     initialized_ = true;
-    deliverLaunch();
+    if (launchId_) {
+        const int id = *launchId_;
+        launchId_.reset();
+        openedFrom(id);
+    }
     arm();
     return true;
 }
 
-void DesktopNotificationService::openedFrom(int id, std::optional<nlohmann::json> extraIfUnscheduled) {
-    setLaunchNotification(id, std::move(extraIfUnscheduled));
-    if (initialized_) deliverLaunch();
-}
-
-void DesktopNotificationService::deliverLaunch() {
-    if (!launchId_) return;
-    {
-        const int id = *launchId_;
-        launchId_.reset();
-        auto it = std::find_if(entries_.begin(), entries_.end(),
-                               [id](const Entry& e) { return e.request.id == id; });
-        std::optional<NotificationNotice> notice;
-        if (it != entries_.end()) {
-            notice = NotificationNotice{id, it->request.extra};
-        } else if (launchFallbackExtra_) {
-            logLine("opened from notification " + std::to_string(id) + ", which is not kept: its usual data");
-            notice = NotificationNotice{id, *launchFallbackExtra_};
-        } else {
-            logLine("opened from notification " + std::to_string(id) + ", which is not scheduled");
-        }
-        launchFallbackExtra_.reset();
-        if (notice) {
-            loop_.post([this, n = *notice] {
-                if (onOpened_) onOpened_(n);
-            });
-        }
+bool DesktopNotificationService::openedFrom(int id) {
+    if (!initialized_) {
+        launchId_ = id;
+        return false;
     }
+    const std::int64_t now = clock_.unixMs();
+    const NotificationFiring* before = schedule_.firing(id);
+    const bool known = before || schedule_.notification(id);
+    std::optional<NotificationFiring> firing = schedule_.redeem(id, now, NotificationSchedule::kRedeemedOpened);
+    if (!firing) {
+        const NotificationFiring* f = schedule_.firing(id);
+        std::string why = !known                 ? "no such notification"
+                          : f && f->redeemed     ? "its last firing was redeemed already"
+                                                 : "it has not fired yet";
+        logLine("opened from notification " + std::to_string(id) + ": no bonus, " + why);
+        return false;
+    }
+    save();
+    logLine("opened from notification " + std::to_string(id) + ": its firing at " +
+            std::to_string(firing->atUnixMs) + " redeemed");
+    loop_.post([this, n = NotificationNotice{id, firing->extra}] {
+        if (onOpened_) onOpened_(n);
+    });
+    return true;
 }
 
 bool DesktopNotificationService::cancelAll() {
-    entries_.clear();
+    schedule_.cancelAll(clock_.unixMs());
     arm();
     return save();
 }
 
 bool DesktopNotificationService::schedule(const NotificationRequest& request) {
-    if (request.firstFireInSeconds < 0) return false;
-    Entry e;
-    e.request = request;
-    e.firstFireUnixMs = clock_.unixMs() + request.firstFireInSeconds * 1000;
-    e.nextFireUnixMs = e.firstFireUnixMs;
-    auto it = std::find_if(entries_.begin(), entries_.end(),
-                           [&](const Entry& x) { return x.request.id == request.id; });
-    if (it != entries_.end()) {
-        *it = std::move(e);
-    } else {
-        entries_.push_back(std::move(e));
-    }
+    const std::int64_t now = clock_.unixMs();
+    if (!schedule_.schedule(request, now)) return false;
+    // A first firing in the second of scheduling falls now, in the running game.
+    const ScheduledNotification* n = schedule_.notification(request.id);
+    if (n && n->firstFireUnixMs <= now) fellNow_.emplace_back(request.id, n->firstFireUnixMs);
     arm();
     return save();
+}
+
+bool DesktopNotificationService::fellWhileRunning(const NotificationFiring& f) const {
+    if (f.atUnixMs >= runningSinceMs_) return true;
+    return std::find(fellNow_.begin(), fellNow_.end(), std::make_pair(f.id, f.atUnixMs)) != fellNow_.end();
 }
 
 void DesktopNotificationService::arm() {
     if (timer_) loop_.cancel(timer_);
     timer_ = 0;
-    if (!initialized_ || entries_.empty()) return;
+    if (!initialized_) return;
     const std::int64_t now = clock_.unixMs();
-    std::int64_t earliest = entries_.front().nextFireUnixMs;
-    for (const Entry& e : entries_) earliest = std::min(earliest, e.nextFireUnixMs);
-    const std::int64_t delay = std::clamp<std::int64_t>(earliest - now, 0, kRecheckMs);
+    std::optional<std::int64_t> next = schedule_.nextFiringOfAny(now);
+    for (const NotificationFiring& f : schedule_.due(now)) {
+        if (fellWhileRunning(f)) next = now; // not delivered yet
+    }
+    if (!next) return;
+    const std::int64_t delay = std::clamp<std::int64_t>(*next - now, 0, kRecheckMs);
     timer_ = loop_.setTimeout(delay, [this] {
         timer_ = 0;
         check();
@@ -261,22 +155,16 @@ void DesktopNotificationService::arm() {
 
 void DesktopNotificationService::check() {
     const std::int64_t now = clock_.unixMs();
+    bool changed = schedule_.settle(now);
     std::vector<NotificationNotice> due;
-    bool removed = false;
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        if (it->nextFireUnixMs <= now) {
-            due.push_back(NotificationNotice{it->request.id, it->request.extra});
-            if (presenter_) presenter_(it->request.title, it->request.text);
-            if (it->request.repeatSeconds <= 0) {
-                it = entries_.erase(it);
-                removed = true;
-                continue;
-            }
-            it->nextFireUnixMs = nextFiring(it->firstFireUnixMs, it->request.repeatSeconds * 1000, now + 1);
-        }
-        ++it;
+    for (const NotificationFiring& f : schedule_.due(now)) {
+        if (!fellWhileRunning(f)) continue; // fell while the game was closed: waits to be opened
+        if (!schedule_.redeem(f.id, now, NotificationSchedule::kRedeemedReceived)) continue;
+        changed = true;
+        if (presenter_) presenter_(f.title, f.text);
+        due.push_back(NotificationNotice{f.id, f.extra});
     }
-    if (removed) save();
+    if (changed) save();
     arm();
     for (const NotificationNotice& notice : due) {
         if (onReceived_) onReceived_(notice);

@@ -1,24 +1,27 @@
 #pragma once
-// Local notifications on a desktop: the scheduled notifications are kept as
-// JSON in the private storage folder (so they outlast the process), fired at
-// their due times while the game runs (timers of the game loop, checked against
-// the wall clock), shown through `notify-send` when it is installed, and
-// delivered to the application as the "received while running" notice. A start
-// from a notification (`tavrenne --from-notification ID`) is delivered as the
-// "opened from" notice right after initialize().
+// Local notifications on a desktop. The schedule, the firings that have fallen
+// and their redemption are kept in the data folder (NotificationSchedule, file
+// format in docs/notifications.md), so they outlast the process; the file is
+// written whole and a last good copy beside it restores a lost or damaged one.
 //
-// A firing that falls while the game is not running is not made up later;
-// a firing missed while the loop stood still (suspend) is delivered once at the
-// next check, never as a burst.
+// While the game runs, a firing is shown through `notify-send` when it is
+// installed and delivered as the "received while running" notice, which redeems
+// it. A firing that fell while the game was not running is pending: it is not
+// delivered by a plain start but redeemed when the game is opened from it
+// (`tavrenne --from-notification ID` at a launch, or openedFrom() on a
+// running game), once. A firing missed while the loop stood still (suspend) is
+// delivered once at the next check, never as a burst.
 
 #include "platform/Notifications.h"
 
 #include "platform/EventLoop.h"
+#include "platform/desktop/NotificationSchedule.h"
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tav {
@@ -27,18 +30,13 @@ class WallClock;
 
 class DesktopNotificationService final : public NotificationService {
 public:
-    static constexpr const char* kFileName = "notifications.json";
+    static constexpr const char* kFileName = NotificationScheduleFile::kFileName;
     // The longest wait before the due times are checked against the wall clock again.
     static constexpr std::int64_t kRecheckMs = 60000;
 
     // Shows one notification to the user (title, text).
     using Presenter = std::function<void(const std::string&, const std::string&)>;
-
-    struct Entry {
-        NotificationRequest request;
-        std::int64_t firstFireUnixMs = 0;
-        std::int64_t nextFireUnixMs = 0;
-    };
+    using Entry = ScheduledNotification;
 
     DesktopNotificationService(std::string storageDir, EventLoop& loop, const WallClock& clock,
                                Presenter presenter = &DesktopNotificationService::notifySend);
@@ -49,21 +47,21 @@ public:
     bool initialize(NotificationHandler onReceived, NotificationHandler onOpened) override;
     bool cancelAll() override;
     bool schedule(const NotificationRequest& request) override;
+    // False when nothing is scheduled: the file and its copy were lost, or never written.
+    bool holdsSchedule() const override { return !schedule_.notifications.empty(); }
 
-    // The process was started from notification id; delivered after initialize()
-    // with the extra data the notification was scheduled with. When no such
-    // notification is kept (a first start), extraIfUnscheduled is delivered
-    // instead, if it is given: the data the application schedules it with.
-    void setLaunchNotification(int id, std::optional<nlohmann::json> extraIfUnscheduled = std::nullopt) {
-        launchId_ = id;
-        launchFallbackExtra_ = std::move(extraIfUnscheduled);
-    }
-    // The running game was opened from notification id (a second start handed it
-    // over): delivered as the "opened from" notice, as a launch is.
-    void openedFrom(int id, std::optional<nlohmann::json> extraIfUnscheduled = std::nullopt);
+    // The process was started from notification id: after initialize() its firing is
+    // redeemed and delivered as the "opened from" notice, if it has fallen and is not
+    // redeemed yet; otherwise a log line says why and nothing is delivered.
+    void setLaunchNotification(int id) { launchId_ = id; }
+    // The running game was opened from notification id (a later launch handed over):
+    // as a launch, at once (before initialize() it is the launch). Returns whether a
+    // firing was redeemed.
+    bool openedFrom(int id);
 
-    const std::vector<Entry>& entries() const { return entries_; }
-    std::string filePath() const;
+    const std::vector<Entry>& entries() const { return schedule_.notifications; }
+    const NotificationSchedule& schedule() const { return schedule_; }
+    std::string filePath() const { return file_.path(); }
 
     // The first firing first + k * repeat (k >= 0) at or after nowMs; with a
     // repeat of 0 or less, first itself (which may lie in the past).
@@ -74,21 +72,24 @@ public:
 
 private:
     void load();
-    bool save() const;
+    bool save();
     void arm();
     void check();
     void logLine(const std::string& message) const;
-    void deliverLaunch();
+    bool fellWhileRunning(const NotificationFiring& f) const;
 
-    std::string storageDir_;
+    NotificationScheduleFile file_;
     EventLoop& loop_;
     const WallClock& clock_;
     Presenter presenter_;
     NotificationHandler onReceived_;
     NotificationHandler onOpened_;
-    std::vector<Entry> entries_;
+    NotificationSchedule schedule_;
+    // Firings at or after this instant fell while this process ran.
+    std::int64_t runningSinceMs_ = 0;
+    // Firings (id, instant) that a scheduling of this run placed in its own second.
+    std::vector<std::pair<int, std::int64_t>> fellNow_;
     std::optional<int> launchId_;
-    std::optional<nlohmann::json> launchFallbackExtra_;
     bool initialized_ = false;
     TimerId timer_ = 0;
 };

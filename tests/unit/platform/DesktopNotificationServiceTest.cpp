@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 namespace tav::test {
@@ -100,59 +101,121 @@ TEST_F(DesktopNotificationsTest, ScheduleOutlastsTheProcessAndCancelClearsIt) {
     EXPECT_TRUE(make()->entries().empty());
 }
 
-TEST_F(DesktopNotificationsTest, UnreadableFileIsReplaced) {
+TEST_F(DesktopNotificationsTest, UnreadableFileWithoutAGoodCopyIsReplaced) {
+    const auto dir = env.storage->path();
     for (const char* content :
-         {"not json at all", "{\"notifications\": 5}", "{\"notifications\": [{\"id\": \"x\"}]}"}) {
-        { std::ofstream(env.storage->path() / DesktopNotificationService::kFileName) << content; }
+         {"not json at all", "{\"notifications\": 5}", "{\"notifications\": [{\"id\": \"x\"}]}",
+          "{\"version\": 2, \"notifications\": []}", "{\"version\": 9, \"notifications\": [], \"firings\": []}"}) {
+        std::filesystem::remove(dir / "notifications.json.bak");
+        { std::ofstream(dir / DesktopNotificationService::kFileName) << content; }
         auto service = make();
         EXPECT_TRUE(service->entries().empty()) << content;
+        EXPECT_FALSE(service->holdsSchedule()) << content;
         init(*service);
         ASSERT_TRUE(service->schedule(weekly(1101, 60, 1000)));
         EXPECT_EQ(make()->entries().size(), 1u) << content;
     }
 }
 
-TEST_F(DesktopNotificationsTest, LaunchFromNotificationIsDeliveredAfterInitialize) {
+TEST_F(DesktopNotificationsTest, LostOrDamagedFileIsRestoredFromItsLastGoodCopy) {
+    const auto dir = env.storage->path();
+    {
+        auto service = make();
+        init(*service);
+        service->schedule(weekly(1101, 3600, 1000));
+        service->schedule(weekly(1102, 7200, 2000));
+    }
+    env.loop.advance(3600 * 1000); // 1101 fires while nothing runs
+    for (const char* damage : {"delete", "truncate", "garbage"}) {
+        const std::string d = damage;
+        if (d == "delete") std::filesystem::remove(dir / "notifications.json");
+        if (d == "truncate") std::filesystem::resize_file(dir / "notifications.json", 10);
+        if (d == "garbage") std::ofstream(dir / "notifications.json") << "{]";
+        auto service = make();
+        EXPECT_TRUE(service->holdsSchedule()) << d;
+        ASSERT_EQ(service->entries().size(), 2u) << d;
+        // The firing that fell is still there, and the file is whole again.
+        ASSERT_EQ(service->schedule().due(env.wallClock.unixMs()).size(), 1u) << d;
+        EXPECT_EQ(make()->entries().size(), 2u) << d;
+    }
+    // Both gone: nothing is held, and the service says so.
+    std::filesystem::remove(dir / "notifications.json");
+    std::filesystem::remove(dir / "notifications.json.bak");
+    EXPECT_FALSE(make()->holdsSchedule());
+}
+
+TEST_F(DesktopNotificationsTest, AFailedWriteLeavesTheOldFile) {
+    auto service = make();
+    init(*service);
+    ASSERT_TRUE(service->schedule(weekly(1101, 3600, 1000)));
+    const auto dir = env.storage->path();
+    // The temporary file cannot be made: the schedule on disk is the old one.
+    std::filesystem::create_directory(dir / "notifications.json.tmp");
+    std::filesystem::create_directory(dir / "notifications.json.tmp" / "x");
+    EXPECT_FALSE(service->schedule(weekly(1102, 60, 2000)));
+    EXPECT_EQ(make()->entries().size(), 1u);
+}
+
+TEST_F(DesktopNotificationsTest, LaunchRedeemsAFallenFiringOnceAfterInitialize) {
     make()->schedule(weekly(1102, 3600, 2000));
     struct Case {
+        const char* what;
         int id;
+        std::int64_t advanceMs;
         std::size_t notices;
-    } cases[] = {{1102, 1}, {1999, 0}};
+    } cases[] = {
+        {"not fired yet", 1102, 0, 0},
+        {"unknown id", 1999, 0, 0},
+        {"fired while closed", 1102, 3600 * 1000, 1},
+        {"redeemed already", 1102, 0, 0},
+        {"next week's firing", 1102, 604800LL * 1000, 1},
+    };
     for (const Case& c : cases) {
         opened.clear();
+        env.loop.advance(c.advanceMs);
         auto service = make();
         service->setLaunchNotification(c.id);
         init(*service);
         EXPECT_TRUE(opened.empty()); // never inside initialize()
         env.loop.runUntilIdle();
-        ASSERT_EQ(opened.size(), c.notices) << c.id;
+        ASSERT_EQ(opened.size(), c.notices) << c.what;
         if (c.notices) {
+            EXPECT_EQ(opened[0].id, 1102);
             EXPECT_EQ(opened[0].extra, (nlohmann::json{{"chips", 2000}}));
         }
     }
-    EXPECT_TRUE(received.empty());
+    EXPECT_TRUE(received.empty()); // a firing that fell while closed is never "received"
 }
 
-TEST_F(DesktopNotificationsTest, LaunchOnAFirstStartCarriesTheUsualDataOnlyWhenNothingIsKept) {
-    // Nothing kept yet: the data the application schedules the notification with.
-    {
-        auto service = make();
-        service->setLaunchNotification(1102, nlohmann::json{{"chips", 2000}});
-        init(*service);
-        env.loop.runUntilIdle();
-        ASSERT_EQ(opened.size(), 1u);
-        EXPECT_EQ(opened[0].id, 1102);
-        EXPECT_EQ(opened[0].extra, (nlohmann::json{{"chips", 2000}}));
-    }
-    // A kept notification brings its own data, whatever the fallback says.
-    opened.clear();
-    make()->schedule(weekly(1102, 3600, 2500));
+TEST_F(DesktopNotificationsTest, APendingFiringIsRedeemedByOpeningTheRunningGame) {
+    make()->schedule(weekly(1101, 60, 1000));
+    env.loop.advance(120 * 1000);
     auto service = make();
-    service->setLaunchNotification(1102, nlohmann::json{{"chips", 2000}});
     init(*service);
+    env.loop.advance(10 * 60 * 1000);
+    EXPECT_TRUE(received.empty());
+    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(service->openedFrom(1101));
+    EXPECT_FALSE(service->openedFrom(1101));
     env.loop.runUntilIdle();
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].extra, (nlohmann::json{{"chips", 2500}}));
+    EXPECT_EQ(opened[0].extra, (nlohmann::json{{"chips", 1000}}));
+}
+
+TEST_F(DesktopNotificationsTest, CancellingKeepsAFiringThatFell) {
+    auto service = make();
+    init(*service);
+    service->schedule(weekly(1101, 60, 1000));
+    service.reset();
+    env.loop.advance(120 * 1000); // fell while closed
+    service = make();
+    init(*service);
+    // Scheduled anew (as after another notification's receipt): its firing stays redeemable.
+    service->cancelAll();
+    service->schedule(weekly(1101, 604800 - 120, 1000));
+    EXPECT_TRUE(service->openedFrom(1101));
+    env.loop.runUntilIdle();
+    EXPECT_EQ(opened.size(), 1u);
 }
 
 } // namespace
