@@ -165,23 +165,23 @@ void Picture::applyFrame() {
         if (tweenValue(
                 k, frame_, [](const TweenKey& t) { return t.hasX; }, [](const TweenKey& t) { return t.x; },
                 v))
-            assign(c.x_, v);
+            c.assign(c.x_, v);
         if (tweenValue(
                 k, frame_, [](const TweenKey& t) { return t.hasY; }, [](const TweenKey& t) { return t.y; },
                 v))
-            assign(c.y_, v);
+            c.assign(c.y_, v);
         if (tweenValue(
                 k, frame_, [](const TweenKey& t) { return t.hasScaleX; },
                 [](const TweenKey& t) { return t.scaleX; }, v))
-            assign(c.sx_, v);
+            c.assign(c.sx_, v);
         if (tweenValue(
                 k, frame_, [](const TweenKey& t) { return t.hasScaleY; },
                 [](const TweenKey& t) { return t.scaleY; }, v))
-            assign(c.sy_, v);
+            c.assign(c.sy_, v);
         if (tweenValue(
                 k, frame_, [](const TweenKey& t) { return t.hasAlpha; },
                 [](const TweenKey& t) { return t.alpha; }, v))
-            assign(c.alpha_, v);
+            c.assign(c.alpha_, v);
     }
 }
 

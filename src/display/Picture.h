@@ -183,6 +183,8 @@ public:
     // Counts the changes to any picture of the run that can alter what is drawn (frames, children,
     // geometry, visibility, texts, drawings): a front end presents a frame only when it moved.
     static std::uint64_t changeCount() { return changes_; }
+    // This picture's own changes (its children's are their own).
+    std::uint64_t version() const { return version_; }
 
 protected:
     friend class ArtLibrary;
@@ -208,10 +210,14 @@ protected:
     void applyFrame();                         // sets tweened children for the current frame
     void enterFrame(int frame);
     static void logLine(const std::string& line);
-    // Pictures live on the game's one thread, so a plain counter serves.
+    // Pictures live on the game's one thread, so plain counters serve.
     inline static std::uint64_t changes_ = 0;
-    static void changed() { ++changes_; }
-    template <class T> static void assign(T& field, T value) {
+    std::uint64_t version_ = 0; // this picture's own changes
+    void changed() {
+        ++version_;
+        ++changes_;
+    }
+    template <class T> void assign(T& field, T value) {
         if (field == value) return;
         field = value;
         changed();

@@ -180,6 +180,39 @@ std::uint64_t Stage::frameCount() const {
     return impl_->frameCount;
 }
 
+namespace {
+void mixInto(std::uint64_t& h, std::uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+}
+
+} // namespace
+
+void Stage::signatureOf(const Picture& p, std::uint64_t& h, std::vector<const Picture*>& stack) {
+    stack.clear();
+    stack.push_back(&p);
+    while (!stack.empty()) {
+        const Picture* at = stack.back();
+        stack.pop_back();
+        mixInto(h, at->uid());
+        mixInto(h, at->version());
+        for (const auto& s : at->children_) {
+            if (!s.pic || !at->presentOn(s, at->frame_)) continue;
+            if (s.pic->visible()) {
+                stack.push_back(s.pic.get());
+            } else {
+                mixInto(h, s.pic->uid()); // there, but nothing of it shows
+            }
+        }
+    }
+}
+
+std::uint64_t Stage::drawSignature() const {
+    std::uint64_t h = 0;
+    thread_local std::vector<const Picture*> stack;
+    if (impl_->root->visible()) signatureOf(*impl_->root, h, stack);
+    return h;
+}
+
 void Stage::tickFrame() {
     ++impl_->frameCount;
     // Snapshot first: callbacks may add, remove or re-stack pictures. A picture taken

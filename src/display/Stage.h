@@ -42,6 +42,9 @@ public:
     // One frame: every picture in the tree that is playing advances once.
     void tickFrame();
     std::uint64_t frameCount() const; // frames ticked since the stage was made
+    // A digest of what a frame would show: every visible picture on the stage with its own change
+    // count. Equal digests draw equal frames; a hidden picture's changes leave it as it is.
+    std::uint64_t drawSignature() const;
 
     // --- pointer input, in device pixels; pointer 0 is the mouse, others are fingers
     void pointerDown(double x, double y, int pointerId = 0);
@@ -69,6 +72,7 @@ public:
 
 private:
     Stage();
+    static void signatureOf(const Picture& p, std::uint64_t& h, std::vector<const Picture*>& stack);
     std::unique_ptr<Impl> impl_;
 };
 

@@ -132,6 +132,10 @@ void SdlFrontEnd::presentIfDue() {
     const std::uint64_t changes = Picture::changeCount();
     if (changes == lastChanges_ && !redraw_) return;
     lastChanges_ = changes;
+    // Changes to pictures that do not show (a hidden clip playing on) leave the frame as it was.
+    const std::uint64_t signature = stage_.drawSignature();
+    if (signature == lastSignature_ && !redraw_) return;
+    lastSignature_ = signature;
     redraw_ = false;
 
     SDL_Renderer* r = window_.renderer();

@@ -88,7 +88,8 @@ class SdlFrontEnd final : public PointerTarget {
     int contentW_ = 0, contentH_ = 0;
     View view_;
     bool redraw_ = true;
-    std::uint64_t lastChanges_ = 0; // the pictures' change count at the last present
+    std::uint64_t lastChanges_ = 0;   // the pictures' change count at the last present
+    std::uint64_t lastSignature_ = 0; // what the last presented frame showed
     bool unseen_ = false;           // minimized or hidden, as the window's events tell
     std::uint64_t presented_ = 0;
     bool haveMouse_ = false;

@@ -173,13 +173,22 @@ TEST_F(SdlWindowTest, PresentsOnlyWhenAPictureChangedOrTheWindowAskedForIt) {
     clip->setText("12");
     front.presentIfDue();
     EXPECT_EQ(draws, 4);
+    clip->setVisible(false); // it goes away: one frame
+    front.presentIfDue();
+    EXPECT_EQ(draws, 5);
+    clip->play();
+    for (int i = 0; i < 4; ++i) { // a hidden clip playing on shows nothing new
+        stage.tickFrame();
+        front.presentIfDue();
+    }
+    EXPECT_EQ(draws, 5);
 
     SDL_Event ev = windowEvent(SDL_WINDOWEVENT_EXPOSED);
     ev.window.windowID = window->windowId();
     front.handleEvent(ev);
     front.presentIfDue();
-    EXPECT_EQ(draws, 5);
-    EXPECT_EQ(front.framesPresented(), 5u);
+    EXPECT_EQ(draws, 6);
+    EXPECT_EQ(front.framesPresented(), 6u);
 }
 
 TEST_F(SdlWindowTest, DrawsNothingWhileMinimizedOrHiddenAndTheWholeFrameWhenShownAgain) {
