@@ -9,16 +9,12 @@
 #include "sim/Simulator.h"
 
 #include "platform/Random.h"
-#include "slots/titles/dravik/DravikSlot.h"
-#include "slots/titles/hollorin/HollorinSlot.h"
-#include "slots/titles/orvellan/OrvellanSlot.h"
-#include "slots/titles/pelloro/PelloroSlot.h"
-#include "slots/titles/skarnel/SkarnelSlot.h"
-#include "slots/titles/velvanta/VelvantaSlot.h"
+#include "slots/catalog/TitleList.h"
 #include "state/RandomSources.h"
 
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <thread>
 
 namespace {
@@ -103,16 +99,17 @@ void threadCounts(benchmark::internal::Benchmark* b) {
     b->Arg(cores);
 }
 
-BENCHMARK_TEMPLATE(BM_SimSpinsOneThread, OrvellanSlot, false);
-BENCHMARK_TEMPLATE(BM_SimSpinsOneThread, OrvellanSlot, true);
-BENCHMARK_TEMPLATE(BM_SimSpinsOneThread, DravikSlot, false);
-BENCHMARK_TEMPLATE(BM_SimSpinsOneThread, PelloroSlot, false);
-BENCHMARK_TEMPLATE(BM_SimSpinsOneThread, PelloroSlot, true);
-BENCHMARK_TEMPLATE(BM_SimSpinsOneThread, SkarnelSlot, false);
-BENCHMARK_TEMPLATE(BM_SimSpinsOneThread, SkarnelSlot, true);
-BENCHMARK_TEMPLATE(BM_SimSpinsOneThread, VelvantaSlot, false);
-BENCHMARK_TEMPLATE(BM_SimSpinsOneThread, VelvantaSlot, true);
-BENCHMARK_TEMPLATE(BM_SimSpinsOneThread, HollorinSlot, false);
+// One thread of the simulator, the game's draws and the fast mode, for every title of the list.
+const bool kSpinsRegistered = [] {
+    forEachType(SlotTitleMaths{}, []<class T>() {
+        const std::string word(T::params.titleWord);
+        benchmark::RegisterBenchmark(("BM_SimSpinsOneThread<" + word + "Slot, false>").c_str(),
+                                     BM_SimSpinsOneThread<T, false>);
+        benchmark::RegisterBenchmark(("BM_SimSpinsOneThread<" + word + "Slot, true>").c_str(),
+                                     BM_SimSpinsOneThread<T, true>);
+    });
+    return true;
+}();
 BENCHMARK_TEMPLATE(BM_SimWindowDraw, OrvellanSlot, false);
 BENCHMARK_TEMPLATE(BM_SimWindowDraw, OrvellanSlot, true);
 BENCHMARK_TEMPLATE(BM_SimWindowEvaluation, OrvellanSlot, false);

@@ -5,15 +5,12 @@
 #include "RiggedRandomSources.h"
 
 #include "platform/Random.h"
+#include "slots/catalog/TitleList.h"
 #include "slots/engine/SpinOutcomeControl.h"
-#include "slots/titles/dravik/DravikSlot.h"
-#include "slots/titles/hollorin/HollorinSlot.h"
-#include "slots/titles/orvellan/OrvellanSlot.h"
-#include "slots/titles/pelloro/PelloroSlot.h"
-#include "slots/titles/skarnel/SkarnelSlot.h"
-#include "slots/titles/velvanta/VelvantaSlot.h"
 
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 namespace {
 
@@ -79,12 +76,14 @@ template <class T> void BM_DrawsAloneFloor(benchmark::State& state) {
 }
 
 BENCHMARK_TEMPLATE(BM_DrawsAloneFloor, OrvellanSlot);
-BENCHMARK_TEMPLATE(BM_PaidSpins, OrvellanSlot);
-BENCHMARK_TEMPLATE(BM_PaidSpins, DravikSlot);
-BENCHMARK_TEMPLATE(BM_PaidSpins, PelloroSlot);
-BENCHMARK_TEMPLATE(BM_PaidSpins, SkarnelSlot);
-BENCHMARK_TEMPLATE(BM_PaidSpins, VelvantaSlot);
-BENCHMARK_TEMPLATE(BM_PaidSpins, HollorinSlot);
+// Paid spins of every title of the list.
+const bool kPaidSpinsRegistered = [] {
+    forEachType(SlotTitleMaths{}, []<class T>() {
+        const std::string name = "BM_PaidSpins<" + std::string(T::params.titleWord) + "Slot>";
+        benchmark::RegisterBenchmark(name.c_str(), BM_PaidSpins<T>);
+    });
+    return true;
+}();
 BENCHMARK_TEMPLATE(BM_DrawsAloneFloor, SkarnelSlot);
 BENCHMARK_TEMPLATE(BM_DrawsAloneFloor, VelvantaSlot);
 

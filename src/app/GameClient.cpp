@@ -6,6 +6,7 @@
 #include "lobby/GameSelectorMc.h"
 #include "platform/Screen.h"
 #include "platform/Services.h"
+#include "slots/catalog/TitleRegistry.h"
 #include "state/Common.h"
 #include "state/Log.h"
 #include "state/Terminal.h"
@@ -64,7 +65,7 @@ GameClient::GameClient(int displayWidth, int displayHeight, std::optional<std::s
     // 7. The control input.
     _inputInterface = std::make_unique<InputInterface>(ctrlBtns_, kStickTimeMs);
     // 8. The account.
-    _terminal = std::make_unique<Terminal>(terminalData, std::move(saveData));
+    _terminal = std::make_unique<Terminal>(terminalData, std::move(saveData), slotGameRecords());
     // 9. The page host.
     _pageLoader = std::make_unique<PageLoader>(*this);
     // 10. The lobby is the first page.
@@ -219,11 +220,20 @@ void GameClient::showNotificationResult(double chips) {
     showMessage(chipsText(chips) + " BONUS CREDITS ADDED");
 }
 
+int GameClient::gamesNum() const {
+    return static_cast<int>(slotGameIds().size());
+}
+
+const std::vector<int>& GameClient::gamesIds() const {
+    static const std::vector<int> ids(slotGameIds().begin(), slotGameIds().end());
+    return ids;
+}
+
 // --- page switches
 
 void GameClient::initGame(int id) {
     Log::write("GameClient->initGame(" + std::to_string(id) + ")");
-    if (std::find(_gamesIds.begin(), _gamesIds.end(), id) == _gamesIds.end() || !PageFactory::hasTitle(id)) {
+    if (!isSlotGame(id) || !PageFactory::hasTitle(id) || !_terminal->gameProperties(id)) {
         Log::write("GameClient: no page for game " + std::to_string(id));
         return;
     }

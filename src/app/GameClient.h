@@ -55,8 +55,9 @@ public:
     InputInterface& inputInterface() const override { return *_inputInterface; }
     IntervalsHolder& intervalsHolder() const override { return *_intervalsHolder; }
     PageLoader& pageLoader() const { return *_pageLoader; }
-    int gamesNum() const override { return _gamesNum; }
-    const std::vector<int>& gamesIds() const override { return _gamesIds; }
+    // The slot titles (slots/catalog/TitleList.h): their number and game ids.
+    int gamesNum() const override;
+    const std::vector<int>& gamesIds() const override;
 
     const double screenAspectRatio = 0.75;
     const double hideMessageTimeoutDelay = 3000;
@@ -100,9 +101,6 @@ private:
     std::unique_ptr<InputInterface> _inputInterface;
     std::unique_ptr<Terminal> _terminal;
     std::unique_ptr<PageLoader> _pageLoader;
-
-    const int _gamesNum = 6;
-    const std::vector<int> _gamesIds{2, 4, 9, 12, 20, 69};
 
     PicturePtr view_;
     TimerId hideMessageTimeoutID_ = 0;

@@ -1,34 +1,11 @@
 #include "app/PageFactory.h"
 
 #include "app/GameClient.h"
+#include "slots/catalog/TitlePages.h"
 
 #include <map>
 
-// The page classes, included as they become part of the build.
-#if __has_include("slots/titles/orvellan/OrvellanGame.h")
-#include "slots/titles/orvellan/OrvellanGame.h"
-#define TAV_HAS_ORVELLAN 1
-#endif
-#if __has_include("slots/titles/dravik/DravikGame.h")
-#include "slots/titles/dravik/DravikGame.h"
-#define TAV_HAS_DRAVIK 1
-#endif
-#if __has_include("slots/titles/pelloro/PelloroGame.h")
-#include "slots/titles/pelloro/PelloroGame.h"
-#define TAV_HAS_PELLORO 1
-#endif
-#if __has_include("slots/titles/skarnel/SkarnelGame.h")
-#include "slots/titles/skarnel/SkarnelGame.h"
-#define TAV_HAS_SKARNEL 1
-#endif
-#if __has_include("slots/titles/velvanta/VelvantaGame.h")
-#include "slots/titles/velvanta/VelvantaGame.h"
-#define TAV_HAS_VELVANTA 1
-#endif
-#if __has_include("slots/titles/hollorin/HollorinGame.h")
-#include "slots/titles/hollorin/HollorinGame.h"
-#define TAV_HAS_HOLLORIN 1
-#endif
+// The bonus rooms, included as they become part of the build.
 #if __has_include("bonus/GambleBonus.h")
 #include "bonus/GambleBonus.h"
 #define TAV_HAS_GAMBLE_BONUS 1
@@ -55,24 +32,7 @@ PageFactory::TitleMaker titleMaker() {
 
 Registry builtIns() {
     Registry r;
-#ifdef TAV_HAS_ORVELLAN
-    r.titles[2] = titleMaker<OrvellanGame>();
-#endif
-#ifdef TAV_HAS_DRAVIK
-    r.titles[4] = titleMaker<DravikGame>();
-#endif
-#ifdef TAV_HAS_PELLORO
-    r.titles[9] = titleMaker<PelloroGame>();
-#endif
-#ifdef TAV_HAS_SKARNEL
-    r.titles[12] = titleMaker<SkarnelGame>();
-#endif
-#ifdef TAV_HAS_VELVANTA
-    r.titles[20] = titleMaker<VelvantaGame>();
-#endif
-#ifdef TAV_HAS_HOLLORIN
-    r.titles[69] = titleMaker<HollorinGame>();
-#endif
+    forEachType(SlotTitlePages{}, [&r]<class TitlePage>() { r.titles[TitlePage::kGameId] = titleMaker<TitlePage>(); });
 #ifdef TAV_HAS_GAMBLE_BONUS
     r.gamble = [](GameClient& holder, int win, int fromPage, int fromGame) -> PagePtr {
         return std::make_shared<GambleBonus>(holder, win, fromPage, fromGame);

@@ -1,14 +1,15 @@
 #pragma once
-// Builds the pages that the shell opens: the six slot titles by game id, the
-// gamble room and the cards bonus. The lobby is built by the shell itself.
+// Builds the pages that the shell opens: the slot titles by game id (every page of
+// slots/catalog/TitlePages.h), the gamble room and the cards bonus. The lobby is built
+// by the shell itself.
 //
 // Each page class derives from Page and is made with the shell as its holder:
-//   slot title:  std::make_shared<OrvellanGame>(GameClient&)   (likewise the other five)
+//   slot title:  std::make_shared<OrvellanGame>(GameClient&)   (likewise every title's page)
 //   gamble room: std::make_shared<GambleBonus>(GameClient&, int win, int fromPage, int fromGame)
 //   cards bonus: std::make_shared<CardsBonus>(GameClient&)
-// PageFactory.cpp picks these classes up from their headers
-// (slots/titles/<title>/<Title>Game.h, bonus/GambleBonus.h, bonus/CardsBonus.h)
-// as soon as they exist. Tests and tools may put other makers in place.
+// PageFactory.cpp takes the title pages from the title list and picks the bonus rooms
+// up from their headers (bonus/GambleBonus.h, bonus/CardsBonus.h) as soon as they
+// exist. Tests and tools may put other makers in place.
 
 #include "ui/Page.h"
 

@@ -2,6 +2,7 @@
 
 #include "ui/PageHost.h"
 #include "app/clock/SyncTimer.h"
+#include "slots/catalog/TitleRegistry.h"
 #include "state/Common.h"
 #include "state/Terminal.h"
 #include "ui/InputInterface.h"
@@ -19,6 +20,10 @@ namespace {
 const std::vector<int> kLobbyMask{0, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
 } // namespace
+
+std::span<const int> GameSelectorMc::gamesRating() {
+    return slotGameIdsByRating();
+}
 
 GameSelectorMc::GameSelectorMc(PageHost& holder) : Page(holder, "GameSelectorMc") {
     InputInterface& input = holder.inputInterface();
@@ -154,7 +159,7 @@ void GameSelectorMc::initGamesPage(int page, bool selectFirst) {
     for (int i = 0; i < gamesPerPage; ++i) {
         if (gameBtns_[i] && frame) frame->removeChild(&gameBtns_[i]->view());
         const int n = (page - 1) * gamesPerPage + i;
-        const int id = n < static_cast<int>(gamesRating.size()) ? gamesRating[n] : 0;
+        const int id = n < static_cast<int>(gamesRating().size()) ? gamesRating()[static_cast<std::size_t>(n)] : 0;
         const bool comingSoon = n >= gamesNum;
         gameBtns_[i] = std::make_shared<GameSelectorBtn>(id, holder(), comingSoon);
         if (frame) frame->addChildAt(gameBtns_[i]->viewPtr(), static_cast<std::size_t>(i));
@@ -169,7 +174,9 @@ void GameSelectorMc::initCurrentSelect() {
     for (std::size_t i = 0; i < gameBtns_.size(); ++i)
         if (gameBtns_[i]) gameBtns_[i]->setSelected(static_cast<int>(i) == currentSelect_);
     const int n = (currentPage_ - 1) * gamesPerPage + currentSelect_;
-    currentGame_ = holder().gamesNum() == 0 || n < 0 || n >= static_cast<int>(gamesRating.size()) ? 0 : gamesRating[n];
+    currentGame_ = holder().gamesNum() == 0 || n < 0 || n >= static_cast<int>(gamesRating().size())
+                       ? 0
+                       : gamesRating()[static_cast<std::size_t>(n)];
 }
 
 void GameSelectorMc::nextGame() {

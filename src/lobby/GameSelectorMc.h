@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,8 @@ namespace tav {
 
 class GameSelectorMc final : public Page {
 public:
-    // The titles in lobby order, by id.
-    static constexpr std::array<int, 6> gamesRating{2, 9, 20, 12, 4, 69};
+    // The titles in lobby order, by id: the title list's order (slots/catalog/TitleList.h).
+    static std::span<const int> gamesRating();
     static constexpr int gamesPerPage = 6;
     static constexpr std::array<double, 6> coordsX{10, 220, 430, 10, 220, 430};
     static constexpr std::array<double, 6> coordsY{240, 240, 240, 350, 350, 350};

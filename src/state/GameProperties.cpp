@@ -1,12 +1,11 @@
 #include "state/GameProperties.h"
 
-#include "slots/engine/TitleRegistry.h"
 #include "state/Common.h"
 
 namespace tav {
 
-GameProperties::GameProperties(int gameId, std::function<void()> save)
-    : slots(getRandomNullSlots(gameId, Common::sources())), gameId_(gameId), save_(std::move(save)) {
+GameProperties::GameProperties(int gameId, const std::array<int, 15>& firstWindow, std::function<void()> save)
+    : slots(firstWindow), gameId_(gameId), save_(std::move(save)) {
     for (int& icon : gambleIcons) icon = Common::randRange(0, 3);
 }
 

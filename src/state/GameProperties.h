@@ -14,9 +14,9 @@ namespace tav {
 
 class GameProperties {
 public:
-    // Draws the first window with the title's losing-window draw, then six
-    // double-up cards with Common::randRange(0, 3). save: the terminal's save path.
-    GameProperties(int gameId, std::function<void()> save);
+    // Takes the first window its builder drew (the title's losing-window draw), then
+    // draws six double-up cards with Common::randRange(0, 3). save: the terminal's save path.
+    GameProperties(int gameId, const std::array<int, 15>& firstWindow, std::function<void()> save);
     GameProperties(const GameProperties&) = delete;
     GameProperties& operator=(const GameProperties&) = delete;
 
@@ -32,6 +32,8 @@ public:
     std::array<int, 15> slots{};
     // Cards of the last double-ups, newest first, each 0 to 3.
     std::array<int, 6> gambleIcons{};
+    // Per reel, the row that a heart turns wild; -1 for none (titles with hearts only).
+    std::array<int, 5> hearts{-1, -1, -1, -1, -1};
 
     // The current win in bet units.
     int paid() const { return paid_; }

@@ -1,22 +1,33 @@
 #include "state/Terminal.h"
 
+#include "state/Common.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace tav {
 
-Terminal::Terminal(const std::optional<std::string>& record, SaveCallback save)
+Terminal::Terminal(const std::optional<std::string>& record, SaveCallback save,
+                   std::span<const GameRecordSpec> games)
     : Terminal(TerminalRecord::parse(record ? std::string_view(*record) : std::string_view{}),
-               std::move(save)) {}
+               std::move(save), games) {}
 
-Terminal::Terminal(const TerminalRecord& parsed, SaveCallback save)
+Terminal::Terminal(const TerminalRecord& parsed, SaveCallback save, std::span<const GameRecordSpec> games)
     : maxWin(parsed.bank), allinCounter(parsed.allinCounter), recordFlag1(parsed.flag1),
       recordFlag2(parsed.flag2), save_(std::move(save)), credits_(static_cast<std::int32_t>(parsed.credits)),
-      orvellanProperties([this] { onSave(); }), pelloroProperties([this] { onSave(); }),
-      velvantaProperties([this] { onSave(); }), skarnelProperties([this] { onSave(); }),
-      dravikProperties([this] { onSave(); }), hollorinProperties([this] { onSave(); }),
-      cardsBonusProperties([this] { onSave(); }, parsed.cards) {}
+      games_(buildGames(games)), cardsBonusProperties([this] { onSave(); }, parsed.cards) {}
+
+std::vector<std::unique_ptr<GameProperties>> Terminal::buildGames(std::span<const GameRecordSpec> games) {
+    std::vector<std::unique_ptr<GameProperties>> built;
+    built.reserve(games.size());
+    for (const GameRecordSpec& spec : games) {
+        // The window first, then the record's cards: one title after the other.
+        const std::array<int, 15> window = spec.firstWindow(Common::sources());
+        built.push_back(std::make_unique<GameProperties>(spec.gameId, window, [this] { onSave(); }));
+    }
+    return built;
+}
 
 void Terminal::setCredits(double value) {
     if (std::isnan(value)) return;
@@ -32,10 +43,7 @@ std::string Terminal::buildRecord() const {
     TerminalRecord r;
     r.credits = credits_;
     r.bank = maxWin;
-    const std::array<const GameProperties*, 6> games{&orvellanProperties, &pelloroProperties,
-                                                     &velvantaProperties, &skarnelProperties,
-                                                     &dravikProperties,   &hollorinProperties};
-    for (const GameProperties* g : games) {
+    for (const auto& g : games_) {
         const std::int64_t win = static_cast<std::int64_t>(g->uncollectedWin()) * denomination;
         r.credits += win;
         r.bank -= static_cast<double>(win);
@@ -51,14 +59,16 @@ void Terminal::onSave() {
     if (save_) save_(buildRecord());
 }
 
-std::array<GameProperties*, 6> Terminal::gamesProperties() {
-    return {&orvellanProperties, &pelloroProperties, &velvantaProperties,
-            &skarnelProperties,  &dravikProperties,  &hollorinProperties};
+std::vector<GameProperties*> Terminal::gamesProperties() {
+    std::vector<GameProperties*> all;
+    all.reserve(games_.size());
+    for (const auto& g : games_) all.push_back(g.get());
+    return all;
 }
 
 GameProperties* Terminal::gameProperties(int id) {
-    for (GameProperties* g : gamesProperties())
-        if (g->gameId() == id) return g;
+    for (const auto& g : games_)
+        if (g->gameId() == id) return g.get();
     return nullptr;
 }
 

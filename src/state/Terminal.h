@@ -1,6 +1,9 @@
 #pragma once
 // The player's account: balance, bank, the fixed money settings, the cards-bonus
 // record, one in-memory record per slot title and the gamble room's history.
+// The terminal does not know the titles: its builder hands in the list of slot
+// records to make (slots/catalog/TitleRegistry.h: slotGameRecords()), and a game id
+// that is not on it has no record here.
 // Built once from the saved terminal record; every saving change builds the
 // whole record again and hands it to the save callback.
 //
@@ -13,30 +16,38 @@
 // nor moved; pages hold it and its records by reference.
 
 #include "state/CardsBonusProperties.h"
-#include "state/DravikProperties.h"
 #include "state/GambleBonusProperties.h"
-#include "state/HollorinProperties.h"
-#include "state/OrvellanProperties.h"
-#include "state/PelloroProperties.h"
-#include "state/SkarnelProperties.h"
+#include "state/GameProperties.h"
+#include "state/RandomSources.h"
 #include "state/TerminalRecord.h"
-#include "state/VelvantaProperties.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace tav {
+
+// One slot title's record as a terminal builds it: the title's game id and the title's
+// losing-window draw, which gives the record its first window.
+struct GameRecordSpec {
+    int gameId = 0;
+    std::array<int, 15> (*firstWindow)(RandomSources&) = nullptr;
+};
 
 class Terminal {
 public:
     using SaveCallback = std::function<void(const std::string&)>;
 
-    // Reads the record (absent reads like the empty text) and builds the game
-    // records. Does not save.
-    Terminal(const std::optional<std::string>& record, SaveCallback save);
+    // Reads the record (absent reads like the empty text) and builds one game record
+    // for each entry of `games`, in that order: each takes the window its entry draws
+    // from Common::sources() and then draws its double-up cards. Does not save.
+    Terminal(const std::optional<std::string>& record, SaveCallback save,
+             std::span<const GameRecordSpec> games = {});
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
 
@@ -60,14 +71,11 @@ private:
     SaveCallback save_;
     std::int32_t credits_ = TerminalRecord::kDefaultCredits;
 
+    // The slot records in the order they were handed in; built before the gamble
+    // room's record, which draws its cards after theirs.
+    std::vector<std::unique_ptr<GameProperties>> games_;
+
 public:
-    // Built in this order at construction (each draws its window and cards).
-    OrvellanProperties orvellanProperties;
-    PelloroProperties pelloroProperties;
-    VelvantaProperties velvantaProperties;
-    SkarnelProperties skarnelProperties;
-    DravikProperties dravikProperties;
-    HollorinProperties hollorinProperties;
     GambleBonusProperties gambleBonusProperties;
     CardsBonusProperties cardsBonusProperties;
 
@@ -76,14 +84,14 @@ public:
     // The record a save writes now: every uncollected win counted as collected.
     std::string buildRecord() const;
 
-    // The six game records in the order a save folds them: Orvellan, Pelloro,
-    // Velvanta, Skarnel, Dravik, Hollorin.
-    std::array<GameProperties*, 6> gamesProperties();
-    // The record of the title with this id, or nullptr.
+    // The game records in the order they were built, which is the order a save folds them.
+    std::vector<GameProperties*> gamesProperties();
+    // The record of the title with this id, or nullptr when the terminal has none for it.
     GameProperties* gameProperties(int id);
 
 private:
-    Terminal(const TerminalRecord& parsed, SaveCallback save);
+    Terminal(const TerminalRecord& parsed, SaveCallback save, std::span<const GameRecordSpec> games);
+    std::vector<std::unique_ptr<GameProperties>> buildGames(std::span<const GameRecordSpec> games);
 };
 
 } // namespace tav

@@ -2,16 +2,14 @@
 
 #include "RiggedTitleMath.h"
 
-#include "slots/engine/TitleRegistry.h"
-#include "slots/titles/dravik/DravikSlot.h"
-#include "slots/titles/hollorin/HollorinSlot.h"
-#include "slots/titles/orvellan/OrvellanSlot.h"
-#include "slots/titles/pelloro/PelloroSlot.h"
-#include "slots/titles/skarnel/SkarnelSlot.h"
-#include "slots/titles/velvanta/VelvantaSlot.h"
+#include "slots/catalog/TitleList.h"
+#include "slots/catalog/TitleRegistry.h"
+#include "slots/engine/TitleMathOverride.h"
+#include "state/Log.h"
 
 #include <deque>
 #include <map>
+#include <string>
 
 namespace tav {
 namespace {
@@ -21,20 +19,30 @@ std::map<int, std::deque<SlotWindow>>& queues() {
     return q;
 }
 
-const RiggedTitleMath<OrvellanSlot> riggedOrvellan;
-const RiggedTitleMath<DravikSlot> riggedDravik;
-const RiggedTitleMath<PelloroSlot> riggedPelloro;
-const RiggedTitleMath<SkarnelSlot> riggedSkarnel;
-const RiggedTitleMath<VelvantaSlot> riggedVelvanta;
-const RiggedTitleMath<HollorinSlot> riggedHollorin;
+// The queue-reading path of every title of the list.
+template <class Title> const TitleMath& rigged() {
+    static const RiggedTitleMath<Title> math;
+    return math;
+}
+
+void refuse(int gameId, const char* why) {
+    Log::write("RiggedWindows: window for game " + std::to_string(gameId) + " refused: " + why);
+}
 
 } // namespace
 
 bool RiggedWindows::push(int gameId, const SlotWindow& window) {
-    if (!isSlotGame(gameId)) return false;
-    const int symbols = titleMath(gameId).params().symbolCount;
+    const TitleMath* math = ownTitleMath(gameId);
+    if (!math) {
+        refuse(gameId, "no title has this id");
+        return false;
+    }
+    const int symbols = math->params().symbolCount;
     for (int s : window) {
-        if (s < 0 || s >= symbols) return false;
+        if (s < 0 || s >= symbols) {
+            refuse(gameId, "a cell holds no symbol of the title");
+            return false;
+        }
     }
     queues()[gameId].push_back(window);
     return true;
@@ -54,17 +62,12 @@ std::size_t RiggedWindows::pending(int gameId) {
 }
 
 void RiggedWindows::install() {
-    setTitleMathOverride(OrvellanSlot::params.gameId, &riggedOrvellan);
-    setTitleMathOverride(DravikSlot::params.gameId, &riggedDravik);
-    setTitleMathOverride(PelloroSlot::params.gameId, &riggedPelloro);
-    setTitleMathOverride(SkarnelSlot::params.gameId, &riggedSkarnel);
-    setTitleMathOverride(VelvantaSlot::params.gameId, &riggedVelvanta);
-    setTitleMathOverride(HollorinSlot::params.gameId, &riggedHollorin);
+    forEachType(SlotTitleMaths{},
+                [&]<class Title>() { setTitleMathOverride(Title::params.gameId, &rigged<Title>()); });
 }
 
 void RiggedWindows::resetForRestart() {
-    for (int id : slotGameIds())
-        setTitleMathOverride(id, nullptr);
+    for (int id : slotGameIds()) setTitleMathOverride(id, nullptr);
     queues().clear();
 }
 

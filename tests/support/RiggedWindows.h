@@ -14,14 +14,14 @@ namespace tav {
 
 class RiggedWindows {
   public:
-    // Queues a window for the title with this id. Refused (false) when the id names no
-    // title or a cell holds no symbol index of that title.
+    // Queues a window for the title with this id. Refused (false, and a log line) when the
+    // id names no title or a cell holds no symbol index of that title.
     static bool push(int gameId, const SlotWindow& window);
     // Takes the oldest window queued for the id; false when none is queued.
     static bool pop(int gameId, SlotWindow& window);
     static std::size_t pending(int gameId);
 
-    // Puts the queue-reading outcome path in place for all six titles.
+    // Puts the queue-reading outcome path in place for every title.
     static void install();
     // Removes it and empties every queue.
     static void resetForRestart();

@@ -15,7 +15,7 @@
 
 #include "app/GameClient.h"
 #include "slots/engine/page/SlotGame.h"
-#include "slots/engine/TitleRegistry.h"
+#include "slots/catalog/TitleRegistry.h"
 #include "state/Common.h"
 #include "ui/PageLoader.h"
 #include "ui/SoundManager.h"
@@ -39,12 +39,6 @@ GameClient& shellOf(Context& ctx, const Args& a) {
     return *ctx.gameClient;
 }
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
 int titleId(const Args& a, const std::string& word) {
     char* end = nullptr;
     const long id = std::strtol(word.c_str(), &end, 10);
@@ -52,8 +46,7 @@ int titleId(const Args& a, const std::string& word) {
         if (!isSlotGame(static_cast<int>(id))) throw ScriptError(a.command + ": no title with id " + word);
         return static_cast<int>(id);
     }
-    for (int gameId : slotGameIds())
-        if (lower(std::string(titleMath(gameId).params().titleWord)) == lower(word)) return gameId;
+    if (const auto gameId = slotGameIdOfWord(word)) return *gameId;
     throw ScriptError(a.command + ": no title named " + word);
 }
 

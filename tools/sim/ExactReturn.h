@@ -20,7 +20,8 @@ struct ExactReturn {
     double baseShareWithForcedLoss() const { return rtp * (1.0 - forcedLossChance); }
 };
 
-// For the title with this game id, on the first `lines` pay lines, at the terminal's percentage.
+// For the title with this game id, on the first `lines` pay lines, at the terminal's percentage;
+// an id that names no title is refused (refuseTitle in Simulator.h).
 ExactReturn exactReturn(int gameId, int lines, double percentage = 95.0);
 
 } // namespace tav::sim

@@ -1,6 +1,6 @@
 #include "sim/SimConfig.h"
 
-#include "slots/engine/TitleRegistry.h"
+#include "slots/catalog/TitleRegistry.h"
 #include "state/Common.h"
 
 #include <CLI/CLI.hpp>
@@ -93,16 +93,27 @@ std::optional<int> titleIdOf(const std::string& nameOrId) {
         if (id >= 0 && id <= 1000 && isSlotGame(static_cast<int>(id))) return static_cast<int>(id);
         return std::nullopt;
     }
-    const std::string want = lower(nameOrId);
-    for (int gameId : slotGameIds()) {
-        if (lower(std::string(titleMath(gameId).params().titleWord)) == want) return gameId;
-    }
-    return std::nullopt;
+    return slotGameIdOfWord(nameOrId);
 }
 
 std::string titleName(int gameId) {
-    return std::string(titleMath(gameId).params().titleWord);
+    const TitleMath* math = titleMath(gameId);
+    return math ? std::string(math->params().titleWord) : std::string();
 }
+
+namespace {
+
+// "Orvellan, Dravik, ..." (by id), and "2, 4, ..." with `ids`.
+std::string titleList(bool ids) {
+    std::string out;
+    for (int gameId : slotGameIds()) {
+        if (!out.empty()) out += ", ";
+        out += ids ? std::to_string(gameId) : titleName(gameId);
+    }
+    return out;
+}
+
+} // namespace
 
 ParsedArgs parseArgs(const std::vector<std::string>& args) {
     CLI::App cli{"Plays a slot title's real outcome path for many paid spins and reports its math",
@@ -112,7 +123,7 @@ ParsedArgs parseArgs(const std::vector<std::string>& args) {
     int bet = 1, lines = 9, threads = 1;
     SimConfig c;
     cli.add_option("--title", title,
-                   "the title: Orvellan, Dravik, Pelloro, Skarnel, Velvanta, Hollorin or its id");
+                   "the title: " + titleList(false) + " or its id");
     cli.add_option("--spins", spins, "paid spins to play (a whole number, or 1e9 and the like)");
     cli.add_option("--bet", bet, "bet per line, a value of the bet ladder (default 1)");
     cli.add_option("--lines", lines, "lines played: 1, 3, 5, 7 or 9 (default 9)");
@@ -162,7 +173,7 @@ ParsedArgs parseArgs(const std::vector<std::string>& args) {
     const auto id = titleIdOf(title);
     if (!id)
         return failure("unknown title '" + title +
-                       "' (Orvellan, Dravik, Pelloro, Skarnel, Velvanta, Hollorin or 2, 4, 9, 12, 20, 69)");
+                       "' (" + titleList(false) + " or " + titleList(true) + ")");
     c.gameId = *id;
 
     if (spins.empty()) {

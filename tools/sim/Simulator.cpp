@@ -4,12 +4,8 @@
 #include "sim/FastSources.h"
 
 #include "platform/Random.h"
-#include "slots/titles/dravik/DravikSlot.h"
-#include "slots/titles/hollorin/HollorinSlot.h"
-#include "slots/titles/orvellan/OrvellanSlot.h"
-#include "slots/titles/pelloro/PelloroSlot.h"
-#include "slots/titles/skarnel/SkarnelSlot.h"
-#include "slots/titles/velvanta/VelvantaSlot.h"
+#include "slots/catalog/TitleList.h"
+#include "state/Log.h"
 #include "state/RandomSources.h"
 
 #include <fmt/format.h>
@@ -17,10 +13,17 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 #include <unistd.h>
 
 namespace tav::sim {
+
+void refuseTitle(int gameId) {
+    const std::string why = "Simulator: no slot title has game id " + std::to_string(gameId);
+    Log::write(why);
+    throw std::invalid_argument(why);
+}
 
 std::vector<std::uint64_t> checkpointTargets(std::uint64_t threadSpins, std::uint64_t totalSpins) {
     constexpr int kPoints = 160;
@@ -106,39 +109,17 @@ template <class Title> SpeedFloor speedFloorOf(const SimConfig& c, std::uint64_t
 using ThreadFn = SimStats (*)(const SimConfig&, std::uint64_t, std::uint64_t, int, ThreadProgress*);
 
 ThreadFn threadFnOf(int gameId) {
-    switch (gameId) {
-    case 4:
-        return &runThread<DravikSlot>;
-    case 9:
-        return &runThread<PelloroSlot>;
-    case 12:
-        return &runThread<SkarnelSlot>;
-    case 20:
-        return &runThread<VelvantaSlot>;
-    case 69:
-        return &runThread<HollorinSlot>;
-    default:
-        return &runThread<OrvellanSlot>;
-    }
+    ThreadFn fn = nullptr;
+    if (!withSlotTitle(gameId, [&]<class Title>() { fn = &runThread<Title>; })) refuseTitle(gameId);
+    return fn;
 }
 
 using FloorFn = SpeedFloor (*)(const SimConfig&, std::uint64_t);
 
 FloorFn floorFnOf(int gameId) {
-    switch (gameId) {
-    case 4:
-        return &speedFloorOf<DravikSlot>;
-    case 9:
-        return &speedFloorOf<PelloroSlot>;
-    case 12:
-        return &speedFloorOf<SkarnelSlot>;
-    case 20:
-        return &speedFloorOf<VelvantaSlot>;
-    case 69:
-        return &speedFloorOf<HollorinSlot>;
-    default:
-        return &speedFloorOf<OrvellanSlot>;
-    }
+    FloorFn fn = nullptr;
+    if (!withSlotTitle(gameId, [&]<class Title>() { fn = &speedFloorOf<Title>; })) refuseTitle(gameId);
+    return fn;
 }
 
 void printProgress(std::uint64_t done, std::uint64_t total, double seconds, std::uint64_t win,

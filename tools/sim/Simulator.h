@@ -157,7 +157,11 @@ struct RunResult {
     SimStats stats;
     double seconds = 0.0;
 };
+// A config whose gameId names no slot title is refused: std::invalid_argument, logged.
 RunResult runSimulation(const SimConfig& c);
+
+// The refusal of a game id that names no slot title: a log line, then std::invalid_argument.
+[[noreturn]] void refuseTitle(int gameId);
 
 // The generator seed of thread `t` of a run with seed `seed`.
 std::uint64_t threadSeed(std::uint64_t seed, int t);

@@ -14,7 +14,7 @@
 #include "app/GameClient.h"
 #include "slots/engine/page/SlotGame.h"
 #include "slots/engine/TitleMath.h"
-#include "slots/engine/TitleRegistry.h"
+#include "slots/catalog/TitleRegistry.h"
 #include "ui/InputInterface.h"
 #include "ui/IntervalsHolder.h"
 #include "ui/PageLoader.h"
@@ -86,7 +86,7 @@ public:
 
     TitleResult run(int gameId, std::int64_t spins, std::int64_t warmup, double maxSeconds) {
         TitleResult res;
-        res.title = std::string(titleMath(gameId).params().titleWord);
+        res.title = std::string(titleMath(gameId)->params().titleWord);
         ScenarioRunner runner(ctx_);
         // A marked notification schedule and a large balance: nothing but the game itself
         // stops the autoplay.
@@ -262,7 +262,7 @@ int main(int argc, char** argv) {
 
     std::vector<int> ids;
     for (int id : slotGameIds()) {
-        std::string word(titleMath(id).params().titleWord);
+        std::string word(titleMath(id)->params().titleWord);
         std::string lw = word, lt = title;
         std::transform(lw.begin(), lw.end(), lw.begin(), [](unsigned char c) { return std::tolower(c); });
         std::transform(lt.begin(), lt.end(), lt.begin(), [](unsigned char c) { return std::tolower(c); });

@@ -66,6 +66,17 @@ struct TitleParams {
     int infoPageAnimationTotalFrames = 12;
     std::span<const std::string_view> infoPagesClass;
 
+    // The page's library symbol, also its page name ("OrvellanGame").
+    std::string_view pageSymbol;
+    // Sounds of a free-games series: the award, the background over the series and the
+    // closing total ("SoundORVBonusStart"); empty for none.
+    std::string_view bonusStartSound;
+    std::string_view bonusLoopSound;
+    std::string_view bonusEndSound;
+    // The beginning of the bonus symbol's reel-stop sound names, without "Sound"
+    // ("ORVBonusSlot"); empty when every reel plays the plain stop sound.
+    std::string_view bonusStopSoundPrefix;
+
     // Null-spin divisor D of the forced-loss test: u < 1 - percentage / D forces a loss.
     int nullSpinDivisor = 131;
     // Share of a paid stake put into the bank; 0 means percentage / 100.

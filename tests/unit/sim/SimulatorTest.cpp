@@ -3,6 +3,7 @@
 
 #include "../slots/SlotTitles.h"
 
+#include "sim/ExactReturn.h"
 #include "sim/ExactReturnOf.h"
 #include "sim/FastDraw.h"
 #include "sim/FastSources.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 
 namespace tav::sim {
 namespace {
@@ -131,6 +133,18 @@ TEST(SimulatorTest, DoubleUpStopsAtTheChosenCount) {
     EXPECT_EQ(s.totalWin % 12, 0u);
     EXPECT_LE(s.gambles, 2 * s.paidSpins);
     EXPECT_EQ(s.largestWin, 12u);
+}
+
+TEST(SimulatorTest, AGameIdThatNamesNoTitleIsRefusedNeverRunAsAnotherTitle) {
+    for (int id : {0, 3, 70}) {
+        SimConfig c;
+        c.gameId = id;
+        c.spins = 100;
+        c.progress = false;
+        EXPECT_THROW(runSimulation(c), std::invalid_argument) << id;
+        EXPECT_THROW(measureSpeedFloor(c, 100), std::invalid_argument) << id;
+        EXPECT_THROW(exactReturn(id, 9), std::invalid_argument) << id;
+    }
 }
 
 TEST(SimulatorTest, ThreadsMergeExactlyIntoTheWholeRun) {

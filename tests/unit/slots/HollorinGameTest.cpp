@@ -50,7 +50,7 @@ TEST_F(HollorinGameTest, AFreeSpinCutsOffOneShotSoundsAndARingHandsOverWhileTheM
     GameClient& shell = env.build("10000#100000#0,0,0,-1#0#0#-1");
     env.place();
     // A series under way: the page opens waiting for the player.
-    GameProperties& rec = shell.terminal().hollorinProperties;
+    GameProperties& rec = *shell.terminal().gameProperties(HollorinGame::kGameId);
     rec.freeGames = 15;
     rec.freeGame = 3;
     shell.initGame(HollorinGame::kGameId);

@@ -100,7 +100,7 @@ protected:
     }
     GameClient& shell() { return *shellEnv.shell; }
     Terminal& terminal() { return shell().terminal(); }
-    GameProperties& rec() { return terminal().orvellanProperties; }
+    GameProperties& rec() { return *terminal().gameProperties(2); }
     void ctrl(int index) {
         shell().inputInterface().ctrlInput(index);
         settle();

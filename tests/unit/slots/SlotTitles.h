@@ -1,19 +1,17 @@
 #pragma once
-// The six title types for typed tests, and helpers shared by the slot tests.
+// Every title type of the title list for typed tests, and helpers shared by the slot tests.
 
-#include "slots/titles/dravik/DravikSlot.h"
-#include "slots/titles/hollorin/HollorinSlot.h"
-#include "slots/titles/orvellan/OrvellanSlot.h"
-#include "slots/titles/pelloro/PelloroSlot.h"
-#include "slots/titles/skarnel/SkarnelSlot.h"
-#include "slots/titles/velvanta/VelvantaSlot.h"
+#include "slots/catalog/TitleList.h"
 
 #include <gtest/gtest.h>
 
 namespace tav::test {
 
-using AllSlotTitles =
-    ::testing::Types<OrvellanSlot, DravikSlot, PelloroSlot, SkarnelSlot, VelvantaSlot, HollorinSlot>;
+template <class List> struct TestTypesOf;
+template <class... Ts> struct TestTypesOf<TypeList<Ts...>> {
+    using type = ::testing::Types<Ts...>;
+};
+using AllSlotTitles = TestTypesOf<SlotTitleMaths>::type;
 
 struct SlotTitleNames {
     template <class T> static std::string GetName(int) { return std::string(T::params.titleWord); }

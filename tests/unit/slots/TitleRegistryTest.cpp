@@ -4,7 +4,11 @@
 #include "RiggedWindows.h"
 
 #include "platform/Random.h"
-#include "slots/engine/TitleRegistry.h"
+#include "HeadlessServices.h"
+#include "slots/catalog/TitleRegistry.h"
+
+#include <optional>
+#include <utility>
 
 using namespace tav;
 using namespace tav::test;
@@ -16,22 +20,52 @@ TEST(TitleRegistry, EachIdGetsItsTitlesTablesAndLosingWindows) {
     StandardRandomSources src(gen);
     const std::vector<int> ids(slotGameIds().begin(), slotGameIds().end());
     EXPECT_EQ(ids, (std::vector<int>{2, 4, 9, 12, 20, 69}));
+    const std::vector<int> byRating(slotGameIdsByRating().begin(), slotGameIdsByRating().end());
+    EXPECT_EQ(byRating, (std::vector<int>{2, 9, 20, 12, 4, 69}));
     for (int id : ids) {
-        const TitleMath& math = titleMath(id);
-        EXPECT_EQ(math.params().gameId, id);
+        ASSERT_TRUE(isSlotGame(id));
+        const TitleMath* math = titleMath(id);
+        ASSERT_NE(math, nullptr);
+        EXPECT_EQ(math, ownTitleMath(id));
+        EXPECT_EQ(math->params().gameId, id);
+        EXPECT_EQ(slotGameIdOfWord(math->params().titleWord), id);
         for (int i = 0; i < 200; ++i) {
-            const SlotWindow w = getRandomNullSlots(id, src);
+            const SlotWindow w = math->getRandomNullSlots(src);
             for (int s : w)
-                ASSERT_LT(s, math.params().symbolCount);
-            ASSERT_EQ(math.getWin(w, 9), 0) << id;
+                ASSERT_LT(s, math->params().symbolCount);
+            ASSERT_EQ(math->getWin(w, 9), 0) << id;
         }
     }
-    EXPECT_FALSE(isSlotGame(3));
-    EXPECT_EQ(titleMath(3).params().gameId, 2);
+}
+
+TEST(TitleRegistry, AnIdOrWordThatNamesNoTitleGetsNothing) {
+    for (int id : {0, 1, 3, -2, 70, 1000}) {
+        EXPECT_FALSE(isSlotGame(id)) << id;
+        EXPECT_EQ(titleMath(id), nullptr) << id;
+        EXPECT_EQ(ownTitleMath(id), nullptr) << id;
+    }
+    const std::pair<const char*, std::optional<int>> words[] = {
+        {"Orvellan", 2}, {"hollorin", 69}, {"SKARNEL", 12}, {"Orvellans", std::nullopt},
+        {"Orvella", std::nullopt}, {"", std::nullopt}, {"2", std::nullopt}};
+    for (const auto& [word, id] : words) EXPECT_EQ(slotGameIdOfWord(word), id) << word;
+}
+
+TEST(TitleRegistry, TheTerminalsRecordsComeInLobbyOrderWithTheirTitlesLosingWindow) {
+    const std::span<const GameRecordSpec> records = slotGameRecords();
+    ASSERT_EQ(records.size(), slotGameIdsByRating().size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const int id = records[i].gameId;
+        EXPECT_EQ(id, slotGameIdsByRating()[i]);
+        // The same draw as the title's own losing-window draw, value for value.
+        SystemRandom a(5), b(5);
+        StandardRandomSources sa(a), sb(b);
+        EXPECT_EQ(records[i].firstWindow(sa), ownTitleMath(id)->getRandomNullSlots(sb)) << id;
+    }
 }
 
 class RiggedWindowsTest : public ::testing::Test {
   protected:
+    test::HeadlessServices env;
     void SetUp() override { RiggedWindows::install(); }
     void TearDown() override { RiggedWindows::resetForRestart(); }
 
@@ -43,7 +77,7 @@ class RiggedWindowsTest : public ::testing::Test {
 TEST_F(RiggedWindowsTest, TheNextOutcomeDrawTakesTheQueuedWindowThroughTheForcedLossTestAndTheBank) {
     const SlotWindow wilds = windowOf({{{0, 11, 2}, {3, 11, 5}, {6, 11, 8}, {0, 11, 2}, {3, 11, 5}}});
     ASSERT_TRUE(RiggedWindows::push(2, wilds));
-    const TitleMath& math = titleMath(2);
+    const TitleMath& math = *titleMath(2);
 
     // A forced loss draws no outcome window: the queued one waits.
     src.queuePool({0.0});
@@ -79,7 +113,17 @@ TEST_F(RiggedWindowsTest, WindowsWithSymbolsTheTitleDoesNotHaveAreRefusedAndRese
     EXPECT_FALSE(RiggedWindows::push(5, SlotWindow{}));
     RiggedWindows::resetForRestart();
     EXPECT_EQ(RiggedWindows::pending(2), 0u);
-    EXPECT_EQ(&titleMath(2), &OrvellanSlot::math());
+    EXPECT_EQ(titleMath(2), &OrvellanSlot::math());
+}
+
+TEST_F(RiggedWindowsTest, AWindowForAnIdThatNamesNoTitleIsRefusedAndLoggedNeverGivenToAnotherTitle) {
+    for (int id : {0, 3, 70}) {
+        env.log.clear();
+        EXPECT_FALSE(RiggedWindows::push(id, SlotWindow{})) << id;
+        EXPECT_TRUE(env.log.contains("window for game " + std::to_string(id) + " refused")) << id;
+        EXPECT_EQ(RiggedWindows::pending(id), 0u);
+    }
+    for (int id : slotGameIds()) EXPECT_EQ(RiggedWindows::pending(id), 0u) << id;
 }
 
 } // namespace

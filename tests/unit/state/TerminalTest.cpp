@@ -1,10 +1,11 @@
 #include "state/Terminal.h"
 #include "HeadlessServices.h"
-#include "slots/engine/TitleRegistry.h"
+#include "slots/catalog/TitleRegistry.h"
 #include "state/Common.h"
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 using namespace tav;
@@ -17,12 +18,22 @@ struct TerminalTest : ::testing::Test {
     Terminal::SaveCallback saver() {
         return [this](const std::string& record) { saved.push_back(record); };
     }
+    // A terminal with the records of every title, as the shell builds it.
+    Terminal withTitles(const std::optional<std::string>& record) {
+        return Terminal(record, saver(), slotGameRecords());
+    }
 };
+
+GameProperties& game(Terminal& t, int id) {
+    GameProperties* g = t.gameProperties(id);
+    if (!g) throw std::logic_error("no record for game " + std::to_string(id));
+    return *g;
+}
 
 } // namespace
 
 TEST_F(TerminalTest, ReadsTheRecordAndWritesItBackUnchanged) {
-    Terminal t(std::string("5000#20000.5#1,2,3,14400#0#1#4"), saver());
+    Terminal t = withTitles(std::string("5000#20000.5#1,2,3,14400#0#1#4"));
     EXPECT_EQ(t.credits(), 5000);
     EXPECT_EQ(t.maxWin, 20000.5);
     EXPECT_EQ(t.cardsBonusProperties.bronzeTicketsCount, 1);
@@ -38,7 +49,7 @@ TEST_F(TerminalTest, ReadsTheRecordAndWritesItBackUnchanged) {
 }
 
 TEST_F(TerminalTest, AbsentRecordGivesTheFreshTerminal) {
-    Terminal t(std::nullopt, saver());
+    Terminal t = withTitles(std::nullopt);
     EXPECT_EQ(t.credits(), 10000);
     EXPECT_EQ(t.maxWin, 20000);
     EXPECT_EQ(t.currencyId, 0);
@@ -49,7 +60,7 @@ TEST_F(TerminalTest, AbsentRecordGivesTheFreshTerminal) {
 }
 
 TEST_F(TerminalTest, SavingAssignments) {
-    Terminal t(std::string("100#500"), saver());
+    Terminal t = withTitles(std::string("100#500"));
     t.setCredits(100); // same value: nothing
     EXPECT_TRUE(saved.empty());
     t.setCredits(150.9); // cut toward zero
@@ -69,7 +80,7 @@ TEST_F(TerminalTest, SavingAssignments) {
     t.maxWin = 42.5;
     t.allinCounter = 3;
     t.cardsBonusProperties.goldTicketsCount = 2;
-    t.orvellanProperties.lines = 5;
+    game(t, 2).lines = 5;
     EXPECT_EQ(saved.size(), 3u);
 
     // lastFreeTicketTime saves on every assignment, even the same value.
@@ -81,41 +92,41 @@ TEST_F(TerminalTest, SavingAssignments) {
     EXPECT_EQ(saved[5], "2147483647#42.5#0,0,2,1700000000#0#0#3");
 
     // paid saves only when it changes.
-    t.dravikProperties.setPaid(0);
+    game(t, 4).setPaid(0);
     EXPECT_EQ(saved.size(), 6u);
-    t.dravikProperties.setPaid(7);
-    t.dravikProperties.setPaid(7);
+    game(t, 4).setPaid(7);
+    game(t, 4).setPaid(7);
     EXPECT_EQ(saved.size(), 7u);
 }
 
 TEST_F(TerminalTest, UncollectedWinsFoldIntoCreditsAndOutOfTheBank) {
-    Terminal t(std::string("100#500"), saver());
-    t.orvellanProperties.isTaken = false;
-    t.orvellanProperties.setPaid(12);
+    Terminal t = withTitles(std::string("100#500"));
+    game(t, 2).isTaken = false;
+    game(t, 2).setPaid(12);
     EXPECT_EQ(saved.back().substr(0, 8), "220#380#");
     EXPECT_EQ(t.credits(), 100); // the live state is untouched
     EXPECT_EQ(t.maxWin, 500);
 
-    t.hollorinProperties.isTaken = false;
-    t.hollorinProperties.setPaid(3);
+    game(t, 69).isTaken = false;
+    game(t, 69).setPaid(3);
     EXPECT_EQ(saved.back(), "250#350#0,0,0,-1#0#0#-1");
 
     // Collected or non-positive wins add nothing.
-    t.velvantaProperties.isTaken = true;
-    t.velvantaProperties.setPaid(1000);
-    t.pelloroProperties.isTaken = false;
-    t.pelloroProperties.setPaid(-5);
+    game(t, 20).isTaken = true;
+    game(t, 20).setPaid(1000);
+    game(t, 9).isTaken = false;
+    game(t, 9).setPaid(-5);
     EXPECT_EQ(saved.back(), "250#350#0,0,0,-1#0#0#-1");
 
     // Folding past the 32-bit balance still writes the whole sum.
     t.setCredits(2147483000);
-    t.skarnelProperties.isTaken = false;
-    t.skarnelProperties.setPaid(2000000000);
+    game(t, 12).isTaken = false;
+    game(t, 12).setPaid(2000000000);
     EXPECT_EQ(saved.back(), "22147483150#-19999999650#0,0,0,-1#0#0#-1");
 }
 
 TEST_F(TerminalTest, DamagedFieldsKeepTheirDefaultsAndTheRestIsRead) {
-    Terminal t(std::string("abc#xyz#1,2,3#1#1#-7"), saver());
+    Terminal t = withTitles(std::string("abc#xyz#1,2,3#1#1#-7"));
     EXPECT_EQ(t.credits(), 10000);
     EXPECT_EQ(t.maxWin, 20000);
     EXPECT_EQ(t.cardsBonusProperties.bronzeTicketsCount, 0);
@@ -126,7 +137,7 @@ TEST_F(TerminalTest, DamagedFieldsKeepTheirDefaultsAndTheRestIsRead) {
 }
 
 TEST_F(TerminalTest, FaultyTicketValuesNeverMakeTheCardsRecordUnreadable) {
-    Terminal t(std::nullopt, saver());
+    Terminal t = withTitles(std::nullopt);
     t.cardsBonusProperties.silverTicketsCount = -1;
     t.cardsBonusProperties.bronzeTicketsCount = 4;
     t.cardsBonusProperties.setLastFreeTicketTime(-30);
@@ -143,15 +154,16 @@ TEST_F(TerminalTest, RecordsStartFreshWithTheirIdsAndDrawInConstructionOrder) {
     SystemRandom a(77), b(77);
     StandardRandomSources sa(a), sb(b);
     Common::setSources(&sa);
-    Terminal t(std::nullopt, saver());
+    Terminal t = withTitles(std::nullopt);
     Common::setSources(&sb);
-    const std::array<GameProperties*, 6> games = t.gamesProperties();
+    const std::vector<GameProperties*> games = t.gamesProperties();
+    ASSERT_EQ(games.size(), 6u);
     const int ids[] = {2, 9, 20, 12, 4, 69};
     for (std::size_t i = 0; i < games.size(); ++i) {
         const GameProperties& g = *games[i];
         EXPECT_EQ(g.gameId(), ids[i]);
         EXPECT_EQ(t.gameProperties(ids[i]), games[i]);
-        EXPECT_EQ(g.slots, getRandomNullSlots(ids[i], sb));
+        EXPECT_EQ(g.slots, titleMath(ids[i])->getRandomNullSlots(sb));
         for (int icon : g.gambleIcons) EXPECT_EQ(icon, Common::randRange(0, 3));
         EXPECT_EQ(g.lines, 9);
         EXPECT_EQ(g.betPerLine, 1);
@@ -162,7 +174,7 @@ TEST_F(TerminalTest, RecordsStartFreshWithTheirIdsAndDrawInConstructionOrder) {
         EXPECT_EQ(g.gamble, 0);
     }
     for (int icon : t.gambleBonusProperties.gambleIcons) EXPECT_EQ(icon, Common::randRange(0, 3));
-    EXPECT_EQ(t.velvantaProperties.hearts, (std::array<int, 5>{-1, -1, -1, -1, -1}));
+    EXPECT_EQ(game(t, 20).hearts, (std::array<int, 5>{-1, -1, -1, -1, -1}));
     EXPECT_EQ(t.gameProperties(1), nullptr);
     EXPECT_TRUE(saved.empty());
     Common::setSources(nullptr);
@@ -173,9 +185,36 @@ TEST_F(TerminalTest, FreshRecordWindowsPayNothingOnAnyLine) {
         SystemRandom gen(seed);
         StandardRandomSources src(gen);
         Common::setSources(&src);
-        Terminal t(std::nullopt, saver());
+        Terminal t = withTitles(std::nullopt);
         for (const GameProperties* g : t.gamesProperties())
-            EXPECT_EQ(titleMath(g->gameId()).getWin(g->slots, 9), 0) << "game " << g->gameId();
+            EXPECT_EQ(titleMath(g->gameId())->getWin(g->slots, 9), 0) << "game " << g->gameId();
     }
     Common::setSources(nullptr);
+}
+
+TEST_F(TerminalTest, BuildsExactlyTheRecordsItIsHandedInTheirOrder) {
+    // Two made-up titles whose windows say which draw they came from.
+    static int draws = 0;
+    draws = 0;
+    const GameRecordSpec specs[] = {
+        {7, [](RandomSources&) { return std::array<int, 15>{++draws}; }},
+        {5, [](RandomSources&) { return std::array<int, 15>{++draws}; }},
+    };
+    Terminal t(std::string("100#500"), saver(), specs);
+    const std::vector<GameProperties*> games = t.gamesProperties();
+    ASSERT_EQ(games.size(), 2u);
+    EXPECT_EQ(games[0]->gameId(), 7);
+    EXPECT_EQ(games[0]->slots[0], 1);
+    EXPECT_EQ(games[1]->gameId(), 5);
+    EXPECT_EQ(games[1]->slots[0], 2);
+    EXPECT_EQ(t.gameProperties(5), games[1]);
+    // An id it was not handed has no record, a known title's included.
+    EXPECT_EQ(t.gameProperties(2), nullptr);
+    games[1]->isTaken = false;
+    games[1]->setPaid(4);
+    EXPECT_EQ(saved.back(), "140#460#0,0,0,-1#0#0#-1");
+
+    Terminal none(std::string("100#500"), saver());
+    EXPECT_TRUE(none.gamesProperties().empty());
+    EXPECT_EQ(none.gameProperties(2), nullptr);
 }

@@ -9,6 +9,7 @@
 #include "app/clock/SyncTimer.h"
 #include "display/ArtLibrary.h"
 #include "display/Stage.h"
+#include "slots/catalog/TitleRegistry.h"
 #include "state/Common.h"
 #include "ui/SoundManager.h"
 
@@ -69,7 +70,7 @@ class ShellTestEnv {
 public:
     ShellTestEnv() {
         resetShellSingletons();
-        for (int id : {2, 4, 9, 12, 20, 69})
+        for (int id : slotGameIds())
             PageFactory::setTitleMaker(id, [this, id](GameClient& h) -> PagePtr {
                 titlesOpened.push_back(id);
                 return std::make_shared<RecordingPage>(h, "Title" + std::to_string(id), titleLog);

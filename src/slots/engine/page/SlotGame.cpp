@@ -6,9 +6,10 @@
 #include "ui/PageHost.h"
 #include "display/ArtLibrary.h"
 #include "slots/engine/TitleMath.h"
-#include "slots/engine/TitleRegistry.h"
+#include "slots/engine/TitleMathOverride.h"
 #include "state/Common.h"
 #include "state/GameProperties.h"
+#include "state/Log.h"
 #include "state/Terminal.h"
 #include "ui/CountUp.h"
 #include "ui/InputInterface.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace tav {
 
@@ -72,14 +74,19 @@ std::vector<std::string> infoPageNames(const TitleParams& p) {
 // ---------------------------------------------------------------------------------------
 // Construction and entry
 
-SlotGame::SlotGame(PageHost& shell, int gameId, const std::string& pageSymbol)
-    : Page(shell, pageSymbol), terminal_(&shell.terminal()), gameId_(gameId),
-      word_(titleMath(gameId).params().titleWord),
+SlotGame::SlotGame(PageHost& shell, const TitleMath& math)
+    : Page(shell, std::string(math.params().pageSymbol)), terminal_(&shell.terminal()), ownMath_(&math),
+      gameId_(math.params().gameId), word_(math.params().titleWord),
       doubleUp_(view().find("gamble_layer_mc"), word_ + "Gamble"),
-      infoPages_(view().find("pay_table_layer_mc"), infoPageNames(titleMath(gameId).params()), word_ + "PayTable",
+      infoPages_(view().find("pay_table_layer_mc"), infoPageNames(math.params()), word_ + "PayTable",
                  [this](Picture& payTable) { fillPayTable(payTable); }) {
-    record_ = terminal_->gameProperties(gameId);
-    if (!record_) record_ = &terminal_->orvellanProperties;
+    record_ = terminal_->gameProperties(gameId_);
+    if (!record_) {
+        // Never another title's record: this page would play on, and save into, it.
+        const std::string why = "SlotGame: the terminal has no record for game " + std::to_string(gameId_);
+        Log::write(why);
+        throw std::invalid_argument(why);
+    }
 
     Picture& v = view();
     creditsTxt_ = v.find("credits_txt");
@@ -124,11 +131,20 @@ SlotGame::SlotGame(PageHost& shell, int gameId, const std::string& pageSymbol)
 SlotGame::~SlotGame() = default;
 
 const TitleParams& SlotGame::params() const {
-    return math().params();
+    return ownMath_->params();
 }
 
 const TitleMath& SlotGame::math() const {
-    return titleMath(gameId_);
+    const TitleMath* replacement = titleMathOverride(gameId_);
+    return replacement ? *replacement : *ownMath_;
+}
+
+std::string SlotGame::pageName() const {
+    return std::string(params().pageSymbol);
+}
+
+std::string SlotGame::bonusStartSound() const {
+    return std::string(params().bonusStartSound);
 }
 
 bool SlotGame::seriesInProgress() const {

@@ -7,10 +7,11 @@
 // messages and the info pages. Everything that outlives the page is in the title's
 // game record, held by reference.
 //
-// A title derives from SlotGame, names its page symbol through the constructor,
-// overrides the variant steps it does in its own way (free-spin presentation,
-// sounds, messages, pay-table filling) and calls enterGame() at the end of its own
-// constructor, once its overrides are in place.
+// A title derives from SlotGame, hands its own outcome path (and with it its table:
+// page symbol, sound names, timings) to the constructor, overrides the variant steps
+// it does in its own way (free-spin presentation, sounds, messages, pay-table
+// filling) and calls enterGame() at the end of its own constructor, once its
+// overrides are in place.
 //
 // All timers are named timers of the shell and all blocks named blocks, their
 // names beginning with the title word ("OrvellanTakeWin", "OrvellanScrolling").
@@ -107,6 +108,8 @@ public:
     ~SlotGame() override;
 
     // --- Page
+    // The title table's page symbol ("OrvellanGame").
+    std::string pageName() const final;
     void writeState(nlohmann::json& out) const override;
 
     // --- the control listener
@@ -168,9 +171,11 @@ public:
     Picture* getSlotMc(int reel, int row) const { return reels_.getSlotMc(reel, row); }
 
 protected:
-    // pageSymbol: the page's library symbol; the title's pictures are named from the title word:
-    // <word>Slot (symbols), <word>Gamble (double-up panel); info pages from the title table.
-    SlotGame(PageHost& holder, int gameId, const std::string& pageSymbol);
+    // math: the title's own outcome path, whose table names the page's library symbol; the
+    // title's pictures are named from the title word: <word>Slot (symbols), <word>Gamble
+    // (double-up panel); info pages from the table. The shell's terminal must hold the
+    // title's record: without one the page is refused (std::invalid_argument, logged).
+    SlotGame(PageHost& holder, const TitleMath& math);
 
     // Entering the game: sounds removed, the bet set from the credits, the reels and the
     // displays rebuilt from the record, the status it left restored, the shell connected.
@@ -178,11 +183,8 @@ protected:
     void enterGame();
 
     // --- variant steps of the titles
-    // Sounds of the series: award, background, total; bonus stop sound names without "Sound".
-    virtual std::string bonusStartSound() const = 0;
-    virtual std::string bonusLoopSound() const = 0;
-    virtual std::string bonusEndSound() const = 0;
-    virtual std::string bonusStopSoundPrefix() const = 0;
+    // The award sound of a series (the engine's form: the table's bonusStartSound).
+    virtual std::string bonusStartSound() const;
     // Spin start step 4 during free games (the engine's form: nothing).
     virtual void setUpFreeSpinPresentation() {}
     // Shows the chosen result; the engine's form runs the reel stop, which ends in stopScrolling().
@@ -278,6 +280,7 @@ private:
     static void setText(Picture* field, const std::string& text);
 
     Terminal* terminal_;
+    const TitleMath* ownMath_;
     GameProperties* record_;
     int gameId_;
     std::string word_;

@@ -6,7 +6,6 @@
 #include "ui/PageHost.h"
 #include "display/ArtLibrary.h"
 #include "slots/engine/TitleMath.h"
-#include "slots/engine/TitleRegistry.h"
 #include "state/Common.h"
 #include "state/GameProperties.h"
 #include "state/Terminal.h"
@@ -31,7 +30,7 @@ int SlotGame::awardMessageFrame() const {
 }
 
 void SlotGame::startBonusSounds() {
-    backgroundSound(bonusLoopSound());
+    backgroundSound(std::string(params().bonusLoopSound));
 }
 
 void SlotGame::showBonusWin() {
@@ -98,7 +97,7 @@ void SlotGame::endBonus() {
     setGameStatus(kBusy);
     showSeriesEndMessage();
     removeAllSounds();
-    simpleSound(bonusEndSound());
+    simpleSound(std::string(params().bonusEndSound));
     holder().intervalsHolder().addTimeout(word_ + "WaitBonus", params().waitHideBonusTimeout,
                                           guard([this] { hideBonus(); }));
 }

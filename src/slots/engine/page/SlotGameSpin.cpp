@@ -6,7 +6,6 @@
 #include "ui/PageHost.h"
 #include "display/ArtLibrary.h"
 #include "slots/engine/TitleMath.h"
-#include "slots/engine/TitleRegistry.h"
 #include "state/Common.h"
 #include "state/GameProperties.h"
 #include "state/Terminal.h"
@@ -123,7 +122,7 @@ void SlotGame::getScrollingGameResult() {
 }
 
 void SlotGame::presentOutcome(const SpinOutcome&) {
-    reels_.prepareStop(record_->slots, bonusStopSoundPrefix());
+    reels_.prepareStop(record_->slots, std::string(params().bonusStopSoundPrefix));
     holder().intervalsHolder().addInterval(word_ + "EndScrolling", kReelTickMs,
                                            guard([this] { endScrollingTick(); }));
 }

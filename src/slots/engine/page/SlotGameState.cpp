@@ -6,7 +6,6 @@
 #include "ui/PageHost.h"
 #include "display/ArtLibrary.h"
 #include "slots/engine/TitleMath.h"
-#include "slots/engine/TitleRegistry.h"
 #include "state/Common.h"
 #include "state/GameProperties.h"
 #include "state/Terminal.h"

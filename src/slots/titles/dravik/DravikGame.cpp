@@ -5,7 +5,7 @@
 
 namespace tav {
 
-DravikGame::DravikGame(PageHost& holder) : SlotGame(holder, kGameId, "DravikGame") {
+DravikGame::DravikGame(PageHost& holder) : SlotGame(holder, DravikSlot::math()) {
     enterGame();
 }
 

@@ -5,24 +5,19 @@
 // own sound and a shorter wait; and its pay table shows no doubled values.
 
 #include "slots/engine/page/SlotGame.h"
+#include "slots/titles/dravik/DravikSlot.h"
 
 namespace tav {
 
 class DravikGame final : public SlotGame {
 public:
-    static constexpr int kGameId = 4;
+    static constexpr int kGameId = kDravikParams.gameId;
 
     explicit DravikGame(PageHost& holder);
-
-    std::string pageName() const override { return "DravikGame"; }
 
 protected:
     // The first award of a series, or an award inside one.
     std::string bonusStartSound() const override;
-    // No looping sound over the series.
-    std::string bonusLoopSound() const override { return ""; }
-    std::string bonusEndSound() const override { return "SoundDRVBonusEnd"; }
-    std::string bonusStopSoundPrefix() const override { return "DRVBonusSlot"; }
     // A free spin turns the reels under the reeling sound, like a paid spin.
     void setUpFreeSpinPresentation() override;
     // Every reel stop ends all sounds, in free spins too.

@@ -5,7 +5,7 @@
 
 namespace tav {
 
-HollorinGame::HollorinGame(PageHost& holder) : SlotGame(holder, kGameId, "HollorinGame") {
+HollorinGame::HollorinGame(PageHost& holder) : SlotGame(holder, HollorinSlot::math()) {
     enterGame();
 }
 

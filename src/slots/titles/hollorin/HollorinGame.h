@@ -5,22 +5,17 @@
 // stake puts a fixed 0.95 of itself into the bank (the title's table).
 
 #include "slots/engine/page/SlotGame.h"
+#include "slots/titles/hollorin/HollorinSlot.h"
 
 namespace tav {
 
 class HollorinGame final : public SlotGame {
 public:
-    static constexpr int kGameId = 69;
+    static constexpr int kGameId = kHollorinParams.gameId;
 
     explicit HollorinGame(PageHost& holder);
 
-    std::string pageName() const override { return "HollorinGame"; }
-
 protected:
-    std::string bonusStartSound() const override { return "SoundHLRBonusStart"; }
-    std::string bonusLoopSound() const override { return "SoundHLRBonusGame"; }
-    std::string bonusEndSound() const override { return "SoundHLRBonusEnd"; }
-    std::string bonusStopSoundPrefix() const override { return "HLRBonusSlot"; }
     // A free spin ends the one-shot sounds still playing (a ring hands over to its
     // combination sound) and leaves the free-games music playing; no reeling sound.
     void setUpFreeSpinPresentation() override;

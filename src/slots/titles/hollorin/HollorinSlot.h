@@ -6,50 +6,29 @@
 #include "slots/engine/SymbolStrip.h"
 #include "slots/engine/TitleMath.h"
 #include "slots/engine/TitleParams.h"
+#include "slots/titles/orvellan/OrvellanSlot.h"
 
 namespace tav {
 
 inline constexpr std::array<std::string_view, 2> kHollorinInfoPages{"HollorinPayTable", "HollorinInfo"};
 
-inline constexpr TitleParams kHollorinParams{
-    .gameId = 69,
-    .titleWord = "Hollorin",
-    .bonusSlotIndex = 12,
-    .wildSlotIndex = 11,
-    .gorrelSlotIndex = -1,
-    .symbolCount = 13,
-    .payTable = kSharedPayTable,
-    .distributionArray = kSharedDistribution,
-    .bonusSlotAdd = 10,
-    .freeGames = {15, 15, 15},
-    .bonusMulti = 3,
-    .heartPercentage = 0,
-    .combsTimeouts = kSharedCombsTimeouts,
-    .combsSounds = kSharedCombsSounds,
-    .combsTimeoutIndexes = kSharedCombsTimeoutIndexes,
-    .ringPositions = {4, 5, 6},
-    .addScrollSound = "",
-    .addScrollSoundInterval = 40,
-    .stopScrollingArray = kSharedStopScrolling,
-    .scrollingReverseArray = kSharedScrollingReverse,
-    .stopScrollingAdd = 0,
-    .scrollStepY = 50,
-    .slotDeltaX = 14,
-    .slotWidth = 100,
-    .slotHeight = 100,
-    .waitContinueGambleTimeout = 600,
-    .gambleAnnimationTotalFrames = 12,
-    .takeVolume = 9,
-    .waitShowBonusTimeout = 5700,
-    .waitShowAddBonusTimeout = 5700,
-    .waitHideBonusTimeout = 3800,
-    .infoPageAnimationTotalFrames = 12,
-    .infoPagesClass = kHollorinInfoPages,
-    .nullSpinDivisor = 131,
-    .fixedBankShare = 0.95,
-    .outcomeDirect = false,
-    .tryLimit = 1000,
-};
+// Orvellan's table with a fixed bank share and Hollorin's own waits, info pages, page and sounds.
+inline constexpr TitleParams kHollorinParams = [] {
+    TitleParams p = kOrvellanParams;
+    p.gameId = 69;
+    p.titleWord = "Hollorin";
+    p.waitShowBonusTimeout = 5700;
+    p.waitShowAddBonusTimeout = 5700;
+    p.waitHideBonusTimeout = 3800;
+    p.infoPagesClass = kHollorinInfoPages;
+    p.fixedBankShare = 0.95;
+    p.pageSymbol = "HollorinGame";
+    p.bonusStartSound = "SoundHLRBonusStart";
+    p.bonusLoopSound = "SoundHLRBonusGame";
+    p.bonusEndSound = "SoundHLRBonusEnd";
+    p.bonusStopSoundPrefix = "HLRBonusSlot";
+    return p;
+}();
 
 struct HollorinSlot : EngineRules<HollorinSlot> {
     static constexpr const TitleParams& params = kHollorinParams;

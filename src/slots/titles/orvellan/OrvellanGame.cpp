@@ -10,7 +10,7 @@
 namespace tav {
 
 OrvellanGame::OrvellanGame(PageHost& holder)
-    : SlotGame(holder, kGameId, "OrvellanGame"),
+    : SlotGame(holder, OrvellanSlot::math()),
       reveal_(std::make_unique<OrvellanBonusReveal>(holder.intervalsHolder(), kOrvellanParams)) {
     enterGame();
 }

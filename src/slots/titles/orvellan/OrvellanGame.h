@@ -4,6 +4,7 @@
 // still while masks over the 15 cells open in a diagonal sweep.
 
 #include "slots/engine/page/SlotGame.h"
+#include "slots/titles/orvellan/OrvellanSlot.h"
 
 #include <memory>
 
@@ -13,19 +14,14 @@ class OrvellanBonusReveal;
 
 class OrvellanGame final : public SlotGame {
 public:
-    static constexpr int kGameId = 2;
+    static constexpr int kGameId = kOrvellanParams.gameId;
 
     explicit OrvellanGame(PageHost& holder);
     ~OrvellanGame() override;
 
-    std::string pageName() const override { return "OrvellanGame"; }
     void writeState(nlohmann::json& out) const override;
 
 protected:
-    std::string bonusStartSound() const override { return "SoundORVBonusStart"; }
-    std::string bonusLoopSound() const override { return "SoundORVBonus"; }
-    std::string bonusEndSound() const override { return "SoundORVBonusEnd"; }
-    std::string bonusStopSoundPrefix() const override { return "ORVBonusSlot"; }
     void setUpFreeSpinPresentation() override;
     void presentOutcome(const SpinOutcome& outcome) override;
 

@@ -12,7 +12,7 @@ namespace {
 constexpr const char* kBonusStopSound = "SoundPLRBonusSlot";
 } // namespace
 
-PelloroGame::PelloroGame(PageHost& holder) : SlotGame(holder, kGameId, "PelloroGame") {
+PelloroGame::PelloroGame(PageHost& holder) : SlotGame(holder, PelloroSlot::math()) {
     // The reels name a bonus stop sound with the count of bonus symbols so far; Pelloro
     // has one bonus stop sound for every count.
     reelsView().playSound = [](const std::string& name) {

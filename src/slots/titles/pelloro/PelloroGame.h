@@ -7,6 +7,7 @@
 // one's texts are written again on every frame of it, wherever they appear.
 
 #include "slots/engine/page/SlotGame.h"
+#include "slots/titles/pelloro/PelloroSlot.h"
 
 #include <string>
 
@@ -14,11 +15,10 @@ namespace tav {
 
 class PelloroGame final : public SlotGame {
 public:
-    static constexpr int kGameId = 9;
+    static constexpr int kGameId = kPelloroParams.gameId;
 
     explicit PelloroGame(PageHost& holder);
 
-    std::string pageName() const override { return "PelloroGame"; }
     void writeState(nlohmann::json& out) const override;
 
     // The series total and its number of free games, as the closing message shows them.
@@ -26,12 +26,6 @@ public:
     const std::string& bonusFreeGamesText() const { return bonusFreeGamesText_; }
 
 protected:
-    // The award message starts no sound.
-    std::string bonusStartSound() const override { return ""; }
-    std::string bonusLoopSound() const override { return "SoundPLRBonus"; }
-    std::string bonusEndSound() const override { return "SoundPLRBonusEnd"; }
-    // The bonus stop sound is one sound without a number (see the constructor).
-    std::string bonusStopSoundPrefix() const override { return "PLRBonusSlot"; }
     void awardMessageShown() override;
     void seriesEnding() override;
     void showSeriesEndMessage() override;

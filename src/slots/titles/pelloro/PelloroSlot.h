@@ -6,6 +6,7 @@
 #include "slots/engine/SymbolStrip.h"
 #include "slots/engine/TitleMath.h"
 #include "slots/engine/TitleParams.h"
+#include "slots/titles/orvellan/OrvellanSlot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,59 +21,42 @@ inline constexpr std::array<std::string_view, 15> kPelloroCombsSounds{
     "PLRSlot07",    "PLRSlot08",     "PLRSlot09", "PLRSlot11Low", "PLRSlot11High",
     "PLRSlot12Low", "PLRSlot12High", "Ring0",     "Ring1",        "Ring2"};
 
-inline constexpr TitleParams kPelloroParams{
-    .gameId = 9,
-    .titleWord = "Pelloro",
-    .bonusSlotIndex = 12,
-    .wildSlotIndex = 11,
-    .gorrelSlotIndex = -1,
-    .symbolCount = 13,
-    .payTable = kSharedPayTable,
-    .distributionArray = {40, 40, 40, 40, 30, 30, 24, 24, 20, 14, 14, 12, 9},
-    .bonusSlotAdd = 4,
-    .freeGames = {45, 45, 45},
-    .bonusMulti = 1,
-    .heartPercentage = 0,
-    .combsTimeouts = kPelloroCombsTimeouts,
-    .combsSounds = kPelloroCombsSounds,
-    .combsTimeoutIndexes = {{
-        {-1, 0, 1, 2, 3},
-        {-1, -1, 1, 2, 3},
-        {-1, -1, 1, 2, 3},
-        {-1, -1, 1, 2, 3},
-        {-1, -1, 1, 2, 3},
-        {-1, -1, 1, 2, 3},
-        {-1, -1, 1, 4, 4},
-        {-1, -1, 1, 5, 5},
-        {-1, -1, 1, 6, 6},
-        {-1, 0, 1, 7, 7},
-        {-1, 0, 1, 2, 3},
-        {-1, 0, 8, 9, 9},
-        {-1, 10, 11, 11, 11},
-    }},
-    .ringPositions = {12, 13, 14},
-    .addScrollSound = "PLRAddReeling",
-    .addScrollSoundInterval = 40,
-    .stopScrollingArray = kSharedStopScrolling,
-    .scrollingReverseArray = kSharedScrollingReverse,
-    .stopScrollingAdd = 7,
-    .scrollStepY = 50,
-    .slotDeltaX = 14,
-    .slotWidth = 100,
-    .slotHeight = 100,
-    .waitContinueGambleTimeout = 600,
-    .gambleAnnimationTotalFrames = 12,
-    .takeVolume = 9,
-    .waitShowBonusTimeout = 2000,
-    .waitShowAddBonusTimeout = 2000,
-    .waitHideBonusTimeout = 4100,
-    .infoPageAnimationTotalFrames = 12,
-    .infoPagesClass = kPelloroInfoPages,
-    .nullSpinDivisor = 133,
-    .fixedBankShare = 0.0,
-    .outcomeDirect = false,
-    .tryLimit = 1000,
-};
+// Orvellan's table with lighter symbols 6-10, a smaller bonus raise, 45 free games per
+// award that count once, Pelloro's own win sounds (and which runs ring them), the extra
+// reel passes with their sound, and Pelloro's waits, info pages, page and sounds.
+inline constexpr TitleParams kPelloroParams = [] {
+    TitleParams p = kOrvellanParams;
+    p.gameId = 9;
+    p.titleWord = "Pelloro";
+    p.distributionArray = {40, 40, 40, 40, 30, 30, 24, 24, 20, 14, 14, 12, 9};
+    p.bonusSlotAdd = 4;
+    p.freeGames = {45, 45, 45};
+    p.bonusMulti = 1;
+    p.combsTimeouts = kPelloroCombsTimeouts;
+    p.combsSounds = kPelloroCombsSounds;
+    p.combsTimeoutIndexes[6] = {-1, -1, 1, 4, 4};
+    p.combsTimeoutIndexes[7] = {-1, -1, 1, 5, 5};
+    p.combsTimeoutIndexes[8] = {-1, -1, 1, 6, 6};
+    p.combsTimeoutIndexes[9] = {-1, 0, 1, 7, 7};
+    p.combsTimeoutIndexes[11] = {-1, 0, 8, 9, 9};
+    p.combsTimeoutIndexes[12] = {-1, 10, 11, 11, 11};
+    p.ringPositions = {12, 13, 14};
+    p.addScrollSound = "PLRAddReeling";
+    p.stopScrollingAdd = 7;
+    p.waitShowBonusTimeout = 2000;
+    p.waitShowAddBonusTimeout = 2000;
+    p.waitHideBonusTimeout = 4100;
+    p.infoPagesClass = kPelloroInfoPages;
+    p.nullSpinDivisor = 133;
+    p.pageSymbol = "PelloroGame";
+    // The award message starts no sound.
+    p.bonusStartSound = "";
+    p.bonusLoopSound = "SoundPLRBonus";
+    p.bonusEndSound = "SoundPLRBonusEnd";
+    // One bonus stop sound without a number (PelloroGame).
+    p.bonusStopSoundPrefix = "PLRBonusSlot";
+    return p;
+}();
 
 struct PelloroSlot : EngineRules<PelloroSlot> {
     static constexpr const TitleParams& params = kPelloroParams;

@@ -12,7 +12,7 @@ namespace {
 constexpr int kGorrelCombFirst = 7;
 } // namespace
 
-SkarnelGame::SkarnelGame(PageHost& holder) : SlotGame(holder, kGameId, "SkarnelGame") {
+SkarnelGame::SkarnelGame(PageHost& holder) : SlotGame(holder, SkarnelSlot::math()) {
     top_ = part("background_mc.top_mc");
     redBonus_ = part("red_bonus_message_mc");
     actionTypeTxt_ = part("win_action_type_txt");
@@ -29,7 +29,7 @@ void SkarnelGame::showTop(int frame) {
 void SkarnelGame::setUpFreeSpinPresentation() {
     // A free spin is an ordinary reel spin under the series' own reel sound.
     removeAllSounds();
-    backgroundSound(bonusLoopSound());
+    backgroundSound(std::string(params().bonusLoopSound));
 }
 
 bool SkarnelGame::showsAwardMessage(const WinList& list) const {

@@ -5,12 +5,13 @@
 // and background_mc's sky turns to night while free games are won and under way.
 
 #include "slots/engine/page/SlotGame.h"
+#include "slots/titles/skarnel/SkarnelSlot.h"
 
 namespace tav {
 
 class SkarnelGame final : public SlotGame {
 public:
-    static constexpr int kGameId = 12;
+    static constexpr int kGameId = kSkarnelParams.gameId;
     // The message area's own frame for the end of the free games.
     static constexpr int kMsgSeriesEnd = 9;
     // Frames of background_mc.top_mc.
@@ -19,15 +20,9 @@ public:
 
     explicit SkarnelGame(PageHost& holder);
 
-    std::string pageName() const override { return "SkarnelGame"; }
     void writeState(nlohmann::json& out) const override;
 
 protected:
-    std::string bonusStartSound() const override { return "SoundSKNBonusStart"; }
-    std::string bonusLoopSound() const override { return "SoundSKNBonusReeling"; }
-    std::string bonusEndSound() const override { return "SoundSKNBonusEnd"; }
-    // No bonus stop sounds: every reel plays SoundStopSpin.
-    std::string bonusStopSoundPrefix() const override { return ""; }
     void setUpFreeSpinPresentation() override;
     void startBonusSounds() override {}
     bool showsAwardMessage(const WinList& list) const override;

@@ -1,14 +1,14 @@
 #include "slots/titles/velvanta/VelvantaGame.h"
 
-#include "ui/PageHost.h"
+#include "state/GameProperties.h"
 #include "state/Terminal.h"
-#include "state/VelvantaProperties.h"
+#include "ui/PageHost.h"
 
 #include <nlohmann/json.hpp>
 
 namespace tav {
 
-VelvantaGame::VelvantaGame(PageHost& holder) : SlotGame(holder, kGameId, "VelvantaGame") {
+VelvantaGame::VelvantaGame(PageHost& holder) : SlotGame(holder, VelvantaSlot::math()) {
     animation_ = part("bonus_animation_mc.animation_mc");
     if (animation_) {
         animation_->gotoAndStop(1);
@@ -19,16 +19,12 @@ VelvantaGame::VelvantaGame(PageHost& holder) : SlotGame(holder, kGameId, "Velvan
     enterGame();
 }
 
-VelvantaProperties& VelvantaGame::velvanta() const {
-    return holder().terminal().velvantaProperties;
-}
-
 void VelvantaGame::loadExtraState(SpinState& s) const {
-    s.hearts = velvanta().hearts;
+    s.hearts = record().hearts;
 }
 
 void VelvantaGame::storeExtraState(const SpinState& s) {
-    velvanta().hearts = s.hearts;
+    record().hearts = s.hearts;
 }
 
 void VelvantaGame::setUpFreeSpinPresentation() {
@@ -53,7 +49,7 @@ void VelvantaGame::afterReelsStop() {
 }
 
 void VelvantaGame::showNextHeart() {
-    const auto& hearts = velvanta().hearts;
+    const auto& hearts = record().hearts;
     while (currentHeartCol_ >= 0 && hearts[static_cast<std::size_t>(currentHeartCol_)] < 0)
         --currentHeartCol_;
     if (currentHeartCol_ < 0) {
@@ -105,7 +101,7 @@ void VelvantaGame::awardMessageShown() {
 
 void VelvantaGame::writeState(nlohmann::json& out) const {
     SlotGame::writeState(out);
-    out["hearts"] = velvanta().hearts;
+    out["hearts"] = record().hearts;
     out["currentHeartCol"] = currentHeartCol_;
     out["bonusGamesWin"] = bonusGamesWin_;
     out["animationFrame"] = animation_ ? animation_->currentFrame() : 0;

@@ -6,16 +6,15 @@
 // and each heart's cell then shows the wild.
 
 #include "slots/engine/page/SlotGame.h"
+#include "slots/titles/velvanta/VelvantaSlot.h"
 
 #include <array>
 
 namespace tav {
 
-class VelvantaProperties;
-
 class VelvantaGame final : public SlotGame {
 public:
-    static constexpr int kGameId = 20;
+    static constexpr int kGameId = kVelvantaParams.gameId;
 
     // Frames of animation_mc by cell (reel x 3 + row): where a heart's segment starts, the
     // last frame the heart is shown on (the next one is its arrival) and where it ends.
@@ -28,18 +27,12 @@ public:
 
     explicit VelvantaGame(PageHost& holder);
 
-    std::string pageName() const override { return "VelvantaGame"; }
     void writeState(nlohmann::json& out) const override;
 
     int currentHeartCol() const { return currentHeartCol_; }
     int bonusGamesWin() const { return bonusGamesWin_; }
 
 protected:
-    std::string bonusStartSound() const override { return "SoundVLVBonusStart"; }
-    // No background sound in free games.
-    std::string bonusLoopSound() const override { return ""; }
-    std::string bonusEndSound() const override { return "SoundVLVBonusEnd"; }
-    std::string bonusStopSoundPrefix() const override { return "VLVBonusSlot"; }
     void setUpFreeSpinPresentation() override;
     void presentOutcome(const SpinOutcome& outcome) override;
     void reelStopSounds() override;
@@ -51,7 +44,6 @@ protected:
     void storeExtraState(const SpinState& s) override;
 
 private:
-    VelvantaProperties& velvanta() const;
     // Shows the heart of reel currentHeartCol_ or of the next reel down that has one; the
     // win presentation once none is left.
     void showNextHeart();

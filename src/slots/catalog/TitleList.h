@@ -1,0 +1,41 @@
+#pragma once
+// The one list of the slot titles: every place that goes through the titles (the
+// registry, the terminal's records, the lobby's order, the simulator, the test support
+// and the benchmarks) is built from `SlotTitleMaths`, and the page factory from
+// `SlotTitlePages` (TitlePages.h), which must name the same titles in the same order.
+//
+// The order is the lobby's (its rating, best first) and also the order in which the
+// terminal builds the titles' records, each drawing its first window and double-up
+// cards in turn; a new title goes at the end unless the lobby should show it earlier.
+//
+// A new title is its folder under slots/titles/ plus one entry here and one in
+// TitlePages.h (docs/adding-a-title.md).
+
+#include "slots/titles/dravik/DravikSlot.h"
+#include "slots/titles/hollorin/HollorinSlot.h"
+#include "slots/titles/orvellan/OrvellanSlot.h"
+#include "slots/titles/pelloro/PelloroSlot.h"
+#include "slots/titles/skarnel/SkarnelSlot.h"
+#include "slots/titles/velvanta/VelvantaSlot.h"
+
+#include "slots/catalog/TypeList.h"
+
+namespace tav {
+
+using SlotTitleMaths =
+    TypeList<OrvellanSlot, PelloroSlot, VelvantaSlot, SkarnelSlot, DravikSlot, HollorinSlot>;
+
+// Calls fn.template operator()<Title>() for the title of the list with this game id, for
+// code that needs the title's type (the simulator's loops); false, and no call, when no
+// title has the id.
+template <class Fn> bool withSlotTitle(int gameId, Fn&& fn) {
+    bool found = false;
+    forEachType(SlotTitleMaths{}, [&]<class Title>() {
+        if (found || Title::params.gameId != gameId) return;
+        found = true;
+        fn.template operator()<Title>();
+    });
+    return found;
+}
+
+} // namespace tav
