@@ -122,8 +122,6 @@ function(tav_back_edge from to)
     target_link_libraries(tavrenne_${from} PRIVATE tavrenne_${to})
   endif()
 endfunction()
-tav_back_edge(state engine)  # the game record draws its first window through the title registry
-tav_back_edge(engine pages)  # the title registry makes each title's maths
 
 # Every .cpp under src/ but main.cpp belongs to exactly one layer.
 file(GLOB_RECURSE TAV_ALL_SOURCES CONFIGURE_DEPENDS ${TAV_SRC}/*.cpp)
