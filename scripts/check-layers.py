@@ -42,10 +42,7 @@ IMPLEMENTATIONS = {"platform/sdl", "platform/net", "platform/desktop"}
 
 # Edges still in the code, each with why it is there; remove an entry as soon as its edge is gone.
 # (from folder, to folder): reason. A folder stands for itself and everything below it.
-EXCEPTIONS = {
-    ("slots/engine", "slots/titles"): "the title registry makes each title's maths; it moves to slots/catalog",
-    ("state", "slots/engine"): "the game record draws its first window through the title registry",
-}
+EXCEPTIONS = {}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
