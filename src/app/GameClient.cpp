@@ -215,7 +215,16 @@ void GameClient::showMessage(const std::string& text) {
 void GameClient::showNotificationResult(double chips) {
     if (!(chips > 0)) return; // 0, negative or not a number
     Log::write("GameClient->showNotificationResult(" + chipsText(chips) + ")");
-    _terminal->setCredits(static_cast<double>(_terminal->credits()) + chips * _terminal->denomination);
+    // The bonus is made for the player, not taken from anywhere: at the top of the balance
+    // only what the credits can take (with every uncollected slot win folded in) is added.
+    const double room = static_cast<double>(std::max<std::int64_t>(_terminal->creditsRoom(), 0));
+    double units = chips * _terminal->denomination;
+    if (units > room) {
+        units = room;
+        chips = room / _terminal->denomination;
+        if (!(chips > 0)) return;
+    }
+    _terminal->setCredits(static_cast<double>(_terminal->credits()) + units);
     if (showCredits) showCredits();
     showMessage(chipsText(chips) + " BONUS CREDITS ADDED");
 }

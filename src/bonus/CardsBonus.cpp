@@ -205,6 +205,7 @@ void CardsBonus::onCtrlInput(int index) {
 
 void CardsBonus::initTicket(int ticket) {
     if (!CardsMoney::playable(ticket, freeTicketTime_, props_)) return;
+    if (!CardsMoney::winFits(ticket, holder().terminal())) return;
     setStatus(-1);
     holder().inputInterface().setCtrlBlocking(kShowCards, true);
     currentTicketIndex_ = ticket;

@@ -4,6 +4,8 @@
 #include "state/Common.h"
 #include "state/Terminal.h"
 
+#include <algorithm>
+
 namespace tav {
 
 int CardsMoney::cardForControl(int index) {
@@ -48,6 +50,12 @@ long long CardsMoney::cardWin(int valuePosition, int ticket) {
            Common::cardsBonusMultiplier[static_cast<std::size_t>(ticket)];
 }
 
+bool CardsMoney::winFits(int ticket, const Terminal& terminal) {
+    long long largest = 0;
+    for (int position = 0; position < kCards; ++position) largest = std::max(largest, cardWin(position, ticket));
+    return static_cast<double>(largest) * terminal.denomination <= static_cast<double>(terminal.creditsRoom());
+}
+
 void CardsMoney::useTicket(CardsBonusProperties& cards, int ticket, double serverTime) {
     switch (ticket) {
     case kFree:
@@ -68,8 +76,12 @@ void CardsMoney::useTicket(CardsBonusProperties& cards, int ticket, double serve
 }
 
 void CardsMoney::creditWin(Terminal& terminal, long long win) {
-    terminal.setCredits(static_cast<double>(terminal.credits()) +
-                        static_cast<double>(win) * terminal.denomination);
+    // The ticket was played only when its largest win fitted; should the balance have
+    // grown meanwhile (a notification's bonus), no more than it can take is added, so the
+    // balance with every uncollected slot win folded in stays within its range.
+    const double units = std::min(static_cast<double>(win) * terminal.denomination,
+                                  static_cast<double>(std::max<std::int64_t>(terminal.creditsRoom(), 0)));
+    terminal.setCredits(static_cast<double>(terminal.credits()) + units);
 }
 
 } // namespace tav

@@ -55,6 +55,11 @@ public:
     // cardsWins, played with ticket k, in bet units; 0 for indexes outside the tables.
     static long long cardWin(int valuePosition, int ticket);
 
+    // Whether every win that ticket k can bring fits what the terminal's credits can still
+    // take. A ticket whose largest win would not fit is not played, as a ticket that
+    // cannot be played.
+    static bool winFits(int ticket, const Terminal& terminal);
+
     // Uses the ticket up: the free one stores the server time, a counted one
     // loses one from its count. Saves only through the free ticket's time.
     static void useTicket(CardsBonusProperties& cards, int ticket, double serverTime);

@@ -208,7 +208,8 @@ void GambleBonus::select(const GambleMoney::Pick& pick) {
     showMark(pick);
     const long long stake = win_;
     const GambleMoney::Outcome o = GambleMoney::decide(
-        pick, stake, terminal.denomination, terminal.percentage, terminal.maxWin, Common::sources());
+        pick, stake, terminal.denomination, terminal.percentage, terminal.maxWin,
+        static_cast<double>(terminal.creditsRoom()), Common::sources());
     cardShown_ = o.card;
     if (Picture* card = view().part("card_mc")) card->gotoAndStop(o.card + 2);
     win_ = o.newWin;

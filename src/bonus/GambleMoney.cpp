@@ -2,6 +2,8 @@
 
 #include "state/Terminal.h"
 
+#include <limits>
+
 namespace tav {
 
 GambleMoney::Thresholds GambleMoney::thresholds(long long stake, int denomination, double percentage) {
@@ -11,11 +13,18 @@ GambleMoney::Thresholds GambleMoney::thresholds(long long stake, int denominatio
 
 GambleMoney::Outcome GambleMoney::decide(const Pick& pick, long long stake, int denomination,
                                          double percentage, double bank, RandomSources& random) {
+    return decide(pick, stake, denomination, percentage, bank, std::numeric_limits<double>::infinity(), random);
+}
+
+GambleMoney::Outcome GambleMoney::decide(const Pick& pick, long long stake, int denomination,
+                                         double percentage, double bank, double creditsRoom,
+                                         RandomSources& random) {
     Outcome o;
     const double units = static_cast<double>(stake) * denomination;
     const double gain = units * (pick.suit ? 3 : 1);
-    // Nothing at stake cannot win anything: it shows a losing card like any loss.
-    if (stake <= 0 || gain > bank) {
+    // Nothing at stake cannot win anything: it shows a losing card like any loss. A gain the
+    // credits could not take is guarded as one the bank could not pay.
+    if (stake <= 0 || gain > bank || gain > creditsRoom) {
         o.guarded = true;
     } else {
         const Thresholds t = thresholds(stake, denomination, percentage);

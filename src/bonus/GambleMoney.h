@@ -55,9 +55,13 @@ public:
         double creditsChange = 0; // terminal units
         double bankChange = 0;    // terminal units
     };
-    // Decides a pick of stake bet units against the bank. Draws from the
-    // direct generator of the sources: the 1-100 outcome draw (unless guarded),
-    // then the draw of the card shown.
+    // Decides a pick of stake bet units against the bank and against what the credits
+    // can still take (creditsRoom, terminal units): a possible gain beyond either is
+    // guarded. Draws from the direct generator of the sources: the 1-100 outcome draw
+    // (unless guarded), then the draw of the card shown.
+    static Outcome decide(const Pick& pick, long long stake, int denomination, double percentage, double bank,
+                          double creditsRoom, RandomSources& random);
+    // The same with room for any gain.
     static Outcome decide(const Pick& pick, long long stake, int denomination, double percentage, double bank,
                           RandomSources& random);
 

@@ -79,6 +79,14 @@ public:
     GambleBonusProperties gambleBonusProperties;
     CardsBonusProperties cardsBonusProperties;
 
+    // The largest balance: credits are a 32-bit integer.
+    static constexpr std::int64_t kMaxCredits = 2147483647;
+    // Terminal units of every uncollected slot win, but that of except.
+    std::int64_t waitingUnits(const GameProperties* except = nullptr) const;
+    // What the credits can still take without leaving the 32-bit range, with every
+    // uncollected slot win folded into them (as a save does).
+    std::int64_t creditsRoom() const { return kMaxCredits - credits_ - waitingUnits(); }
+
     // Builds the terminal record and calls the save callback with it.
     void onSave();
     // The record a save writes now: every uncollected win counted as collected.

@@ -19,7 +19,7 @@ template <class Title> class DoubleUp {
 public:
     // One guess on the waiting win: counts the double-up, decides right or wrong, picks the
     // card shown, doubles or clears `paid` and puts the card first in the history. A doubled
-    // win that the bank cannot hold is always lost (and takes no chance draw); otherwise the
+    // win that the bank cannot hold, or the credits could not take, is always lost (and takes no chance draw); otherwise the
     // guess is right when randRange(1, 100) from the title's outcome source is at most
     // percentage / 2. The card's draw within its colour is from the direct generator.
     template <class Src>
@@ -28,7 +28,7 @@ public:
         ++s.gamble;
         const std::int64_t doubled = static_cast<std::int64_t>(s.paid) * 2;
         bool right = false;
-        if (payoutFits(doubled * m.denomination, m.maxWin)) {
+        if (payoutFits(doubled * m.denomination, m.maxWin, m.creditsRoom())) {
             right = drawRange(src, 1, 100, Title::params.outcomeDirect) <= m.percentage / 2.0;
         }
         GambleResult r;

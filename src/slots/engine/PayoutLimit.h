@@ -16,4 +16,9 @@ inline bool payoutFits(std::int64_t payout, double bank) {
     return payout <= kMaxPayout && static_cast<double>(payout) <= bank;
 }
 
+// A payout fits the bank and the credits' room (what the balance can still take).
+inline bool payoutFits(std::int64_t payout, double bank, std::int64_t creditsRoom) {
+    return payout <= creditsRoom && payoutFits(payout, bank);
+}
+
 } // namespace tav

@@ -111,6 +111,7 @@ public:
             forcedLoss = true;
         } else {
             const std::int64_t running = freeSpin ? s.paid : 0;
+            const std::int64_t room = m.creditsRoom();
             const DrawArgs args = Title::outcomeArgs(s);
             SlotWindow w;
             Hearts h = kNoHearts;
@@ -127,7 +128,7 @@ public:
                 if constexpr (Title::hasGorrel) {
                     if (freeSpin && Eval::gorrelCell(w) >= 0) payout *= 2;
                 }
-                if (payoutFits(payout, m.maxWin)) {
+                if (payoutFits(payout, m.maxWin, room)) {
                     window = w;
                     hearts = h;
                     windowPay = pay;
@@ -175,13 +176,15 @@ public:
         return getScrollingGameResult(s, m, src, StandardDraw<Title>{});
     }
 
-    // The money part of `takeWin`: the win reaches the credits and leaves the bank. Credits
-    // stay within the terminal's 32-bit range.
+    // The money part of `takeWin`: the win reaches the credits and leaves the bank. A win
+    // the credits cannot take (beyond the terminal's 32-bit range) stays waiting: nothing
+    // moves and isTaken stays false.
     static void takeWin(SpinState& s, TerminalMoney& m) {
-        s.isTaken = true;
         const std::int64_t amount = static_cast<std::int64_t>(s.paid) * m.denomination;
+        if (amount > 0 && amount > m.creditsRoom()) return;
+        s.isTaken = true;
         m.maxWin -= static_cast<double>(amount);
-        m.credits = std::min<std::int64_t>(m.credits + amount, kMaxPayout);
+        m.credits += amount;
     }
 
     // The counters' part of `endBonus`: the series is over, its total waits in `paid`.

@@ -47,6 +47,7 @@ TerminalMoney SlotGame::money() const {
     m.maxWin = terminal_->maxWin;
     m.denomination = terminal_->denomination;
     m.percentage = terminal_->percentage;
+    m.otherWaiting = terminal_->waitingUnits(record_);
     return m;
 }
 
@@ -329,12 +330,18 @@ void SlotGame::endWithoutWin() {
 // Collecting
 
 void SlotGame::takeWin() {
-    setGameStatus(kBusy);
-    setBlock("TakeWin", true);
-    holder().showCredits = [] {};
     SpinState s = spinState();
     TerminalMoney m = money();
     math().takeWin(s, m);
+    if (!s.isTaken) {
+        // The credits cannot take the win: it stays waiting, to be collected once they can.
+        if (autoPlay_) endAutoPlay();
+        setGameStatus(kWinWaits);
+        return;
+    }
+    setGameStatus(kBusy);
+    setBlock("TakeWin", true);
+    holder().showCredits = [] {};
     writeBack(s, m);
     setMessage(kMsgRunning);
     setMessageText("");
