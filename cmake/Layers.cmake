@@ -79,7 +79,7 @@ tav_uses(sdl PUBLIC tavrenne_display tavrenne_platform
 tav_layer(net TREES platform/net)
 tav_uses(net PUBLIC tavrenne_platform PRIVATE CURL::libcurl)
 tav_layer(desktop TREES platform/desktop)
-tav_uses(desktop PUBLIC tavrenne_platform)
+tav_uses(desktop PUBLIC tavrenne_platform PRIVATE PkgConfig::GIO)
 
 # 4. The account, the record, the game records, Common, Log, the random sources.
 tav_layer(state TREES state)

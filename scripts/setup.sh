@@ -7,7 +7,7 @@ BUILD_DIR="${1:-build}"
 PKGS=(g++ cmake ninja-build pkg-config git ca-certificates python3
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libsqlite3-dev libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev
-  libfmt-dev libcli11-dev librsvg2-dev libcairo2-dev
+  libfmt-dev libcli11-dev librsvg2-dev libcairo2-dev libglib2.0-dev dbus-daemon
   libgtest-dev libgmock-dev googletest libbenchmark-dev fonts-dejavu-core)
 # The fuzz build (TAVRENNE_FUZZ=ON scripts/setup.sh, or scripts/fuzz.sh) needs clang and its runtimes.
 if [ "${TAVRENNE_FUZZ:-OFF}" = "ON" ]; then PKGS+=(clang-14 libclang-rt-14-dev); fi

@@ -11,6 +11,7 @@
 #include "platform/Random.h"
 #include "platform/Services.h"
 #include "platform/desktop/DesktopNotificationService.h"
+#include "platform/desktop/FreedesktopNotifier.h"
 #include "platform/desktop/InstanceChannel.h"
 #include "platform/desktop/InstanceLock.h"
 #include "platform/net/CurlHttpClient.h"
@@ -78,7 +79,22 @@ void play(const tav::ProgramOptions& options, const std::string& dataDir, tav::F
     {
         tav::CurlHttpClient http(loop);
         tav::SdlAudio audio(loop); // logs and stays silent when no sound device opens
-        tav::DesktopNotificationService notifications(dataDir, loop, wallClock);
+        // Shown through the desktop's notification service; its "Open" brings the window to the front.
+        tav::BackgroundNotifier desktopNotices(
+            [&loop, &log](bool ok, const std::string& detail) {
+                loop.postFromAnyThread([&log, ok, detail] {
+                    log.write(ok ? "tavrenne: notifications are shown by " + detail
+                                 : "tavrenne: " + detail +
+                                       ": notifications are not shown on the desktop; bonuses still arrive "
+                                       "while the game runs");
+                });
+            },
+            [&loop, &window] { loop.postFromAnyThread([&window] { window.raise(); }); });
+        tav::DesktopNotificationService notifications(
+            dataDir, loop, wallClock,
+            [&desktopNotices](const std::string& title, const std::string& text) {
+                desktopNotices.post(tav::DesktopNotification{title, text});
+            });
         // Opened from a notification: its firing, if it fell and is not redeemed yet, gives the bonus once.
         if (options.fromNotification) notifications.setLaunchNotification(*options.fromNotification);
         services.http = &http;
