@@ -114,15 +114,6 @@ if(EXISTS ${TAV_SRC}/app/PageFactory.cpp)
     OBJECT_DEPENDS "${PAGE_HEADERS}" COMPILE_DEFINITIONS "TAV_PAGE_HEADER_COUNT=${PAGE_HEADER_COUNT}")
 endif()
 
-# Includes that still run against the order above need the library they reach at link time: a
-# cycle among static libraries, which CMake repeats on the link line. Each goes with its include.
-function(tav_back_edge from to)
-  get_target_property(type tavrenne_${from} TYPE)
-  if(NOT type STREQUAL "INTERFACE_LIBRARY")
-    target_link_libraries(tavrenne_${from} PRIVATE tavrenne_${to})
-  endif()
-endfunction()
-
 # Every .cpp under src/ but main.cpp belongs to exactly one layer.
 file(GLOB_RECURSE TAV_ALL_SOURCES CONFIGURE_DEPENDS ${TAV_SRC}/*.cpp)
 list(FILTER TAV_ALL_SOURCES EXCLUDE REGEX "/src/main\\.cpp$")
