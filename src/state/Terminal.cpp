@@ -56,12 +56,9 @@ std::string Terminal::buildRecord() const {
 }
 
 std::int64_t Terminal::waitingUnits(const GameProperties* except) const {
-    const std::array<const GameProperties*, 6> games{&orvellanProperties, &pelloroProperties,
-                                                     &velvantaProperties, &skarnelProperties,
-                                                     &dravikProperties,   &hollorinProperties};
     std::int64_t units = 0;
-    for (const GameProperties* g : games) {
-        if (g != except) units += static_cast<std::int64_t>(g->uncollectedWin()) * denomination;
+    for (const auto& g : games_) {
+        if (g.get() != except) units += static_cast<std::int64_t>(g->uncollectedWin()) * denomination;
     }
     return units;
 }

@@ -12,6 +12,7 @@
 #include "bonus/CardsMoney.h"
 #include "bonus/GambleMoney.h"
 #include "platform/Random.h"
+#include "slots/catalog/TitleRegistry.h"
 #include "slots/engine/DoubleUp.h"
 #include "slots/engine/SpinOutcomeControl.h"
 #include "state/Terminal.h"
@@ -60,8 +61,9 @@ TYPED_TEST(TopOfBalanceProperty, EveryStepMovesMoneyByItsRulesAlone) {
         // for some seeds, less), and a win of another title waiting.
         const std::int64_t startCredits = kMax - static_cast<std::int64_t>(pick.randRange(0, 1000000));
         const double startBank = seed % 3 == 0 ? 5e6 : 1e12;
-        auto t = std::make_unique<Terminal>(
-            std::to_string(startCredits - 400000) + "#" + TerminalRecord::formatDecimal(startBank), save);
+        auto t = std::make_unique<Terminal>(std::to_string(startCredits - 400000) + "#" +
+                                                TerminalRecord::formatDecimal(startBank),
+                                            save, slotGameRecords());
         int otherId = 0;
         for (GameProperties* g : t->gamesProperties())
             if (!otherId && g->gameId() != T::params.gameId) otherId = g->gameId();
@@ -159,7 +161,7 @@ TYPED_TEST(TopOfBalanceProperty, EveryStepMovesMoneyByItsRulesAlone) {
                 t->onSave();
                 for (GameProperties* g : t->gamesProperties())
                     want.bank -= static_cast<double>(static_cast<std::int64_t>(g->uncollectedWin()) * 10);
-                t = std::make_unique<Terminal>(saved, save);
+                t = std::make_unique<Terminal>(saved, save, slotGameRecords());
                 s = SpinState{};
                 ++restarts;
                 want.credits += want.waitingHere + want.waitingOther;
