@@ -42,7 +42,7 @@ std::string chipsText(double chips) {
 
 } // namespace
 
-GameClient::GameClient(int displayWidth, int displayHeight, std::optional<std::string> terminalData,
+GameClient::GameClient(int displayWidth, int displayHeight, const std::optional<std::string>& terminalData,
                        std::function<void(const std::string&)> saveData, double bonusInterval) {
     Log::write("GameClient->GameClient(" + std::to_string(displayWidth) + ", " +
                std::to_string(displayHeight) + ")");

@@ -32,7 +32,7 @@ public:
     // displayWidth/Height: the landscape screen in pixels; terminalData: the
     // saved terminal record, if any; saveData: the save callback; bonusInterval:
     // seconds between two free tickets.
-    GameClient(int displayWidth, int displayHeight, std::optional<std::string> terminalData,
+    GameClient(int displayWidth, int displayHeight, const std::optional<std::string>& terminalData,
                std::function<void(const std::string&)> saveData, double bonusInterval);
     ~GameClient() override;
     GameClient(const GameClient&) = delete;

@@ -223,7 +223,9 @@ void CardsBonus::showCard() {
         SoundManager::initSimpleSound("SoundChangeCard");
         const int i = currentShowCardIndex_;
         auto card = std::make_unique<CardsBonusCard>(i, currentCardsWins_[static_cast<std::size_t>(i)]);
-        card->view().setPosition(kCardPitchX * (i % 4), kCardPitchY * (i / 4));
+        const int column = i % 4;
+        const int row = i / 4; // four cards a row
+        card->view().setPosition(kCardPitchX * column, kCardPitchY * row);
         InputInterface& input = shell.inputInterface();
         card->view().setOnTap(guard(
             [&input, index = cardsButtonsIndexes[static_cast<std::size_t>(i)]] { input.ctrlInput(index); }));

@@ -53,6 +53,8 @@ public:
 
     explicit CardsBonus(PageHost& holder);
     ~CardsBonus() override;
+    CardsBonus(const CardsBonus&) = delete;
+    CardsBonus& operator=(const CardsBonus&) = delete;
 
     std::string pageName() const override { return "CardsBonus"; }
     void writeState(nlohmann::json& out) const override;

@@ -42,6 +42,8 @@ public:
 
     GambleBonus(PageHost& holder, int win, int fromPage = 0, int fromGame = 0);
     ~GambleBonus() override;
+    GambleBonus(const GambleBonus&) = delete;
+    GambleBonus& operator=(const GambleBonus&) = delete;
 
     std::string pageName() const override { return "GambleBonus"; }
     void writeState(nlohmann::json& out) const override;

@@ -20,6 +20,7 @@ public:
     GameSelectorBtn(int gameId, PageHost& holder, bool comingSoon);
     GameSelectorBtn(const GameSelectorBtn&) = delete;
     GameSelectorBtn& operator=(const GameSelectorBtn&) = delete;
+    ~GameSelectorBtn() = default;
 
     int gameId() const { return gameId_; }
     bool comingSoon() const { return comingSoon_; }

@@ -31,6 +31,8 @@ public:
 
     explicit GameSelectorMc(PageHost& holder);
     ~GameSelectorMc() override;
+    GameSelectorMc(const GameSelectorMc&) = delete;
+    GameSelectorMc& operator=(const GameSelectorMc&) = delete;
 
     std::string pageName() const override { return "GameSelectorMc"; }
     void writeState(nlohmann::json& out) const override;

@@ -20,6 +20,7 @@ public:
     explicit CardsBonusProperties(std::function<void()> save = {}, const TerminalRecord::Cards& cards = {});
     CardsBonusProperties(const CardsBonusProperties&) = delete;
     CardsBonusProperties& operator=(const CardsBonusProperties&) = delete;
+    ~CardsBonusProperties() = default;
 
     int bronzeTicketsCount = 0;
     int silverTicketsCount = 0;

@@ -19,6 +19,7 @@ public:
     GameProperties(int gameId, const std::array<int, 15>& firstWindow, std::function<void()> save);
     GameProperties(const GameProperties&) = delete;
     GameProperties& operator=(const GameProperties&) = delete;
+    ~GameProperties() = default;
 
     int gameId() const { return gameId_; }
 

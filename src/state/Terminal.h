@@ -50,6 +50,7 @@ public:
              std::span<const GameRecordSpec> games = {});
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
+    ~Terminal() = default;
 
     // Balance in terminal units.
     std::int32_t credits() const { return credits_; }

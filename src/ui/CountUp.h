@@ -44,6 +44,7 @@ public:
     CountUp() = default;
     CountUp(const CountUp&) = delete;
     CountUp& operator=(const CountUp&) = delete;
+    ~CountUp() = default;
 
     // Removes every sound, starts the slow one and counts `amount` from 0 under the
     // repeating timer `timerName` of `timers`. A count still running is replaced.

@@ -31,6 +31,7 @@ public:
     InputInterface(std::vector<PicturePtr> buttons, double stickTimeMs);
     InputInterface(const InputInterface&) = delete;
     InputInterface& operator=(const InputInterface&) = delete;
+    ~InputInterface() = default;
 
     // The single entry of all input.
     void ctrlInput(int index);

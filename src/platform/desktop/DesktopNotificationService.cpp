@@ -25,7 +25,9 @@ std::string findOnPath(const std::string& name) {
     std::string dir;
     while (std::getline(dirs, dir, ':')) {
         if (dir.empty()) continue;
-        std::string candidate = dir + "/" + name;
+        std::string candidate = dir;
+        candidate += '/';
+        candidate += name;
         if (::access(candidate.c_str(), X_OK) == 0) return candidate;
     }
     return {};
@@ -178,6 +180,7 @@ void DesktopNotificationService::notifySend(const std::string& title, const std:
     // async-signal-safe calls are made.
     std::vector<std::string> args{program, "--app-name=Tavrenne", "--", title, text};
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
 

@@ -25,6 +25,8 @@ public:
     // Until scripted otherwise, every request fails as a refused connection.
     explicit ScriptedHttpClient(EventLoop& loop);
     ~ScriptedHttpClient() override;
+    ScriptedHttpClient(const ScriptedHttpClient&) = delete;
+    ScriptedHttpClient& operator=(const ScriptedHttpClient&) = delete;
 
     void get(const std::string& url, std::function<void(const HttpResponse&)> done) override;
 

@@ -21,6 +21,8 @@ thread_local bool t_halting = false;
 struct HaltScope {
     HaltScope() { t_halting = true; }
     ~HaltScope() { t_halting = false; }
+    HaltScope(const HaltScope&) = delete;
+    HaltScope& operator=(const HaltScope&) = delete;
 };
 
 void logLine(const std::string& line) {

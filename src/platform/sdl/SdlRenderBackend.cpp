@@ -46,7 +46,7 @@ std::string SdlRenderBackend::fontFile(TextStyle::Font font) {
     for (const char* f : kFontFiles[i]) {
         if (!f) break;
         for (const std::string& d : fontDirs()) {
-            const std::string path = d + "/" + f;
+            std::string path = d + "/" + f;
             if (std::filesystem::is_regular_file(path, ec)) return path;
         }
     }

@@ -48,7 +48,7 @@ template <class Title> struct EngineRules {
         int k = 0;
         if constexpr (Title::scatterOnConsecutiveReels) {
             for (int reel = 0; reel < kReels; ++reel) {
-                const std::size_t c = static_cast<std::size_t>(reel * kRows);
+                const std::size_t c = static_cast<std::size_t>(reel) * kRows;
                 if (w[c] != bonus && w[c + 1] != bonus && w[c + 2] != bonus) break;
                 ++k;
             }

@@ -26,6 +26,7 @@ public:
                              int exclusionCount = 0) {
         const int hi = drawableLength(a) - 1;
         for (;;) {
+            // NOLINTNEXTLINE(bugprone-signed-char-misuse): symbol indexes are small signed bytes
             const int sym = Title::strip.entries[drawRange(src, 0, hi, a.direct)];
             if (!Title::allowed(sym, a)) continue;
             bool excluded = false;
@@ -53,7 +54,7 @@ public:
     // A whole window, reel 0 to 4, each reel's column with the title's per-reel arguments.
     template <class Src> static void getRandomSlots(Src& src, const DrawArgs& a, SlotWindow& w) {
         for (int reel = 0; reel < kReels; ++reel) {
-            getRandomColumn(src, Title::columnArgs(reel, a), &w[static_cast<std::size_t>(reel * kRows)]);
+            getRandomColumn(src, Title::columnArgs(reel, a), &w[static_cast<std::size_t>(reel) * kRows]);
         }
     }
     template <class Src> static SlotWindow getRandomSlots(Src& src, const DrawArgs& a) {

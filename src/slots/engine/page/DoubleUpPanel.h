@@ -27,6 +27,7 @@ public:
     DoubleUpPanel(Picture* layer, std::string panelSymbol);
     DoubleUpPanel(const DoubleUpPanel&) = delete;
     DoubleUpPanel& operator=(const DoubleUpPanel&) = delete;
+    ~DoubleUpPanel() = default;
 
     // Entry: the layer waits off the edge.
     void park();

@@ -26,6 +26,7 @@ public:
     InfoPages(Picture* layer, std::vector<std::string> names, std::string payTableName, FillFn fill);
     InfoPages(const InfoPages&) = delete;
     InfoPages& operator=(const InfoPages&) = delete;
+    ~InfoPages() = default;
 
     // Opens the next page over the one before (made again beneath it) and slides it in over
     // `ticks` ticks under the repeating timer `timerName`; on the tick after the last move

@@ -33,6 +33,7 @@ public:
     ReelsView() = default;
     ReelsView(const ReelsView&) = delete;
     ReelsView& operator=(const ReelsView&) = delete;
+    ~ReelsView() = default;
 
     // `initSlots`: builds the 20 pictures of `symbol` in `layer` from the window; the hidden top
     // picture of each reel gets `entryDraw(reel, row0, row1)`.
@@ -69,7 +70,7 @@ public:
     int addScrollReel() const { return addScrollReel_; }
     const std::array<std::string, kReels>& bonusStopSounds() const { return bonusSound_; }
     Picture* picture(int reel, int k) const {
-        return pics_[static_cast<std::size_t>(reel * kPicturesPerReel + k)].get();
+        return pics_[static_cast<std::size_t>(reel) * kPicturesPerReel + static_cast<std::size_t>(k)].get();
     }
 
 private:

@@ -498,7 +498,7 @@ void SlotGame::setMaxBet() {
     const auto& bets = Common::keswinBets;
     const int last = static_cast<int>(bets.size()) - 1;
     int p = 0;
-    while (p < last && static_cast<std::int64_t>(bets[static_cast<std::size_t>(p + 1)]) *
+    while (p < last && static_cast<std::int64_t>(bets[static_cast<std::size_t>(p) + 1]) *
                                terminal_->denomination * record_->lines <=
                            terminal_->credits())
         ++p;

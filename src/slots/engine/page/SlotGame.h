@@ -106,6 +106,8 @@ public:
     static double slideOffset(double extent, int count, int total);
 
     ~SlotGame() override;
+    SlotGame(const SlotGame&) = delete;
+    SlotGame& operator=(const SlotGame&) = delete;
 
     // --- Page
     // The title table's page symbol ("OrvellanGame").

@@ -18,6 +18,8 @@ public:
 
     explicit OrvellanGame(PageHost& holder);
     ~OrvellanGame() override;
+    OrvellanGame(const OrvellanGame&) = delete;
+    OrvellanGame& operator=(const OrvellanGame&) = delete;
 
     void writeState(nlohmann::json& out) const override;
 
