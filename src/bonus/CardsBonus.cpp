@@ -25,7 +25,8 @@ std::vector<int> maskOf(std::initializer_list<int> on) {
     return m;
 }
 
-// Status 0: the lobby and the four tickets; 1: every index that chooses a card; 2: collect and double.
+// kChooseTicket: the lobby and the four tickets; kChooseCard: every index that chooses a card;
+// kWinShown: collect and double.
 const std::vector<int> kTicketsMask = maskOf({0, 3, 4, 5, 6});
 const std::vector<int> kCardsMask = [] {
     std::vector<int> m(InputInterface::kMaskSize, 1);
@@ -44,7 +45,7 @@ constexpr int kFirstTicketControl = 3;
 CardsBonus::CardsBonus(PageHost& holder)
     : Page(holder, "CardsBonus"), props_(holder.terminal().cardsBonusProperties) {
     freeTicketTime_ = -2;
-    setStatus(0);
+    setStatus(kChooseTicket);
     holder.updateCardsBonus = guard([this] { updateBonus(); });
     holder.updateCardsBonus();
     currentWin_ = 0;
@@ -65,13 +66,13 @@ CardsBonus::CardsBonus(PageHost& holder)
         int index;
         int status;
     };
-    const Target targets[] = {{"free_btn_mc", 3, 0},
-                              {"bronze_btn_mc", 4, 0},
-                              {"silver_btn_mc", 5, 0},
-                              {"gold_btn_mc", 6, 0},
-                              {"back_btn_mc", kLobby, 0},
-                              {"message_mc.close_mc", kCollect, 2},
-                              {"message_mc.double_mc", kDouble, 2}};
+    const Target targets[] = {{"free_btn_mc", kFirstTicketControl + CardsMoney::kFree, kChooseTicket},
+                              {"bronze_btn_mc", kFirstTicketControl + CardsMoney::kBronze, kChooseTicket},
+                              {"silver_btn_mc", kFirstTicketControl + CardsMoney::kSilver, kChooseTicket},
+                              {"gold_btn_mc", kFirstTicketControl + CardsMoney::kGold, kChooseTicket},
+                              {"back_btn_mc", kLobby, kChooseTicket},
+                              {"message_mc.close_mc", kCollect, kWinShown},
+                              {"message_mc.double_mc", kDouble, kWinShown}};
     for (const Target& t : targets) {
         if (Picture* p = view().find(t.name)) {
             p->setOnTap(guard([this, &input, index = t.index, status = t.status] {
@@ -104,13 +105,13 @@ void CardsBonus::setStatus(int status) {
     gameStatus_ = status;
     InputInterface& input = holder().inputInterface();
     switch (status) {
-    case 0:
+    case kChooseTicket:
         input.setCtrlBtnsEnabled(kTicketsMask);
         break;
-    case 1:
+    case kChooseCard:
         input.setCtrlBtnsEnabled(kCardsMask);
         break;
-    case 2:
+    case kWinShown:
         input.setCtrlBtnsEnabled(kMessageMask);
         break;
     default:
@@ -174,7 +175,7 @@ void CardsBonus::onCtrlInput(int index) {
     InputInterface& input = shell.inputInterface();
     input.setCtrlBlocking(kClick, true);
     switch (gameStatus_) {
-    case 0:
+    case kChooseTicket:
         if (index == kLobby) {
             input.setCtrlBlocking(kClick, false);
             shell.initGameSelector();
@@ -183,12 +184,12 @@ void CardsBonus::onCtrlInput(int index) {
         if (index >= kFirstTicketControl && index <= kFirstTicketControl + CardsMoney::kGold)
             initTicket(index - kFirstTicketControl);
         break;
-    case 1: {
+    case kChooseCard: {
         const int card = CardsMoney::cardForControl(index);
         if (card >= 0 && card < static_cast<int>(cards_.size())) selectCard(card);
         break;
     }
-    case 2:
+    case kWinShown:
         if (index == kCollect) {
             closeWinMessage();
         } else if (index == kDouble) {
@@ -206,7 +207,7 @@ void CardsBonus::onCtrlInput(int index) {
 void CardsBonus::initTicket(int ticket) {
     if (!CardsMoney::playable(ticket, freeTicketTime_, props_)) return;
     if (!CardsMoney::winFits(ticket, holder().terminal())) return;
-    setStatus(-1);
+    setStatus(kBusy);
     holder().inputInterface().setCtrlBlocking(kShowCards, true);
     currentTicketIndex_ = ticket;
     setBackgrounds(ticket + 1);
@@ -236,7 +237,7 @@ void CardsBonus::showCard() {
         return;
     }
     shell.intervalsHolder().removeInterval(kShowCard);
-    setStatus(1);
+    setStatus(kChooseCard);
     shell.inputInterface().setCtrlBlocking(kShowCards, false);
 }
 
@@ -244,7 +245,7 @@ void CardsBonus::selectCard(int c) {
     if (c < 0 || c >= static_cast<int>(cards_.size())) return;
     PageHost& shell = holder();
     Terminal& terminal = shell.terminal();
-    setStatus(-1);
+    setStatus(kBusy);
     shell.inputInterface().setCtrlBlocking(kSelectCard, true);
     selectedCardIndex_ = c;
     CardsMoney::useTicket(props_, currentTicketIndex_, SyncTimer::sharedInstance().time());
@@ -285,14 +286,14 @@ void CardsBonus::showWin() {
         m->setVisible(true);
         view().bringToFront(m);
     }
-    setStatus(2);
+    setStatus(kWinShown);
     SoundManager::initSimpleSound("SoundWin1");
     holder().inputInterface().setCtrlBlocking(kSelectCard, false);
 }
 
 void CardsBonus::closeWinMessage() {
     PageHost& shell = holder();
-    setStatus(-1);
+    setStatus(kBusy);
     shell.inputInterface().setCtrlBlocking(kTakeWin, true);
     // No other update may overwrite the count-down.
     shell.showCredits = [] {};
@@ -321,7 +322,7 @@ void CardsBonus::takeWinDone() {
 }
 
 void CardsBonus::hideWinMessage() {
-    setStatus(0);
+    setStatus(kChooseTicket);
     if (Picture* m = view().part("message_mc")) m->setVisible(false);
     setBackgrounds(1);
     if (Picture* layer = view().part("cards_layer_mc"))

@@ -36,6 +36,14 @@ public:
     static constexpr double kCardPitchY = 115;
     static constexpr double kOtherCardsAlpha = 0.6;
 
+    // Game statuses (`gameStatus`), each with its enable mask.
+    enum Status : int {
+        kBusy = -1,        // dealing, turning cards, collecting: no control
+        kChooseTicket = 0, // the lobby (0) and the four tickets (3-6)
+        kChooseCard = 1,   // every control that chooses a card
+        kWinShown = 2,     // collect (7) or double (8)
+    };
+
     // Frames of free_lbl_mc.
     static constexpr int kFreeAvailable = 2;
     static constexpr int kFreeCounting = 3;
@@ -90,7 +98,7 @@ private:
     void setText(const char* path, const std::string& text);
 
     CardsBonusProperties& props_;
-    int gameStatus_ = 0;
+    int gameStatus_ = kChooseTicket;
     double freeTicketTime_ = -2;
     int currentTicketIndex_ = 0;
     std::vector<int> currentCardsWins_;

@@ -17,7 +17,7 @@ namespace tav {
 
 namespace {
 
-// Status 0 takes the six picks and the collect.
+// kWaiting takes the six picks and the collect.
 const std::vector<int> kWaitingMask{1, 1, 1, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
 const std::array<const char*, 6> kMarks{"select_red_mc",    "select_black_mc", "select_diamonds_mc",
@@ -47,7 +47,7 @@ GambleBonus::GambleBonus(PageHost& holder, int win, int fromPage, int fromGame)
     for (const Target& t : kTargets) {
         if (Picture* p = view().part(t.name)) {
             p->setOnTap(guard([this, &input, index = t.index] {
-                if (gameStatus_ == 0) input.ctrlInput(index);
+                if (gameStatus_ == kWaiting) input.ctrlInput(index);
             }));
             p->setButtonMode(true);
         }
@@ -75,7 +75,7 @@ void GambleBonus::writeState(nlohmann::json& out) const {
 void GambleBonus::setStatus(int status) {
     gameStatus_ = status;
     InputInterface& input = holder().inputInterface();
-    if (status == 0)
+    if (status == kWaiting)
         input.setCtrlBtnsEnabled(kWaitingMask);
     else
         input.disableCtrlBtns();
@@ -125,7 +125,7 @@ void GambleBonus::startTake(const char* block, CountUp::ShowFn show, CountUp::Do
 }
 
 void GambleBonus::showAllIn() {
-    setStatus(-1);
+    setStatus(kBusy);
     cardShown_ = -1;
     if (Picture* card = view().part("card_mc")) card->gotoAndStop(1);
     hideMarks();
@@ -152,11 +152,11 @@ void GambleBonus::showAllInDone() {
     shell.showCredits();
     showAmounts(win_);
     SoundManager::initBackgroundSound("SoundDrumroll");
-    setStatus(0);
+    setStatus(kWaiting);
 }
 
 void GambleBonus::showGamble() {
-    setStatus(-1);
+    setStatus(kBusy);
     SoundManager::removeAllSounds();
     cardShown_ = -1;
     if (Picture* card = view().part("card_mc")) card->gotoAndStop(1);
@@ -164,11 +164,11 @@ void GambleBonus::showGamble() {
     showAmounts(win_);
     drawHistory();
     SoundManager::initBackgroundSound("SoundDrumroll");
-    setStatus(0);
+    setStatus(kWaiting);
 }
 
 void GambleBonus::onCtrlInput(int index) {
-    if (gameStatus_ != 0) return;
+    if (gameStatus_ != kWaiting) return;
     InputInterface& input = holder().inputInterface();
     input.setCtrlBlocking(kClick, true);
     switch (index) {
@@ -202,7 +202,7 @@ void GambleBonus::onCtrlInput(int index) {
 void GambleBonus::select(const GambleMoney::Pick& pick) {
     PageHost& shell = holder();
     Terminal& terminal = shell.terminal();
-    setStatus(-1);
+    setStatus(kBusy);
     shell.inputInterface().setCtrlBlocking(kSelectCard, true);
     SoundManager::removeAllSounds();
     showMark(pick);
@@ -236,7 +236,7 @@ void GambleBonus::continueGambleResult() {
 }
 
 void GambleBonus::takeGambleWin() {
-    setStatus(-1);
+    setStatus(kBusy);
     // The twice and four-times texts are left as they are.
     startTake(
         kTakeWin,

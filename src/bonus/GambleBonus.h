@@ -24,6 +24,12 @@ public:
     static constexpr int gamePage = 1;
     static constexpr int cardsBonusPage = 2;
 
+    // Game statuses (`gameStatus`).
+    enum Status : int {
+        kBusy = -1,   // counting, between a pick and its continuation: no control
+        kWaiting = 0, // the six picks and the collect
+    };
+
     static constexpr int waitContinueGambleTimeout = 1000;
     static constexpr int waitCloseGambleTimeout = 1000;
     static constexpr int takeVolume = CountUp::kTakeVolume;
@@ -80,7 +86,7 @@ private:
     int fromPage_;
     int fromGame_;
     GambleBonusProperties& game_;
-    int gameStatus_ = -1;
+    int gameStatus_ = kBusy;
     CountUp count_; // the All-In count-up and the collect count-down
     int cardShown_ = -1; // -1 the back
 };

@@ -26,8 +26,8 @@ void DoubleUpPanel::park() {
     if (layer_) layer_->setX(kLayerOffX);
 }
 
-void DoubleUpPanel::open(int paid, const Icons& icons, InputInterface& input, int redControl, int blackControl,
-                         IntervalsHolder& timers, std::string timerName, int ticks,
+void DoubleUpPanel::open(int paid, const Icons& icons, InputInterface& input, int redControl,
+                         int blackControl, IntervalsHolder& timers, std::string timerName, int ticks,
                          std::function<void()> arrived) {
     close();
     panel_ = ArtLibrary::instance().create(panelSymbol_);

@@ -9,7 +9,8 @@
 namespace tav {
 
 InfoPages::InfoPages(Picture* layer, std::vector<std::string> names, std::string payTableName, FillFn fill)
-    : layer_(layer), names_(std::move(names)), payTableName_(std::move(payTableName)), fill_(std::move(fill)) {}
+    : layer_(layer), names_(std::move(names)), payTableName_(std::move(payTableName)),
+      fill_(std::move(fill)) {}
 
 PicturePtr InfoPages::make(std::size_t index) const {
     if (index >= names_.size()) return nullptr;
@@ -27,7 +28,8 @@ void InfoPages::removePages() {
     below_.reset();
 }
 
-void InfoPages::openNext(IntervalsHolder& timers, std::string timerName, int ticks, std::function<void()> shown) {
+void InfoPages::openNext(IntervalsHolder& timers, std::string timerName, int ticks,
+                         std::function<void()> shown) {
     removePages();
     if (opened_ > 0) {
         below_ = make(static_cast<std::size_t>(opened_ - 1));
