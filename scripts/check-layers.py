@@ -3,7 +3,9 @@
 
 A folder may include only folders of its own layer or below. The SDL, curl and
 desktop-notification implementations are included only by src/main.cpp (and by
-tools/ and tests/, which this script does not check), and not by each other.
+tools/ and tests/, which this script does not check), and not by each other. The
+pure slot engine (src/slots/engine/ without page/) includes no pictures, loops,
+timers, sound or services.
 Every violation is printed as "file:line: ..." and fails the run; --map prints
 the folder-to-folder include counts instead; --self-test checks the checker.
 
@@ -40,6 +42,12 @@ LAYERS = [
 # Included only by the programs (level 13).
 IMPLEMENTATIONS = {"platform/sdl", "platform/net", "platform/desktop"}
 
+# The pure slot engine draws, evaluates and settles over plain data: of the layers below it, it
+# includes no pictures and none of the loops, timers, sound or services.
+PURE = "slots/engine"
+NOT_FOR_PURE = ["display/", "platform/headless/", "platform/EventLoop.h", "platform/TimerQueue.h",
+                "platform/SystemLoop.h", "platform/Audio.h", "platform/NullAudio.h", "platform/Services.h"]
+
 # Edges still in the code, each with why it is there; remove an entry as soon as its edge is gone.
 # (from folder, to folder): reason. A folder stands for itself and everything below it.
 EXCEPTIONS = {}
@@ -72,7 +80,7 @@ def excepted(src, dst, exceptions):
 
 
 def includes(src_root):
-    """(file, line, from folder, to folder, included path) for each quoted include under src/."""
+    """(file, line, from folder, included file from src/, include text) for each quoted include under src/."""
     for dirpath, dirnames, filenames in os.walk(src_root):
         dirnames.sort()
         for name in sorted(filenames):
@@ -93,8 +101,7 @@ def includes(src_root):
                         target = os.path.relpath(beside, src_root).replace(os.sep, "/")
                     else:
                         target = os.path.normpath(inc).replace(os.sep, "/")
-                    to_folder = os.path.dirname(target)
-                    yield path, number, folder, to_folder, inc
+                    yield path, number, folder, target, inc
 
 
 def check(root, exceptions):
@@ -103,7 +110,8 @@ def check(root, exceptions):
     problems = []
     counts = collections.Counter()
     used = set()
-    for path, number, src, dst, inc in includes(src_root):
+    for path, number, src, target, inc in includes(src_root):
+        dst = os.path.dirname(target)
         where = f"{os.path.relpath(path, root)}:{number}"
         counts[(src, dst)] += 1
         if src == dst:
@@ -121,6 +129,8 @@ def check(root, exceptions):
             reason = f"layer {a[0]} ({a[1] or 'main.cpp'}) includes layer {b[0]} ({b[1]})"
         elif b[1] in IMPLEMENTATIONS and a[1] != b[1] and a[0] != 13:
             reason = f"the implementation src/{b[1]} is included only by src/main.cpp"
+        elif a[1] == PURE and any(target.startswith(n) for n in NOT_FOR_PURE):
+            reason = "the pure slot engine includes no pictures, loops, timers, sound or services"
         if reason is None:
             continue
         e = excepted(src, dst, exceptions)
@@ -154,6 +164,10 @@ def self_test():
          {("state", "slots/engine"): "a reason"}, False),
         ("state/GameProperties.cpp", "ui/Page.h", {("state", "slots/engine"): "a reason"}, True),
         ("extras/Thing.cpp", "state/Log.h", {}, True),
+        ("slots/engine/SlotDraw.h", "state/RandomSources.h", {}, False),
+        ("slots/engine/SlotDraw.h", "display/Picture.h", {}, True),
+        ("slots/engine/SpinOutcome.h", "platform/EventLoop.h", {}, True),
+        ("slots/engine/page/SlotGame.h", "platform/EventLoop.h", {}, False),
     ]
     failures = 0
     for file, inc, exceptions, fails in cases:
