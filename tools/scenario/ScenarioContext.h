@@ -81,6 +81,10 @@ public:
     std::filesystem::path dataDir; // holds properties.db
     std::string timeServerUrl;     // empty: the scripted server
     std::string artDir;
+    // The desktop notification service (schedule in the data folder) instead of the recorded
+    // one, and the notification the next start is opened from (ScenarioCommandsDesktopNotifications).
+    bool desktopNotifications = false;
+    std::optional<int> launchFromNotification;
     void setWallClock(std::int64_t unixMs);
     // Rebuilds the HTTP client for the current time-server settings.
     void useScriptedTimeServer();
