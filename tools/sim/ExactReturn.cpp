@@ -3,7 +3,7 @@
 #include "sim/ExactReturnOf.h"
 #include "sim/Simulator.h"
 
-#include "slots/catalog/TitleList.h"
+#include "slots/catalog/TitleDispatch.h"
 
 namespace tav::sim {
 

@@ -4,7 +4,7 @@
 #include "sim/FastSources.h"
 
 #include "platform/Random.h"
-#include "slots/catalog/TitleList.h"
+#include "slots/catalog/TitleDispatch.h"
 #include "state/Log.h"
 #include "state/RandomSources.h"
 

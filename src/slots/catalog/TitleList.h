@@ -25,17 +25,4 @@ namespace tav {
 using SlotTitleMaths =
     TypeList<OrvellanSlot, PelloroSlot, VelvantaSlot, SkarnelSlot, DravikSlot, HollorinSlot>;
 
-// Calls fn.template operator()<Title>() for the title of the list with this game id, for
-// code that needs the title's type (the simulator's loops); false, and no call, when no
-// title has the id.
-template <class Fn> bool withSlotTitle(int gameId, Fn&& fn) {
-    bool found = false;
-    forEachType(SlotTitleMaths{}, [&]<class Title>() {
-        if (found || Title::params.gameId != gameId) return;
-        found = true;
-        fn.template operator()<Title>();
-    });
-    return found;
-}
-
 } // namespace tav
