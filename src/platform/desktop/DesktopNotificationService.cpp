@@ -111,8 +111,9 @@ bool DesktopNotificationService::openedFrom(int id) {
     save();
     logLine("opened from notification " + std::to_string(id) + ": its firing at " +
             std::to_string(firing->atUnixMs) + " redeemed");
-    loop_.post([this, n = NotificationNotice{id, firing->extra}] {
-        if (onOpened_) onOpened_(n);
+    std::weak_ptr<bool> alive = alive_;
+    loop_.post([this, alive, n = NotificationNotice{id, firing->extra}] {
+        if (!alive.expired() && onOpened_) onOpened_(n);
     });
     return true;
 }

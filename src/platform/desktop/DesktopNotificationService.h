@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -92,6 +93,8 @@ private:
     std::optional<int> launchId_;
     bool initialized_ = false;
     TimerId timer_ = 0;
+    // A notice posted to the loop is dropped when the service has gone meanwhile.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace tav
