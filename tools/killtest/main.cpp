@@ -363,7 +363,12 @@ int main(int argc, char** argv) {
             if (!kept) {
                 fail(k, "the kept copy is not usable: " + why);
             } else if (it == kept->values.end()) {
-                fail(k, "the kept copy holds no record");
+                // Behind the first save of all: the copy was made before there was a record.
+                if (allowed.front()) {
+                    fail(k, "the kept copy holds no record");
+                } else {
+                    ++keptBehind;
+                }
             } else if (it->second != *stored) {
                 // The kill fell between a write and its copy: the copy holds the write before,
                 // which need not have printed (a completion prints the latest request).
