@@ -105,6 +105,24 @@ TEST_F(GameClientTest, NotificationCreditsGoToTheBalanceOnly) {
     EXPECT_EQ(env.saves.size(), 1u);
 }
 
+TEST_F(GameClientTest, NotificationCreditsAtTheTopAddWhatTheBalanceCanTake) {
+    // 300 terminal units below the top, and a slot win of 100 waiting: 1000 chips would
+    // push the saved balance (the waiting win folded in) past 2147483647.
+    GameClient& shell = env.build("2147483347#20000");
+    GameProperties* waiting = shell.terminal().gamesProperties().front();
+    waiting->isTaken = false;
+    waiting->setPaid(10);
+    shell.showNotificationResult(1000);
+    EXPECT_EQ(shell.terminal().credits(), 2147483547);
+    EXPECT_EQ(shell.messageText(), "20 BONUS CREDITS ADDED");
+    EXPECT_EQ(env.saves.back().substr(0, 11), "2147483647#");
+    // Nothing left: nothing added, nothing shown.
+    shell.showMessage("");
+    shell.showNotificationResult(1000);
+    EXPECT_EQ(shell.terminal().credits(), 2147483547);
+    EXPECT_EQ(shell.messageText(), "");
+}
+
 TEST_F(GameClientTest, MasterSwitchAndGameIdFollowTheOpenedPage) {
     GameClient& shell = env.build();
     struct Step {
