@@ -106,8 +106,11 @@ TEST_F(DesktopBonusBeforeWednesday, ReceivedInItsOwnSecondGivesOneBonusThenNextW
     EXPECT_EQ(shown, 1);
     // Rescheduled after the receipt: next Wednesday, not at once.
     EXPECT_EQ(firstFire(1101), kWednesday10 + kWeekMs);
-    advanceTo(kWednesday10 + kWeekMs - 1);
-    EXPECT_EQ(chips(), 1000 + 2000); // Friday's in between
+    // The wall clock jumps (as over a suspend) to a minute before: Friday's firing in
+    // between is delivered at the next check, once.
+    env.wallClock.setStart(kWednesday10 + kWeekMs - 61000);
+    env.loop.advance(61000 - 1);
+    EXPECT_EQ(chips(), 1000 + 2000);
     env.loop.advance(1);
     EXPECT_EQ(chips(), 1000 + 2000 + 1000);
 }
@@ -154,7 +157,8 @@ TEST_F(DesktopBonusTest, ALostScheduleIsScheduledAgainAtTheNextStartDespiteTheMa
     EXPECT_TRUE(std::filesystem::exists(file()));
     EXPECT_TRUE(logHas("schedule was lost"));
     // The bonuses come again.
-    advanceTo(kWednesday10);
+    env.wallClock.setStart(kWednesday10 - 61000);
+    env.loop.advance(61000);
     EXPECT_EQ(bonuses(), std::vector<double>{1000});
 
     // A damaged file with a good copy: restored, nothing scheduled anew, the firing
