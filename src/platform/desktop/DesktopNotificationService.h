@@ -4,8 +4,9 @@
 // format in docs/notifications.md), so they outlast the process; the file is
 // written whole and a last good copy beside it restores a lost or damaged one.
 //
-// While the game runs, a firing is shown through `notify-send` when it is
-// installed and delivered as the "received while running" notice, which redeems
+// While the game runs, a firing is shown by the presenter (the game's is the
+// desktop's notification service, FreedesktopNotifier; the default runs
+// `notify-send` when it is installed) and delivered as the "received while running" notice, which redeems
 // it. A firing that fell while the game was not running is pending: it is not
 // delivered by a plain start but redeemed when the game is opened from it
 // (`tavrenne --from-notification ID` at a launch, or openedFrom() on a
