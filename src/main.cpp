@@ -114,6 +114,12 @@ void play(const tav::ProgramOptions& options, const std::string& dataDir, tav::F
         front.setFrameDrawer([&renderer, &stage](SDL_Renderer*, int w, int h, double scale) {
             renderer.draw(stage.root(), w, h, scale);
         });
+        front.setChangeDrawer([&renderer, &stage](SDL_Renderer*, int w, int h, double scale, bool whole) {
+            if (whole)
+                renderer.draw(stage.root(), w, h, scale);
+            else
+                renderer.drawChanges(stage.root(), w, h, scale);
+        });
         front.setOnContentResize([&stage, &shell, &log](int w, int h) {
             log.write("tavrenne: content laid out again for " + std::to_string(w) + "x" + std::to_string(h));
             stage.setSize(w, h);

@@ -46,19 +46,110 @@ void Renderer::clearCache() {
 }
 
 void Renderer::render(const Picture& root, int viewportW, int viewportH, double scale) {
+    collect(root, viewportW, viewportH, scale);
+    execute(nullptr);
+    ops_.swap(lastOps_);
+    lastW_ = viewportW;
+    lastH_ = viewportH;
+    if (stats_.frames % kSweepEvery == 0 || stats_.drawingBytes > budget_) sweep();
+}
+
+RenderBackend::Rect Renderer::renderChanges(const Picture& root, int viewportW, int viewportH, double scale,
+                                            const std::function<void(const RenderBackend::Rect&)>& clear) {
+    collect(root, viewportW, viewportH, scale);
+    RenderBackend::Rect damage{};
+    if (viewportW != lastW_ || viewportH != lastH_) {
+        damage = {0, 0, viewportW, viewportH};
+    } else {
+        int x0 = viewportW, y0 = viewportH, x1 = 0, y1 = 0;
+        auto cover = [&](const DrawOp& op) {
+            RenderBackend::Rect r = op.dst;
+            if (op.clip.w > 0 && !intersect(r, op.clip, r)) return;
+            x0 = std::min(x0, r.x);
+            y0 = std::min(y0, r.y);
+            x1 = std::max(x1, r.x + r.w);
+            y1 = std::max(y1, r.y + r.h);
+        };
+        const std::size_t n = std::min(ops_.size(), lastOps_.size());
+        for (std::size_t i = 0; i < n; ++i)
+            if (!(ops_[i] == lastOps_[i])) {
+                cover(ops_[i]);
+                cover(lastOps_[i]);
+            }
+        for (std::size_t i = n; i < ops_.size(); ++i) cover(ops_[i]);
+        for (std::size_t i = n; i < lastOps_.size(); ++i) cover(lastOps_[i]);
+        x0 = std::max(x0, 0);
+        y0 = std::max(y0, 0);
+        x1 = std::min(x1, viewportW);
+        y1 = std::min(y1, viewportH);
+        if (x1 > x0 && y1 > y0) damage = {x0, y0, x1 - x0, y1 - y0};
+    }
+    if (damage.w > 0 && damage.h > 0) {
+        clear(damage);
+        execute(&damage);
+    }
+    ops_.swap(lastOps_);
+    lastW_ = viewportW;
+    lastH_ = viewportH;
+    if (stats_.frames % kSweepEvery == 0 || stats_.drawingBytes > budget_) sweep();
+    return damage;
+}
+
+void Renderer::collect(const Picture& root, int viewportW, int viewportH, double scale) {
     ++stats_.frames;
     stats_.draws = 0;
     viewW_ = viewportW;
     viewH_ = viewportH;
     clips_.clear();
-    backend_.setClip(nullptr);
+    ops_.clear();
     const Picture& r = root;
     drawPicture(r,
                 Xf{scale * (r.x_ - r.pivotX_ * r.sx_), scale * (r.y_ - r.pivotY_ * r.sy_), scale * r.sx_,
                    scale * r.sy_},
                 1.0);
-    if (!clips_.empty()) backend_.setClip(nullptr);
-    if (stats_.frames % kSweepEvery == 0 || stats_.drawingBytes > budget_) sweep();
+}
+
+void Renderer::push(RenderBackend::Texture tex, std::uint64_t content, const RenderBackend::Rect& dst,
+                    std::uint8_t alpha, bool flipX, bool flipY) {
+    DrawOp op;
+    op.tex = tex;
+    op.content = content;
+    op.dst = dst;
+    if (!clips_.empty()) op.clip = clips_.back();
+    op.alpha = alpha;
+    op.flipX = flipX;
+    op.flipY = flipY;
+    ops_.push_back(op);
+}
+
+void Renderer::execute(const RenderBackend::Rect* limit) {
+    // The same clip is set once for a run of draws that share it.
+    RenderBackend::Rect current{};
+    bool clipped = false;
+    backend_.setClip(nullptr);
+    for (const DrawOp& op : ops_) {
+        RenderBackend::Rect clip = op.clip;
+        bool hasClip = clip.w > 0;
+        if (limit) {
+            if (hasClip) {
+                if (!intersect(clip, *limit, clip)) continue;
+            } else {
+                clip = *limit;
+                hasClip = true;
+            }
+            RenderBackend::Rect dummy;
+            if (!intersect(op.dst, clip, dummy)) continue;
+        }
+        if (hasClip != clipped || (hasClip && (clip.x != current.x || clip.y != current.y ||
+                                               clip.w != current.w || clip.h != current.h))) {
+            backend_.setClip(hasClip ? &clip : nullptr);
+            current = clip;
+            clipped = hasClip;
+        }
+        backend_.draw(op.tex, op.dst, op.alpha, op.flipX, op.flipY);
+        ++stats_.draws;
+    }
+    if (clipped) backend_.setClip(nullptr);
 }
 
 void Renderer::drawPicture(const Picture& p, const Xf& xf, double alpha) {
@@ -81,7 +172,6 @@ void Renderer::drawPicture(const Picture& p, const Xf& xf, double alpha) {
         if (!clips_.empty() && !intersect(c, clips_.back(), c)) return;
         if (c.w <= 0 || c.h <= 0) return;
         clips_.push_back(c);
-        backend_.setClip(&clips_.back());
         pushed = true;
     }
     for (const auto& s : p.children_) {
@@ -92,10 +182,7 @@ void Renderer::drawPicture(const Picture& p, const Xf& xf, double alpha) {
                        xf.sx * c.sx_, xf.sy * c.sy_},
                     alpha);
     }
-    if (pushed) {
-        clips_.pop_back();
-        backend_.setClip(clips_.empty() ? nullptr : &clips_.back());
-    }
+    if (pushed) clips_.pop_back();
 }
 
 void Renderer::drawImage(const Picture& p, const Xf& xf, double alpha) {
@@ -122,9 +209,8 @@ void Renderer::drawImage(const Picture& p, const Xf& xf, double alpha) {
     }
     it->second.lastUsed = stats_.frames;
     if (!it->second.tex) return;
-    backend_.draw(it->second.tex, RenderBackend::Rect{x, y, w, h},
-                  static_cast<std::uint8_t>(std::lround(alpha * 255)), wd < 0, hd < 0);
-    ++stats_.draws;
+    push(it->second.tex, p.drawing_->uid() << 1, RenderBackend::Rect{x, y, w, h},
+         static_cast<std::uint8_t>(std::lround(alpha * 255)), wd < 0, hd < 0);
 }
 
 void Renderer::drawText(const Picture& p, const Xf& xf, double alpha) {
@@ -176,15 +262,13 @@ void Renderer::drawText(const Picture& p, const Xf& xf, double alpha) {
     else if (st.valign == TextStyle::VAlign::Bottom)
         y += boxH - e.h;
     const auto a = static_cast<std::uint8_t>(std::lround(alpha * 255));
-    if (e.shadow) {
-        backend_.draw(
-            e.shadow,
-            RenderBackend::Rect{px(x + st.shadowDx * sx), px(y + st.shadowDy * sy), e.shadowW, e.shadowH}, a,
-            false, false);
-        ++stats_.draws;
-    }
-    backend_.draw(e.tex, RenderBackend::Rect{px(x), px(y), e.w, e.h}, a, false, false);
-    ++stats_.draws;
+    // A text's content: its picture and the version it was rendered at (odd, apart from drawings).
+    const std::uint64_t content = ((p.uid_ * 0x9e3779b97f4a7c15ull) ^ e.version) | 1;
+    if (e.shadow)
+        push(e.shadow, content ^ 2,
+             RenderBackend::Rect{px(x + st.shadowDx * sx), px(y + st.shadowDy * sy), e.shadowW, e.shadowH}, a,
+             false, false);
+    push(e.tex, content, RenderBackend::Rect{px(x), px(y), e.w, e.h}, a, false, false);
 }
 
 void Renderer::sweep() {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -24,6 +25,13 @@ public:
     // Draws root and everything in it into a viewport of w x h device pixels; the
     // root's own coordinates are multiplied by scale (the window scale).
     void render(const Picture& root, int viewportW, int viewportH, double scale = 1.0);
+    // Draws only what differs from the frame drawn before into an output that still holds that
+    // frame: the draws are compared with the last frame's, and the rectangle that covers every
+    // draw that came, went or changed is cleared (clear is called with it) and drawn again.
+    // Returns that rectangle, or an empty one when the frame is unchanged. The first frame, or one
+    // of another viewport, is drawn whole.
+    RenderBackend::Rect renderChanges(const Picture& root, int viewportW, int viewportH, double scale,
+                                      const std::function<void(const RenderBackend::Rect&)>& clear);
 
     struct Stats {
         std::uint64_t frames = 0;
@@ -65,6 +73,25 @@ private:
         std::uint64_t lastUsed = 0;
     };
 
+    // One texture draw of a frame. content names what the texture shows (a drawing, or a text at
+    // its version), so two frames can be compared although texture ids are reused.
+    struct DrawOp {
+        RenderBackend::Texture tex = 0;
+        std::uint64_t content = 0;
+        RenderBackend::Rect dst, clip; // clip.w == 0: none
+        std::uint8_t alpha = 255;
+        bool flipX = false, flipY = false;
+        bool operator==(const DrawOp& o) const {
+            return content == o.content && tex == o.tex && dst.x == o.dst.x && dst.y == o.dst.y &&
+                   dst.w == o.dst.w && dst.h == o.dst.h && clip.x == o.clip.x && clip.y == o.clip.y &&
+                   clip.w == o.clip.w && clip.h == o.clip.h && alpha == o.alpha && flipX == o.flipX &&
+                   flipY == o.flipY;
+        }
+    };
+    void collect(const Picture& root, int viewportW, int viewportH, double scale);
+    void execute(const RenderBackend::Rect* limit);
+    void push(RenderBackend::Texture tex, std::uint64_t content, const RenderBackend::Rect& dst,
+              std::uint8_t alpha, bool flipX, bool flipY);
     void drawPicture(const Picture& p, const Xf& xf, double alpha);
     void drawImage(const Picture& p, const Xf& xf, double alpha);
     void drawText(const Picture& p, const Xf& xf, double alpha);
@@ -75,6 +102,8 @@ private:
     std::unordered_map<std::uint64_t, TextEntry> texts_;
     std::vector<std::uint8_t> scratch_;
     std::vector<RenderBackend::Rect> clips_;
+    std::vector<DrawOp> ops_, lastOps_; // this frame's draws, and the last frame's
+    int lastW_ = -1, lastH_ = -1;
     int viewW_ = 0, viewH_ = 0;
     std::size_t budget_ = 256u << 20;
     Stats stats_;

@@ -32,6 +32,7 @@ SdlFrontEnd::SdlFrontEnd(SdlLoop& loop, SdlWindow& window, Stage& stage)
 }
 
 SdlFrontEnd::~SdlFrontEnd() {
+    if (frame_) SDL_DestroyTexture(frame_);
     SDL_SetCursor(SDL_GetDefaultCursor());
     if (arrow_) SDL_FreeCursor(arrow_);
     if (hand_) SDL_FreeCursor(hand_);
@@ -92,6 +93,7 @@ void SdlFrontEnd::handleEvent(const SDL_Event& ev) {
         return;
     }
     if (ev.type == SDL_RENDER_TARGETS_RESET || ev.type == SDL_RENDER_DEVICE_RESET) {
+        frameLost_ = true;
         redraw_ = true;
         return;
     }
@@ -140,7 +142,14 @@ void SdlFrontEnd::presentIfDue() {
 
     SDL_Renderer* r = window_.renderer();
     SDL_RenderSetViewport(r, nullptr);
-    if (!drawer_) {
+    const bool scaled = !(view_.scale == 1 && view_.offsetX == 0 && view_.offsetY == 0);
+    const SDL_Rect area = scaled ? SDL_Rect{static_cast<int>(view_.offsetX), static_cast<int>(view_.offsetY),
+                                            static_cast<int>(std::lround(contentW_ * view_.scale)),
+                                            static_cast<int>(std::lround(contentH_ * view_.scale))}
+                                 : SDL_Rect{0, 0, contentW_, contentH_};
+    if (changeDrawer_ && drawKept(r, area, scaled ? view_.scale : 1.0)) {
+        // drawn into the kept frame and copied to the window
+    } else if (!drawer_) {
         SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
         SDL_RenderClear(r);
     } else if (view_.scale == 1 && view_.offsetX == 0 && view_.offsetY == 0) {
@@ -157,6 +166,29 @@ void SdlFrontEnd::presentIfDue() {
     ++presented_;
     // Pictures may have changed under a mouse that did not move.
     updateCursor();
+}
+
+bool SdlFrontEnd::drawKept(SDL_Renderer* r, const SDL_Rect& area, double scale) {
+    if (area.w <= 0 || area.h <= 0 || !SDL_RenderTargetSupported(r)) return false;
+    if (!frame_ || frameW_ != area.w || frameH_ != area.h) {
+        if (frame_) SDL_DestroyTexture(frame_);
+        frame_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, area.w, area.h);
+        frameW_ = area.w;
+        frameH_ = area.h;
+        frameLost_ = true;
+        if (!frame_) return false;
+        SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+    }
+    if (SDL_SetRenderTarget(r, frame_) != 0) return false;
+    changeDrawer_(r, area.w, area.h, scale, frameLost_);
+    frameLost_ = false;
+    SDL_SetRenderTarget(r, nullptr);
+    SDL_RenderSetViewport(r, nullptr);
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    SDL_RenderCopy(r, frame_, nullptr, &area);
+    return true;
 }
 
 } // namespace tav

@@ -42,6 +42,12 @@ class SdlFrontEnd final : public PointerTarget {
     // What the mute key does (the sound service's mute toggle).
     void setOnToggleMute(std::function<void()> cb) { input_.onToggleMute = std::move(cb); }
     void setFrameDrawer(FrameDrawer drawer) { drawer_ = std::move(drawer); }
+    // Draws into the frame kept from the last present: only what changed, or all of it when whole
+    // (the first frame, a new size, a lost frame). When set and the renderer can draw into a
+    // texture, the front end keeps the frame in one and copies it to the window at each present,
+    // so an unchanged part of the screen costs one copy, not a redraw.
+    using ChangeDrawer = std::function<void(SDL_Renderer*, int w, int h, double scale, bool whole)>;
+    void setChangeDrawer(ChangeDrawer drawer) { changeDrawer_ = std::move(drawer); }
     // Called when the window's landscape size changes (resize, full screen).
     void setOnContentResize(std::function<void(int w, int h)> cb) { onContentResize_ = std::move(cb); }
 
@@ -84,6 +90,11 @@ class SdlFrontEnd final : public PointerTarget {
     SdlScreen screen_;
     SdlInput input_;
     FrameDrawer drawer_;
+    ChangeDrawer changeDrawer_;
+    SDL_Texture* frame_ = nullptr; // the kept frame, at the drawn area's size
+    int frameW_ = 0, frameH_ = 0;
+    bool frameLost_ = true;
+    bool drawKept(SDL_Renderer* r, const SDL_Rect& area, double scale);
     std::function<void(int, int)> onContentResize_;
     int contentW_ = 0, contentH_ = 0;
     View view_;

@@ -54,7 +54,9 @@ std::string SdlRenderBackend::fontFile(TextStyle::Font font) {
 }
 
 SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer) : renderer_(renderer) {
-    if (TTF_WasInit() || TTF_Init() == 0)
+    // Every backend takes its own reference (SDL_ttf counts them), so the last one to go shuts
+    // SDL_ttf down, not the first.
+    if (TTF_Init() == 0)
         ttf_ = true;
     else
         logLine(std::string("SdlRenderBackend: TTF_Init failed: ") + TTF_GetError());

@@ -20,6 +20,9 @@ class SdlStageRenderer {
     // Clears to the backdrop colour (0xRRGGBB) and draws root into the renderer's
     // output of w x h pixels, root coordinates multiplied by scale. Does not present.
     void draw(const Picture& root, int w, int h, double scale = 1.0, std::uint32_t backdrop = 0x000000);
+    // Draws into an output that still holds the frame drawn before only what changed since,
+    // the changed rectangle cleared to the backdrop first. The first frame is drawn whole.
+    void drawChanges(const Picture& root, int w, int h, double scale = 1.0, std::uint32_t backdrop = 0x000000);
     // Draws the Stage's root at its device pixel size (the output's size).
     void drawStage(std::uint32_t backdrop = 0x000000);
 
