@@ -74,6 +74,7 @@ void play(const tav::ProgramOptions& options, const std::string& dataDir, tav::F
     services.storageDir = dataDir;
     services.timeServerUrl = options.timeServer;
     services.artDir = options.artDir;
+    services.earliestServerTime = tav::kEarliestServerTime;
     tav::installServices(&services);
 
     {

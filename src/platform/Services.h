@@ -29,12 +29,18 @@ struct Services {
     std::string storageDir;     // the private storage folder (holds properties.db)
     std::string timeServerUrl;  // the time server's address
     std::string artDir;         // the art library folder
+    // The earliest time server answer taken as true (Unix seconds); earlier ones
+    // are failures. The programs set kEarliestServerTime; 0 takes any count.
+    long long earliestServerTime = 0;
 };
 
 // The installed services. Fails loudly (aborts) when none are installed.
 Services& services();
 bool hasServices();
 void installServices(Services* s);
+
+// 2020-01-01 00:00:00 UTC: no true server time is earlier.
+inline constexpr long long kEarliestServerTime = 1577836800;
 
 // Default time server address: the loopback port tavrenne-timeserver listens on.
 inline constexpr int kDefaultTimeServerPort = 18734;

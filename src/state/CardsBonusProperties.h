@@ -16,6 +16,8 @@ namespace tav {
 
 class CardsBonusProperties {
 public:
+    static constexpr std::int64_t kPullBackNoticeSeconds = 24 * 3600;
+
     // save: the terminal's save path, called by every assignment of lastFreeTicketTime.
     explicit CardsBonusProperties(std::function<void()> save = {}, const TerminalRecord::Cards& cards = {});
     CardsBonusProperties(const CardsBonusProperties&) = delete;
@@ -30,6 +32,7 @@ public:
     std::int64_t lastFreeTicketTime() const { return lastFreeTicketTime_; }
     // Stores the value as a whole number (fraction cut toward zero, held at -1 or
     // above; NaN keeps the current value) and always saves, even when unchanged.
+    // A positive value more than kPullBackNoticeSeconds below the current one is logged.
     void setLastFreeTicketTime(double seconds);
 
     // bronze,silver,gold,lastFreeTicketTime. A negative count is written as 0, so

@@ -102,9 +102,7 @@ void registerCore(Registry& r) {
                  });
     r.addCommand("advance", "advance MS", "moves the virtual clock on, running everything that falls due",
                  [](Context& ctx, const Args& a) {
-                     const std::int64_t ms = a.integer(0, "MS");
-                     if (ms < 0) throw ScriptError("advance: MS must not be negative");
-                     ctx.loop().advance(ms);
+                     ctx.loop().advance(a.duration(0, "MS"));
                  });
     r.addCommand("activate", "activate", "the application is activated (focus gained, resumed)",
                  [](Context& ctx, const Args& a) {

@@ -160,8 +160,8 @@ void takeShot(Context& ctx, const Shot& shot) {
 
 // Control button I (word 0) held MS ms (word 1) on the virtual clock, then let go by `end`.
 template <class End> void hold(Context& ctx, const Args& a, End end) {
+    const std::int64_t ms = a.duration(1, "MS");
     Picture* b = button(ctx, a);
-    const std::int64_t ms = a.integer(1, "MS");
     Stage::instance().pressPicture(b);
     ctx.settle();
     ctx.loop().advance(ms);

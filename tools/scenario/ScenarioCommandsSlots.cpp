@@ -117,7 +117,7 @@ void registerSlots(Registry& r) {
         "default 600000)",
         [](Context& ctx, const Args& a) {
             const std::int64_t status = a.integer(0, "S");
-            const std::int64_t limit = a.words.size() > 1 ? a.integer(1, "MAX_MS") : 600000;
+            const std::int64_t limit = a.words.size() > 1 ? a.duration(1, "MAX_MS") : 600000;
             std::int64_t waited = 0;
             for (;;) {
                 SlotGame* page = slotPage(ctx);

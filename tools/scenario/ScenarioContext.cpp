@@ -41,6 +41,14 @@ std::int64_t Args::integer(std::size_t i, const char* what) const {
     }
 }
 
+std::int64_t Args::duration(std::size_t i, const char* what) const {
+    const std::int64_t ms = integer(i, what);
+    if (ms < 0 || ms > kMaxDurationMs)
+        throw ScriptError(command + ": " + what + " must be from 0 to " + std::to_string(kMaxDurationMs) +
+                          " (a year of virtual time), not " + words[i]);
+    return ms;
+}
+
 Context::Context(std::filesystem::path scratchDir, std::ostream& o, std::ostream& e)
     : scratch(std::move(scratchDir)), dataDir(scratch / "data"), artDir(TAVRENNE_DEFAULT_ART_DIR), out(o),
       err(e) {
@@ -83,6 +91,7 @@ void Context::makePlatform(std::int64_t startUnixMs) {
     services_.audio = audio_.get();
     services_.notifications = &notifications_;
     services_.screen = &screen_;
+    services_.earliestServerTime = kEarliestServerTime;
     installServices(&services_);
 }
 

@@ -54,7 +54,12 @@ struct Args {
     // The word at i, or a ScriptError naming the usage.
     const std::string& word(std::size_t i, const char* what) const;
     std::int64_t integer(std::size_t i, const char* what) const;
+    // A span of virtual time in milliseconds: a whole number from 0 to kMaxDurationMs.
+    std::int64_t duration(std::size_t i, const char* what) const;
 };
+
+// The longest span one command may move the virtual clock on: a year.
+inline constexpr std::int64_t kMaxDurationMs = 365LL * 24 * 3600 * 1000;
 
 class Context {
 public:

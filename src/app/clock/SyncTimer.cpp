@@ -1,9 +1,11 @@
 #include "app/clock/SyncTimer.h"
 
+#include "platform/Clock.h"
 #include "platform/Http.h"
 #include "platform/Services.h"
 #include "state/Log.h"
 
+#include <algorithm>
 #include <exception>
 #include <limits>
 #include <stdexcept>
@@ -102,7 +104,17 @@ void SyncTimer::onAnswer(const HttpResponse& response) {
         onFailure("Incorrect time format: " + response.body);
         return;
     }
+    if (*value < services().earliestServerTime) {
+        onFailure("Time before " + std::to_string(services().earliestServerTime) + ": " + response.body);
+        return;
+    }
+    if (const std::int64_t latest = latestPlausible(); *value > latest) {
+        onFailure("Time more than a year ahead (after " + std::to_string(latest) + "): " + response.body);
+        return;
+    }
     time_ = *value;
+    lastSynced_ = *value;
+    lastSyncedAtMs_ = loop_->nowMs();
     scheduleNext(longSyncTimeoutDelay);
 }
 
@@ -121,22 +133,32 @@ void SyncTimer::scheduleNext(unsigned delayMs) {
     });
 }
 
+std::int64_t SyncTimer::latestPlausible() const {
+    constexpr std::int64_t kYear = 365LL * 24 * 3600;
+    std::int64_t base = 0;
+    if (lastSynced_ > 0) base = lastSynced_ + std::max<std::int64_t>(0, (loop_->nowMs() - lastSyncedAtMs_) / 1000);
+    // The device's own clock only widens the window: an answer is refused when it
+    // is more than a year ahead of both the counted-on server time and the device.
+    if (const WallClock* wall = services().wallClock) base = std::max(base, wall->unixMs() / 1000);
+    if (base == 0) return std::numeric_limits<std::int32_t>::max();
+    return std::min<std::int64_t>(base + kYear, std::numeric_limits<std::int32_t>::max());
+}
+
 std::optional<std::int32_t> SyncTimer::parseTime(std::string_view body) {
     std::size_t i = 0;
     while (i < body.size() && isSpace(body[i]))
         ++i;
-    bool negative = false;
-    if (i < body.size() && (body[i] == '+' || body[i] == '-')) negative = body[i++] == '-';
-    const std::int64_t limit = negative ? -static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::min())
-                                        : std::numeric_limits<std::int32_t>::max();
     std::int64_t value = 0;
     std::size_t digits = 0;
     for (; i < body.size() && body[i] >= '0' && body[i] <= '9'; ++i, ++digits) {
         value = value * 10 + (body[i] - '0');
-        if (value > limit) return std::nullopt;
+        if (value > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
     }
     if (digits == 0) return std::nullopt;
-    return static_cast<std::int32_t>(negative ? -value : value);
+    // Only white space may follow: "1.7e9" or "12abc" is not a time.
+    for (; i < body.size(); ++i)
+        if (!isSpace(body[i])) return std::nullopt;
+    return static_cast<std::int32_t>(value);
 }
 
 } // namespace tav

@@ -4,9 +4,11 @@
 // synchronised". The one clock is reached through sharedInstance() and lives
 // until the end of the run.
 //
-// Synchronisation is one GET of services().timeServerUrl. The body is read as an
-// integer (leading white space, optional sign, digits; the rest is ignored); a body
-// without a number, or with one outside the signed 32-bit range, is a failure.
+// Synchronisation is one GET of services().timeServerUrl. The body must be a plain
+// whole number of seconds (white space around it allowed, nothing else) that fits a
+// signed 32-bit integer, is not before services().earliestServerTime and is not
+// more than a year ahead of both the last synchronised time (counted on) and the
+// device's clock; anything else is a failure.
 // After a success the next request follows in longSyncTimeoutDelay; after a failure
 // in shortSyncTimeoutDelay while not synchronised, else in longSyncTimeoutDelay.
 // An activation resets the clock to 0 and asks again at once; a request still
@@ -60,8 +62,9 @@ class SyncTimer {
     // To be called on every activation of the application.
     void onActivate();
 
-    // Reads a time server body: the integer at its start, or nothing when it has
-    // none or it does not fit a signed 32-bit integer.
+    // Reads a time server body: decimal digits with optional white space around
+    // them, or nothing when the body is anything else (a sign, a fraction, an
+    // exponent, other text) or the number does not fit a signed 32-bit integer.
     static std::optional<std::int32_t> parseTime(std::string_view body);
 
   private:
@@ -70,8 +73,12 @@ class SyncTimer {
     void onAnswer(const HttpResponse& response);
     void onFailure(const std::string& text);
     void scheduleNext(unsigned delayMs);
+    // The latest answer taken as plausible now, in server seconds.
+    std::int64_t latestPlausible() const;
 
     double time_ = 0;
+    std::int64_t lastSynced_ = 0;     // the last answer taken (kept across activations)
+    std::int64_t lastSyncedAtMs_ = 0; // the loop's time when it came
     EventLoop* loop_ = nullptr;
     TimerId tickTimer_ = 0;
     TimerId syncTimer_ = 0;

@@ -42,29 +42,73 @@ TEST_F(SyncTimerTest, AnswerSetsTheTimeAndTicksCountAndCallBack) {
     EXPECT_EQ(&clock(), &SyncTimer::sharedInstance());
 }
 
-TEST_F(SyncTimerTest, ParsesTheLeadingInteger) {
+TEST_F(SyncTimerTest, ReadsOnlyAPlainWholeNumber) {
     const std::vector<std::pair<std::string, std::optional<std::int32_t>>> cases = {
         {"42", 42},
-        {"  \t\n42abc", 42},
-        {"+7", 7},
-        {"-5\n", -5},
-        {"12.9", 12},
+        {"1700000000\r\n", 1700000000},
+        {"  \t\n42 \n", 42},
         {"0", 0},
         {"0017", 17},
         {"2147483647", 2147483647},
-        {"-2147483648", -2147483647 - 1},
         {"2147483648", std::nullopt},
-        {"-2147483649", std::nullopt},
         {"99999999999999999999999999", std::nullopt},
+        // A fraction, an exponent, a sign or trailing text is not a time: "1.7e9" is not 1.
+        {"1.7e9", std::nullopt},
+        {"12.9", std::nullopt},
+        {"1700000000.5\n", std::nullopt},
+        {"42abc", std::nullopt},
+        {"42 43", std::nullopt},
+        {"+7", std::nullopt},
+        {"-5\n", std::nullopt},
         {"", std::nullopt},
         {"   ", std::nullopt},
         {"abc123", std::nullopt},
-        {"- 5", std::nullopt},
-        {"+", std::nullopt},
         {"<html>503</html>", std::nullopt},
+        {std::string("17\0", 3), std::nullopt},
     };
     for (const auto& [body, expected] : cases)
         EXPECT_EQ(SyncTimer::parseTime(body), expected) << '"' << body << '"';
+}
+
+TEST_F(SyncTimerTest, ImplausibleTimesTakeTheFailurePath) {
+    // The device clock of the test services reads 2024-01-01 (1704067200).
+    env.services.earliestServerTime = kEarliestServerTime;
+    constexpr std::int64_t kYear = 365LL * 24 * 3600;
+    struct Case {
+        std::string first;  // answered at creation
+        std::string second; // answered at the re-synchronisation 300 s later
+        double timeAfter;   // the clock's time just after the second answer
+        std::string logged; // a fragment of the failure line, empty for none
+    } cases[] = {
+        {"1.7e9", "1700000000", 1700000000, "Incorrect time format: 1.7e9"},
+        {"1577836799", "1577836800", 1577836800, "Time before 1577836800: 1577836799"},
+        {"0", "1700000000", 1700000000, "Time before 1577836800: 0"},
+        // Ahead of the device clock by more than a year.
+        {std::to_string(1704067200 + kYear + 3600), "1700000000", 1700000000, "Time more than a year ahead"},
+        // Synchronised far ahead of the device clock, a further year is still taken
+        // counted from the last answer; a jump beyond it is refused and counting goes on.
+        {"1730000000", std::to_string(1730000000 + 300 + kYear), 1730000000.0 + 300 + kYear, ""},
+        {"1730000000", std::to_string(1730000000 + 300 + kYear + 1), 1730000000 + 300,
+         "Time more than a year ahead (after " + std::to_string(1730000000 + 300 + kYear) + ")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first + " then " + c.second);
+        SyncTimer::resetForRestart();
+        env.log.clear();
+        env.http.queueAnswer(c.first);
+        env.http.answer(c.second);
+        clock();
+        env.loop.runUntilIdle();
+        const bool firstTaken = c.logged.empty() || c.logged.find("after") != std::string::npos;
+        EXPECT_EQ(clock().time() != 0, firstTaken);
+        // Refused while unsynchronised: asked again after 20 s; else after 300 s.
+        env.loop.advance(firstTaken ? 300000 : 20000);
+        EXPECT_EQ(clock().time(), c.timeAfter);
+        if (c.logged.empty())
+            EXPECT_FALSE(env.log.contains("Error while connecting time server"));
+        else
+            EXPECT_TRUE(env.log.contains("Error while connecting time server: " + c.logged)) << c.logged;
+    }
 }
 
 TEST_F(SyncTimerTest, BadBodyIsLoggedAndRetriedSoonerWhileNotSynchronised) {
@@ -74,7 +118,7 @@ TEST_F(SyncTimerTest, BadBodyIsLoggedAndRetriedSoonerWhileNotSynchronised) {
         std::int64_t retryAfter;
     };
     const std::vector<Case> cases = {
-        {"abc", false, 20000}, {"", false, 20000}, {"3000000000", false, 20000},
+        {"abc", false, 20000}, {"", false, 20000}, {"3000000000", false, 20000}, {"1.7e9", false, 20000},
         {"abc", true, 300000}, {"", true, 300000},
     };
     for (const auto& c : cases) {

@@ -47,6 +47,12 @@ TEST(ScenarioDriver, ExitCodesAndReports) {
          "line 3: expect savedRecord: expected absent, actual null"},
         {"frobnicate 1\n", 2, "line 1: unknown command \"frobnicate\""},
         {"advance soon\n", 2, "line 1: advance: MS must be a whole number"},
+        // Durations are bounded by a year of virtual time, so a script cannot run for ever.
+        {"advance 9223372036854775807\n", 2, "line 1: advance: MS must be from 0 to 31536000000"},
+        {"advance -1\n", 2, "line 1: advance: MS must be from 0"},
+        {"advance 0\nadvance 31536000001\n", 2, "line 2: advance: MS must be from 0"},
+        {"advance-until-status 9 99999999999999\n", 2, "advance-until-status: MAX_MS must be from 0"},
+        {"press 0 9223372036854775807\n", 2, "press: MS must be from 0"},
         {"restart\n", 2, "not running"},
         {"store-set terminal_data 7#8\nstore-get terminal_data\nstore-get other\n", 0,
          "terminal_data=7#8\nother absent"},

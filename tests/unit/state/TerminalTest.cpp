@@ -218,3 +218,26 @@ TEST_F(TerminalTest, BuildsExactlyTheRecordsItIsHandedInTheirOrder) {
     EXPECT_TRUE(none.gamesProperties().empty());
     EXPECT_EQ(none.gameProperties(2), nullptr);
 }
+
+TEST_F(TerminalTest, AFreeTicketTimeMovedBackMoreThanADayIsLogged) {
+    struct Case {
+        std::int64_t from;
+        double to;
+        bool logged;
+    } cases[] = {
+        {1700000000, 1700000000 - 86400, false}, // a day back: the plain pull-back
+        {1700000000, 1700000000 - 86401, true},
+        {1800000000, 1700000000, true},
+        {1700000000, 1700014400, false}, // forward, as a played ticket
+        {1700000000, 0, false},          // a ticket played while the clock is unsynchronised
+        {-1, 1700000000, false},
+    };
+    for (const Case& c : cases) {
+        Terminal t(std::string("100#500#0,0,0,") + std::to_string(c.from) + "#0#0#0", saver());
+        env.log.clear();
+        t.cardsBonusProperties.setLastFreeTicketTime(c.to);
+        EXPECT_EQ(t.cardsBonusProperties.lastFreeTicketTime(), static_cast<std::int64_t>(c.to)) << c.from;
+        EXPECT_EQ(env.log.contains("Free ticket time moved back from " + std::to_string(c.from)), c.logged)
+            << c.from << " -> " << c.to;
+    }
+}
