@@ -1,4 +1,5 @@
 #include "display/ArtLibrary.h"
+#include "platform/JsonFile.h"
 
 #include "display/SvgImage.h"
 #include "display/SymbolDef.h"
@@ -402,8 +403,7 @@ struct ArtLibrary::Impl {
     void loadManifest(const fs::path& file) {
         json j;
         try {
-            std::ifstream in(file);
-            j = json::parse(in, nullptr, true, true);
+            j = readJsonFile(file.string(), JsonLimits{.comments = true});
         } catch (const std::exception& e) {
             error(file.string(), std::string("unreadable JSON: ") + e.what());
             return;

@@ -1,4 +1,5 @@
 #include "ui/SoundLibrary.h"
+#include "platform/JsonFile.h"
 
 #include "platform/LogSink.h"
 #include "platform/Services.h"
@@ -38,8 +39,9 @@ SoundLibrary::SoundLibrary(const std::string& recipeFile) {
         logLine("SoundLibrary->cannot open " + recipeFile);
         return;
     }
+    in.close();
     try {
-        nlohmann::json doc = nlohmann::json::parse(in);
+        nlohmann::json doc = readJsonFile(recipeFile);
         for (const auto& [name, j] : doc.at("sounds").items()) {
             try {
                 recipes_.emplace(name, SoundSynth::parseRecipe(name, j));

@@ -1,4 +1,5 @@
 #include "platform/desktop/InstanceChannel.h"
+#include "platform/JsonFile.h"
 
 #include <nlohmann/json.hpp>
 
@@ -108,7 +109,12 @@ std::string InstanceRequest::toLine() const {
 }
 
 std::optional<InstanceRequest> InstanceRequest::fromLine(const std::string& line) {
-    const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+    nlohmann::json j;
+    try {
+        j = parseJsonText(line, JsonLimits{.maxBytes = 4096, .maxDepth = 4});
+    } catch (const JsonFileError&) {
+        return std::nullopt;
+    }
     if (!j.is_object()) return std::nullopt;
     InstanceRequest r;
     if (j.contains("fromNotification")) {

@@ -1,4 +1,5 @@
 #include "platform/desktop/NotificationSchedule.h"
+#include "platform/JsonFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -308,8 +309,10 @@ std::optional<NotificationSchedule> NotificationSchedule::readFile(const std::st
         error = path + " is missing";
         return std::nullopt;
     }
+    in.close();
     try {
-        return fromJson(nlohmann::json::parse(in));
+        // A schedule is a few entries: a megabyte or nesting past a few levels is damage.
+        return fromJson(readJsonFile(path, JsonLimits{.maxBytes = 1u << 20, .maxDepth = 16}));
     } catch (const std::exception& ex) {
         error = path + " is unreadable: " + ex.what();
         return std::nullopt;
