@@ -23,6 +23,7 @@
 // the start-up, before the game is up.
 //
 //   tavrenne-killtest --kills 200 --seed 1 --data /tmp/killtest [--workload orvellan|rooms|notify]
+#include "ToolFiles.h"
 #include "app/StoreCopy.h"
 
 #include <CLI/CLI.hpp>
@@ -284,7 +285,8 @@ int main(int argc, char** argv) {
     int maxDelayMs = 150;
     cli.add_option("--kills", kills, "how many kills (default 200)");
     cli.add_option("--seed", seed, "seed of the kill instants and the changes (default 1)");
-    cli.add_option("--data", dataArg, "the working folder; emptied at start");
+    cli.add_option("--data", dataArg,
+                   "the working folder: absent, empty or made by an earlier run (then emptied)");
     cli.add_option("--scenario", driverBin, "the tavrenne-scenario program");
     cli.add_option(
         "--workload", workload,
@@ -295,9 +297,12 @@ int main(int argc, char** argv) {
     cli.add_option("--max-delay-ms", maxDelayMs, "latest kill instant after the game is up (default 150)");
     CLI11_PARSE(cli, argc, argv);
 
+    if (const std::string error = tav::tools::prepareOwnFolder(dataArg, "tavrenne-killtest"); !error.empty()) {
+        std::cerr << error << "\n";
+        return 2;
+    }
     const fs::path work = fs::absolute(dataArg);
     std::error_code ec;
-    fs::remove_all(work, ec);
     const fs::path data = work / "data";
     fs::create_directories(data);
     const fs::path db = data / "properties.db";

@@ -8,6 +8,7 @@
 // (the current page) or "button<I>" (control button I; "btn.<I>" works too). A
 // part "#N" picks the child at depth N (0 = bottom) among those present on the
 // current frame: page.buttons_frame_mc.#0, button7.status_mc, shell.screen_mc.
+#include "ToolFiles.h"
 #include "scenario/ScenarioContext.h"
 #include "scenario/ScenarioRunner.h"
 
@@ -20,6 +21,8 @@
 #include "ui/PageLoader.h"
 #include "ui/SoundManager.h"
 
+#include <iterator>
+#include <fstream>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -143,19 +146,38 @@ std::size_t& soundsPrinted(Context& ctx) {
     return areaValue<std::size_t>(ctx, "shell.soundsPrinted");
 }
 
+// Whether the PNG at path ends with its closing chunk (a cut write does not).
+bool pngIsWhole(const std::string& path) {
+    static constexpr unsigned char kEnd[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in || in.tellg() < static_cast<std::streamoff>(sizeof kEnd)) return false;
+    in.seekg(-static_cast<std::streamoff>(sizeof kEnd), std::ios::end);
+    unsigned char tail[sizeof kEnd];
+    in.read(reinterpret_cast<char*>(tail), sizeof tail);
+    return in && std::equal(std::begin(tail), std::end(tail), std::begin(kEnd));
+}
+
 void takeShot(Context& ctx, const Shot& shot) {
     // The window shows the stage at the landscape screen size.
     const int sw = ctx.screen().fullScreenWidth(), sh = ctx.screen().fullScreenHeight();
     const int w = std::max(sw, sh), h = std::min(sw, sh);
     Stage& stage = Stage::instance();
     if (stage.width() <= 0 || stage.height() <= 0) stage.setSize(w, h);
-    if (!shot.file.parent_path().empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(shot.file.parent_path(), ec);
+    std::error_code ec;
+    if (!shot.file.parent_path().empty()) std::filesystem::create_directories(shot.file.parent_path(), ec);
+    // Drawn into a file beside the target, which it replaces only when whole.
+    const std::string target = shot.file.string();
+    const std::string temp = tav::tools::temporaryBeside(target);
+    std::string error;
+    if (!takeScreenshot(temp, shot.width > 0 ? shot.width : w, shot.height > 0 ? shot.height : h))
+        error = "could not write " + target;
+    else if (!tav::tools::syncFile(temp, error) || !pngIsWhole(temp))
+        error = error.empty() ? "could not write " + target + " whole (is the disk full?)" : error;
+    if (!error.empty()) {
+        std::filesystem::remove(temp, ec);
+        throw ScriptError("screenshot: " + error);
     }
-    if (!takeScreenshot(shot.file.string(), shot.width > 0 ? shot.width : w,
-                        shot.height > 0 ? shot.height : h))
-        throw ScriptError("screenshot: could not write " + shot.file.string());
+    if (!tav::tools::commitTemporary(temp, target, error)) throw ScriptError("screenshot: " + error);
 }
 
 // Control button I (word 0) held MS ms (word 1) on the virtual clock, then let go by `end`.

@@ -2,6 +2,7 @@
 // with the real SQLite store, from a script of one command a line (a file or
 // standard input). The language is described in docs/scenarios.md.
 #include "TestSupport.h"
+#include "ToolFiles.h"
 #include "scenario/ScenarioRunner.h"
 
 #include <CLI/CLI.hpp>
@@ -15,7 +16,9 @@ int main(int argc, char** argv) {
     std::string scratchDir;
     bool listCommands = false;
     cli.add_option("--script", scriptPath, "the script (default: standard input)");
-    cli.add_option("--scratch", scratchDir, "a folder for the run's data; emptied at start");
+    CLI::Option* scratchOption =
+        cli.add_option("--scratch", scratchDir,
+                       "a folder for the run's data: absent, empty or made by an earlier run (then emptied)");
     cli.add_flag("--commands", listCommands, "lists the commands and exits");
     CLI11_PARSE(cli, argc, argv);
 
@@ -28,18 +31,15 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<tav::test::TempDir> temp;
     std::filesystem::path scratch;
-    if (scratchDir.empty()) {
+    if (scratchOption->count() == 0) {
         temp = std::make_unique<tav::test::TempDir>("tavrenne-scenario");
         scratch = temp->path();
     } else {
-        scratch = std::filesystem::absolute(scratchDir);
-        std::error_code ec;
-        std::filesystem::remove_all(scratch, ec);
-        std::filesystem::create_directories(scratch, ec);
-        if (ec) {
-            std::cerr << "cannot make " << scratch << ": " << ec.message() << "\n";
+        if (const std::string error = tav::tools::prepareOwnFolder(scratchDir, "tavrenne-scenario"); !error.empty()) {
+            std::cerr << error << "\n";
             return 2;
         }
+        scratch = std::filesystem::absolute(scratchDir);
     }
 
     std::ifstream file;

@@ -1,5 +1,7 @@
 #include "sim/Report.h"
 
+#include "ToolFiles.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -439,32 +441,8 @@ std::string svgPlot(const PlotData& data) {
 }
 
 bool writeFileWhole(const std::string& path, const std::string& content, std::string& error) {
-    namespace fs = std::filesystem;
-    const fs::path target(path);
-    const fs::path tmp = target.string() + fmt::format(".tmp-{}", ::getpid());
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        if (!f) {
-            error = "cannot create " + tmp.string();
-            return false;
-        }
-        f << content;
-        f.flush();
-        if (!f) {
-            error = "cannot write " + tmp.string();
-            std::error_code ec;
-            fs::remove(tmp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(tmp, target, ec);
-    if (ec) {
-        error = "cannot write " + path + ": " + ec.message();
-        fs::remove(tmp, ec);
-        return false;
-    }
-    return true;
+    return tav::tools::writeFileWhole(path, content, error);
 }
 
 } // namespace tav::sim
+

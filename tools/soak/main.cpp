@@ -9,6 +9,7 @@
 //   tavrenne-soak [--title NAME|all] [--spins N] [--warmup N] [--max-seconds S]
 //                 [--settle N] [--progress N] [--rss-limit-kib K] [--seed N] [--scratch DIR]
 #include "TestSupport.h"
+#include "ToolFiles.h"
 #include "scenario/ScenarioRunner.h"
 
 #include "app/GameClient.h"
@@ -253,7 +254,9 @@ int main(int argc, char** argv) {
     cli.add_option("--max-seconds", maxSeconds, "wall-clock seconds per title (0: no limit)");
     cli.add_option("--rss-limit-kib", rssLimitKiB, "resident growth allowed from the start sample, KiB");
     cli.add_option("--seed", seed, "seed of the direct generator");
-    cli.add_option("--scratch", scratchDir, "a folder for the data (default: a temporary one)");
+    CLI::Option* scratchOption = cli.add_option(
+        "--scratch", scratchDir,
+        "a folder for the data: absent, empty or made by an earlier run, then emptied (default: a temporary one)");
     CLI11_PARSE(cli, argc, argv);
     if (spins <= warmup) {
         std::cerr << "--spins must be more than --warmup\n";
@@ -275,14 +278,15 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<tav::test::TempDir> temp;
     std::filesystem::path scratch;
-    if (scratchDir.empty()) {
+    if (scratchOption->count() == 0) {
         temp = std::make_unique<tav::test::TempDir>("tavrenne-soak");
         scratch = temp->path();
     } else {
+        if (const std::string error = tav::tools::prepareOwnFolder(scratchDir, "tavrenne-soak"); !error.empty()) {
+            std::cerr << error << "\n";
+            return 2;
+        }
         scratch = std::filesystem::absolute(scratchDir);
-        std::error_code ec;
-        std::filesystem::remove_all(scratch, ec);
-        std::filesystem::create_directories(scratch, ec);
     }
 
     bool ok = true;

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -78,6 +79,46 @@ TEST(ScenarioDriver, SavesAreNumberedAcrossRestarts) {
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("save 1 10050#20000#0,0,0,-1#0#0#-1\n"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("save 2 10120#20000#0,0,0,-1#0#0#-1\n"), std::string::npos) << r.output;
+}
+
+} // namespace
+} // namespace tav::test
+
+namespace tav::test {
+namespace {
+
+// Runs a command line through the shell; exit code and output together.
+RunResult runCommand(const std::string& cmd) {
+    RunResult r;
+    FILE* pipe = ::popen((cmd + " 2>&1").c_str(), "r");
+    if (!pipe) return r;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) r.output.append(buf, n);
+    const int status = ::pclose(pipe);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST(ScenarioDriver, AScratchFolderItDidNotMakeIsRefusedAndKept) {
+    TempDir dir("tavrenne-scenario-test");
+    const auto foreign = dir.path() / "foreign";
+    std::filesystem::create_directories(foreign);
+    { std::ofstream(foreign / "notes.txt") << "keep"; }
+    const std::string driver = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + TAVRENNE_SCENARIO_BIN;
+    struct Case {
+        std::string scratch;
+        std::string output;
+    } cases[] = {
+        {foreign.string(), "was not made by a Tavrenne tool"},
+        {"''", "must not be an empty path"},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = runCommand("cd " + dir.path().string() + " && echo start | " + driver + " --scratch " +
+                                       c.scratch);
+        EXPECT_EQ(r.code, 2) << c.scratch << r.output;
+        EXPECT_NE(r.output.find(c.output), std::string::npos) << c.scratch << r.output;
+    }
+    EXPECT_TRUE(std::filesystem::exists(foreign / "notes.txt"));
 }
 
 } // namespace
