@@ -1,5 +1,6 @@
 #include "platform/JsonFile.h"
 #include "TestSupport.h"
+#include "platform/desktop/NotificationSchedule.h"
 
 #include <gtest/gtest.h>
 
@@ -56,4 +57,14 @@ TEST(JsonFile, ADeeplyNestedFileIsRefusedWithoutExhaustingTheStack) {
     std::ofstream(path, std::ios::trunc) << "// art\n{\"symbols\": {}}";
     EXPECT_THROW(readJsonFile(path), JsonFileError);
     EXPECT_TRUE(readJsonFile(path, JsonLimits{.comments = true}).contains("symbols"));
+}
+
+TEST(JsonFile, TheNotificationScheduleRefusesADeeplyNestedFile) {
+    test::TempDir dir("tavrenne-json");
+    const std::string path = (dir.path() / "notifications.json").string();
+    std::ofstream(path) << R"({"version": 2, "notifications": [{"id": 1101, "extra": )" << nested(160000)
+                        << R"(}], "firings": []})";
+    std::string error;
+    EXPECT_FALSE(NotificationSchedule::readFile(path, error).has_value());
+    EXPECT_NE(error.find("nested deeper than"), std::string::npos) << error;
 }
