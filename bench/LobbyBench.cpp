@@ -8,11 +8,9 @@
 #include "HeadlessServices.h"
 
 #include "app/GameClient.h"
-#include "app/PageFactory.h"
 #include "app/PropertiesHolder.h"
-#include "app/clock/SyncTimer.h"
+#include "app/GameRun.h"
 #include "app/TavrenneAndroid.h"
-#include "display/ArtLibrary.h"
 #include "display/Stage.h"
 #include "platform/headless/HeadlessScreen.h"
 #include "platform/headless/RecordedNotificationService.h"
@@ -21,13 +19,12 @@
 #include "platform/sdl/SdlStageRenderer.h"
 #include "state/Common.h"
 #include "ui/PageLoader.h"
-#include "ui/SoundLibrary.h"
-#include "ui/SoundManager.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -35,17 +32,6 @@ namespace {
 using namespace tav;
 
 constexpr int kW = 1280, kH = 720;
-
-void endRun() {
-    PropertiesHolder::resetForRestart();
-    SyncTimer::resetForRestart();
-    PageFactory::resetForRestart();
-    SoundManager::resetForRestart();
-    SoundLibrary::resetForRestart();
-    Stage::resetForRestart();
-    ArtLibrary::resetForRestart();
-    Common::resetForRestart();
-}
 
 // A headless platform with the store on disk, a time server that answers, and a
 // software renderer on a 1280 x 720 surface.
@@ -57,6 +43,7 @@ struct LobbyEnv {
     SilentAudio audio{&env.loop};
     SDL_Surface* surface = nullptr;
     SDL_Renderer* sdl = nullptr;
+    std::optional<GameRun> run; // ends before the services above
 
     LobbyEnv() {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
@@ -67,17 +54,18 @@ struct LobbyEnv {
         env.services.artDir = TAVRENNE_DEFAULT_ART_DIR;
         http.answer("1700000000");
         // A device that has run before: marker and record on disk.
+        run.emplace();
         PropertiesHolder::instance().setValue("notifications_data", "1101");
         env.loop.runUntilIdle();
         PropertiesHolder::instance().setValue("terminal_data", "100000#20000#0,0,0,-1#0#0#-1");
         env.loop.runUntilIdle();
-        endRun();
+        run.emplace(); // a new run, as a new process: everything is read from disk again
         surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
         sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
         if (!sdl) throw std::runtime_error("no software renderer");
     }
     ~LobbyEnv() {
-        endRun();
+        run.reset();
         SDL_DestroyRenderer(sdl);
         SDL_FreeSurface(surface);
     }
@@ -109,7 +97,7 @@ void BM_LobbyOnScreenFromDisk(benchmark::State& state) {
         }
         state.PauseTiming();
         app.reset();
-        endRun();
+        lobby.run.emplace();
         state.ResumeTiming();
     }
 }

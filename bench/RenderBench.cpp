@@ -1,6 +1,7 @@
 // Frame time of the software renderer on a busy tree: 100 drawings and 30 texts
 // at 1280 x 720, all textures cached (the steady state of a page).
 
+#include "app/GameRun.h"
 #include "display/ArtLibrary.h"
 #include "display/Stage.h"
 #include "platform/LogSink.h"
@@ -54,12 +55,11 @@ struct Env {
     VirtualLoop loop;
     MemoryLogSink log;
     Services services;
+    GameRun run{services}; // installs the services, filled in below before any use
     Env() {
         services.loop = &loop;
         services.log = &log;
-        installServices(&services);
     }
-    ~Env() { installServices(nullptr); }
 };
 
 void BM_RenderFrame1280x720(benchmark::State& state) {
@@ -88,7 +88,6 @@ BENCHMARK(BM_RenderFrame1280x720)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 
 void BM_TickFrame(benchmark::State& state) {
     Env env;
-    Stage::resetForRestart();
     Stage& stage = Stage::instance();
     for (int i = 0; i < 200; ++i) {
         auto p = std::make_shared<Picture>();
@@ -98,7 +97,6 @@ void BM_TickFrame(benchmark::State& state) {
         stage.root().addChild(p);
     }
     for (auto _ : state) stage.tickFrame();
-    Stage::resetForRestart();
 }
 BENCHMARK(BM_TickFrame)->Unit(benchmark::kMicrosecond);
 

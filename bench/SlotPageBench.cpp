@@ -5,9 +5,7 @@
 // pictures and nothing re-renders a text while the reels turn).
 
 #include "app/GameClient.h"
-#include "app/PageFactory.h"
-#include "app/clock/SyncTimer.h"
-#include "display/ArtLibrary.h"
+#include "app/GameRun.h"
 #include "display/Renderer.h"
 #include "display/Stage.h"
 #include "platform/Clock.h"
@@ -20,7 +18,6 @@
 #include "platform/headless/VirtualLoop.h"
 #include "platform/sdl/SdlStageRenderer.h"
 #include "slots/engine/page/SlotGame.h"
-#include "state/Common.h"
 #include "ui/SoundManager.h"
 
 #include <SDL.h>
@@ -28,6 +25,7 @@
 
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -51,6 +49,7 @@ struct PageEnv {
     SilentAudio audio{&loop};
     BenchScreen screen;
     Services s;
+    std::optional<GameRun> run; // installs the services
     std::unique_ptr<GameClient> shell;
 
     PageEnv() {
@@ -62,8 +61,7 @@ struct PageEnv {
         s.screen = &screen;
         s.audio = &audio;
         s.artDir = TAVRENNE_DEFAULT_ART_DIR;
-        installServices(&s);
-        reset();
+        run.emplace(s);
         shell = std::make_unique<GameClient>(
             1280, 720, std::string("1000000000#1000000000#0,0,0,-1#0#0#-1"), [](const std::string&) {},
             14400);
@@ -73,17 +71,7 @@ struct PageEnv {
     }
     ~PageEnv() {
         shell.reset();
-        loop.runUntilIdle();
-        reset();
-        installServices(nullptr);
-    }
-    static void reset() {
-        SoundManager::resetForRestart();
-        SyncTimer::resetForRestart();
-        PageFactory::resetForRestart();
-        Common::resetForRestart();
-        Stage::resetForRestart();
-        ArtLibrary::resetForRestart();
+        loop.runUntilIdle(); // releases the pages handed back to the loop; the run ends next
     }
     SlotGame& page() { return dynamic_cast<SlotGame&>(*shell->pageLoader().current()); }
     bool reelsTurning() const {

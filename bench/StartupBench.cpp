@@ -5,40 +5,26 @@
 #include "HeadlessServices.h"
 
 #include "app/GameClient.h"
-#include "app/PageFactory.h"
 #include "app/PropertiesHolder.h"
-#include "app/clock/SyncTimer.h"
+#include "app/GameRun.h"
 #include "app/TavrenneAndroid.h"
-#include "display/ArtLibrary.h"
-#include "display/Stage.h"
 #include "platform/headless/HeadlessScreen.h"
 #include "platform/headless/RecordedNotificationService.h"
 #include "platform/headless/ScriptedHttpClient.h"
 #include "platform/headless/SilentAudio.h"
-#include "state/Common.h"
-#include "ui/SoundLibrary.h"
-#include "ui/SoundManager.h"
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
 
 using namespace tav;
 
-void endRun(bool keepArt) {
-    PropertiesHolder::resetForRestart();
-    SyncTimer::resetForRestart();
-    PageFactory::resetForRestart();
-    SoundManager::resetForRestart();
-    SoundLibrary::resetForRestart();
-    Stage::resetForRestart();
-    if (!keepArt) ArtLibrary::resetForRestart();
-}
-
 // keepArt: the art library stays loaded between starts (measures the start-up
-// itself); otherwise every start loads the library too, as a fresh process does.
+// itself; the library is env's run's); otherwise every start loads the library
+// too, as a fresh process does.
 void startup(benchmark::State& state, bool keepArt) {
     test::HeadlessServices env({.withStorageDir = true});
     RecordedNotificationService notifications;
@@ -51,14 +37,18 @@ void startup(benchmark::State& state, bool keepArt) {
     env.services.audio = &audio;
     env.services.artDir = TAVRENNE_DEFAULT_ART_DIR;
 
-    // A device that has run before: marker and record on disk.
-    PropertiesHolder::instance().setValue("notifications_data", "1101");
-    env.loop.runUntilIdle();
-    PropertiesHolder::instance().setValue("terminal_data", "5000#20000.5#1,2,3,14400#0#1#4");
-    env.loop.runUntilIdle();
-    endRun(keepArt);
+    {
+        // A device that has run before: marker and record on disk.
+        GameRun before;
+        PropertiesHolder::instance().setValue("notifications_data", "1101");
+        env.loop.runUntilIdle();
+        PropertiesHolder::instance().setValue("terminal_data", "5000#20000.5#1,2,3,14400#0#1#4");
+        env.loop.runUntilIdle();
+    }
 
     for (auto _ : state) {
+        std::optional<GameRun> run;
+        run.emplace(keepArt ? GameRun::Art::Enclosing : GameRun::Art::Own);
         auto app = std::make_unique<TavrenneAndroid>([](TavrenneAndroid::ShellArgs a) {
             return std::make_unique<GameClient>(a.displayWidth, a.displayHeight, std::move(a.terminalData),
                                                 std::move(a.saveData), a.bonusInterval);
@@ -69,11 +59,9 @@ void startup(benchmark::State& state, bool keepArt) {
 
         state.PauseTiming();
         app.reset();
-        endRun(keepArt);
-        Common::resetForRestart();
+        run.reset();
         state.ResumeTiming();
     }
-    endRun(false);
 }
 
 void BM_StartupColdArt(benchmark::State& state) {

@@ -16,7 +16,6 @@ const std::string kRecord = "10000#20000#0#1700000000#3#0|" + std::string(200, '
 
 void BM_StoreSetValueCall(benchmark::State& state) {
     test::HeadlessServices env({.withStorageDir = true});
-    PropertiesHolder::resetForRestart();
     auto& store = PropertiesHolder::instance();
     store.setValue("terminal_data", kRecord);
     env.loop.runUntilIdle();
@@ -30,13 +29,11 @@ void BM_StoreSetValueCall(benchmark::State& state) {
         }
     }
     env.loop.runUntilIdle();
-    PropertiesHolder::resetForRestart();
 }
 BENCHMARK(BM_StoreSetValueCall)->Iterations(4096); // draining the queue is paused, so bound the run
 
 void BM_StoreSaveRoundTrip(benchmark::State& state) {
     test::HeadlessServices env({.withStorageDir = true});
-    PropertiesHolder::resetForRestart();
     auto& store = PropertiesHolder::instance();
     int done = 0;
     store.subscribe(PropertiesEvent::WRITE_RESULT, &done, [&](const PropertiesEvent&) { ++done; });
@@ -45,7 +42,6 @@ void BM_StoreSaveRoundTrip(benchmark::State& state) {
         env.loop.runUntilIdle(); // waits for the durable write and its completion
     }
     benchmark::DoNotOptimize(done);
-    PropertiesHolder::resetForRestart();
 }
 BENCHMARK(BM_StoreSaveRoundTrip)->Unit(benchmark::kMicrosecond);
 

@@ -2,10 +2,8 @@
 // sound, libcurl, the system clocks, desktop notifications) to the application
 // and runs it until the window is closed.
 #include "app/GameClient.h"
-#include "app/PropertiesHolder.h"
-#include "app/clock/SyncTimer.h"
+#include "app/GameRun.h"
 #include "app/TavrenneAndroid.h"
-#include "display/ArtLibrary.h"
 #include "display/Stage.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
@@ -22,9 +20,7 @@
 #include "platform/sdl/SdlLoop.h"
 #include "platform/sdl/SdlStageRenderer.h"
 #include "platform/sdl/SdlWindow.h"
-#include "state/Common.h"
 #include "ui/SoundLibrary.h"
-#include "ui/SoundManager.h"
 
 #include <SDL.h>
 
@@ -103,6 +99,9 @@ void play(const tav::ProgramOptions& options, const std::string& dataDir, tav::F
         services.notifications = &notifications;
         if (options.mute) audio.setMuted(true);
 
+        // The run's objects end with it, before the services above: the store finishes
+        // its queued writes, so the last record is saved.
+        tav::GameRun run;
         tav::Stage& stage = tav::Stage::instance();
         tav::SdlFrontEnd front(loop, window, stage);
         tav::SdlStageRenderer renderer(window.renderer());
@@ -170,21 +169,11 @@ void play(const tav::ProgramOptions& options, const std::string& dataDir, tav::F
             if (channel) channel->stop();
             shell = nullptr;
         }
-
-        // Ends the run's class-wide objects while the services they use still exist.
-        // The store finishes its queued writes here, so the last record is saved.
-        tav::SoundManager::resetForRestart();
-        tav::SyncTimer::resetForRestart();
-        tav::PropertiesHolder::resetForRestart();
-        tav::SoundLibrary::resetForRestart();
-        tav::Stage::resetForRestart();
-        tav::ArtLibrary::resetForRestart();
-        tav::Common::resetForRestart();
-        services.http = nullptr;
-        services.audio = nullptr;
-        services.notifications = nullptr;
-        services.screen = nullptr;
-    }
+    } // the run ends first, while the services it uses still exist, then the services
+    services.http = nullptr;
+    services.audio = nullptr;
+    services.notifications = nullptr;
+    services.screen = nullptr;
     tav::installServices(nullptr);
 }
 

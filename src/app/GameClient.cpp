@@ -50,7 +50,7 @@ GameClient::GameClient(int displayWidth, int displayHeight, const std::optional<
     if (!view_) view_ = std::make_shared<Picture>();
 
     // 1. The free-ticket interval.
-    Common::bonusInterval = bonusInterval;
+    Common::setBonusInterval(bonusInterval);
     // 2. Once the shell is on screen, every activation restarts the server clock.
     if (hasServices() && services().screen) services().screen->setOnActivate([this] { onActivate(); });
     // 3. Layout.

@@ -1,6 +1,7 @@
 #include "app/PageFactory.h"
 
 #include "app/GameClient.h"
+#include "platform/RunSlot.h"
 #include "slots/catalog/TitlePages.h"
 
 #include <map>
@@ -17,21 +18,21 @@
 
 namespace tav {
 
-namespace {
-
-struct Registry {
+struct PageFactory::Registry {
     std::map<int, PageFactory::TitleMaker> titles;
     PageFactory::GambleMaker gamble;
     PageFactory::CardsMaker cards;
 };
+
+namespace {
 
 template <class T>
 PageFactory::TitleMaker titleMaker() {
     return [](GameClient& holder) -> PagePtr { return std::make_shared<T>(holder); };
 }
 
-Registry builtIns() {
-    Registry r;
+PageFactory::Registry builtIns() {
+    PageFactory::Registry r;
     forEachType(SlotTitlePages{}, [&r]<class TitlePage>() { r.titles[TitlePage::kGameId] = titleMaker<TitlePage>(); });
 #ifdef TAV_HAS_GAMBLE_BONUS
     r.gamble = [](GameClient& holder, int win, int fromPage, int fromGame) -> PagePtr {
@@ -44,9 +45,10 @@ Registry builtIns() {
     return r;
 }
 
-Registry& registry() {
-    static Registry r = builtIns();
-    return r;
+PageFactory::Registry& registry() {
+    return RunSlot<PageFactory::Registry>::require("the page makers").get([] {
+        return new PageFactory::Registry(builtIns());
+    });
 }
 
 } // namespace
@@ -81,7 +83,5 @@ void PageFactory::setTitleMaker(int gameId, TitleMaker maker) {
 
 void PageFactory::setGambleMaker(GambleMaker maker) { registry().gamble = std::move(maker); }
 void PageFactory::setCardsMaker(CardsMaker maker) { registry().cards = std::move(maker); }
-
-void PageFactory::resetForRestart() { registry() = builtIns(); }
 
 } // namespace tav

@@ -9,7 +9,7 @@
 //   cards bonus: std::make_shared<CardsBonus>(GameClient&)
 // PageFactory.cpp takes the title pages from the title list and picks the bonus rooms
 // up from their headers (bonus/GambleBonus.h, bonus/CardsBonus.h) as soon as they
-// exist. Tests and tools may put other makers in place.
+// exist. Tests and tools may put other makers in place for their run.
 
 #include "ui/Page.h"
 
@@ -42,8 +42,9 @@ public:
     static void setGambleMaker(GambleMaker maker);
     static void setCardsMaker(CardsMaker maker);
 
-    // Back to the built-in makers.
-    static void resetForRestart();
+    // The makers of one run (app/GameRun.h holds them): each run starts with the built-in
+    // makers, so what a test or tool put in place ends with its run.
+    struct Registry;
 };
 
 } // namespace tav

@@ -5,6 +5,7 @@
 #include "app/SqliteWorker.h"
 #include "app/StoreCopy.h"
 #include "platform/Clock.h"
+#include "platform/RunSlot.h"
 #include "platform/Services.h"
 #include "state/Log.h"
 
@@ -19,11 +20,6 @@
 namespace tav {
 
 namespace {
-
-std::unique_ptr<PropertiesHolder>& slot() {
-    static std::unique_ptr<PropertiesHolder> holder;
-    return holder;
-}
 
 bool equalsNoCase(const std::string& a, const char* b) {
     const std::string_view bv(b);
@@ -196,13 +192,7 @@ struct PropertiesHolder::Session {
 };
 
 PropertiesHolder& PropertiesHolder::instance() {
-    auto& holder = slot();
-    if (!holder) holder.reset(new PropertiesHolder());
-    return *holder;
-}
-
-void PropertiesHolder::resetForRestart() {
-    slot().reset();
+    return RunSlot<PropertiesHolder>::require("the property store").get([] { return new PropertiesHolder(); });
 }
 
 PropertiesHolder::PropertiesHolder()

@@ -80,13 +80,11 @@ class PropertiesHolder {
     // Name of a damaged database moved aside: "properties-damaged-20261224-075847.db".
     static constexpr const char* kDamagedPrefix = "properties-damaged-";
 
-    // The one store, created on first use.
+    // The store of the current run (app/GameRun.h), created on first use. It ends with
+    // the run: queued statements are finished, the worker is joined, the connection
+    // closed, subscribers and pending requests forgotten. So the run must end before
+    // the loop it used goes away (also at a clean exit).
     static PropertiesHolder& instance();
-    // Ends the store: queued statements are finished, the worker is joined, the
-    // connection closed, subscribers and pending requests forgotten. The next
-    // instance() starts afresh. Call it before the loop it used goes away (also
-    // at a clean exit).
-    static void resetForRestart();
 
     ~PropertiesHolder();
     PropertiesHolder(const PropertiesHolder&) = delete;

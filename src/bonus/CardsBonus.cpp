@@ -154,7 +154,7 @@ void CardsBonus::updateBonus() {
 void CardsBonus::onTick() {
     const double t = SyncTimer::sharedInstance().time();
     const CardsMoney::FreeTicket f =
-        CardsMoney::freeTicket(t, static_cast<double>(props_.lastFreeTicketTime()), Common::bonusInterval);
+        CardsMoney::freeTicket(t, static_cast<double>(props_.lastFreeTicketTime()), Common::bonusInterval());
     if (f.firstSight) props_.setLastFreeTicketTime(*f.firstSight);
     if (f.state == freeTicketTime_) return;
     freeTicketTime_ = f.state;

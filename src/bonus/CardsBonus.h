@@ -1,7 +1,7 @@
 #pragma once
 // The cards bonus: a ticket turns over one of sixteen face-down cards and wins
 // the card's value times the ticket's multiplier. The free ticket comes every
-// Common::bonusInterval seconds of server time; bronze, silver and gold tickets
+// Common::bonusInterval() seconds of server time; bronze, silver and gold tickets
 // are held in counts (earned by the gamble room's All-In streak). The win goes
 // into the credits the moment the card is chosen (CardsMoney); the player then
 // collects it with a count-down or takes it into the gamble room.

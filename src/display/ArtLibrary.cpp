@@ -4,6 +4,7 @@
 #include "display/SvgImage.h"
 #include "display/SymbolDef.h"
 #include "platform/LogSink.h"
+#include "platform/RunSlot.h"
 #include "platform/Services.h"
 
 #include <nlohmann/json.hpp>
@@ -26,11 +27,6 @@ constexpr int kMaxNesting = 32;
 
 void logLine(const std::string& line) {
     if (hasServices() && services().log) services().log->write(line);
-}
-
-std::unique_ptr<ArtLibrary>& slot() {
-    static std::unique_ptr<ArtLibrary> s;
-    return s;
 }
 
 // "#rgb", "#rrggbb" or "#rrggbbaa" as 0xRRGGBBAA.
@@ -419,15 +415,10 @@ struct ArtLibrary::Impl {
 };
 
 ArtLibrary& ArtLibrary::instance() {
-    auto& s = slot();
-    if (!s) s.reset(new ArtLibrary());
+    ArtLibrary& s = RunSlot<ArtLibrary>::require("the art library").get([] { return new ArtLibrary(); });
     // Loaded on first use once the services name the art folder.
-    if (s->directory().empty() && hasServices() && !services().artDir.empty()) s->load(services().artDir);
-    return *s;
-}
-
-void ArtLibrary::resetForRestart() {
-    slot().reset();
+    if (s.directory().empty() && hasServices() && !services().artDir.empty()) s.load(services().artDir);
+    return s;
 }
 
 ArtLibrary::ArtLibrary() : impl_(std::make_unique<Impl>()) {}

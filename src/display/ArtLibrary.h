@@ -15,10 +15,8 @@ struct SymbolDef;
 
 class ArtLibrary {
 public:
-    // The one library of the run, loaded from services().artDir on first use.
+    // The library of the current run (app/GameRun.h), loaded from services().artDir on first use.
     static ArtLibrary& instance();
-    // Drops the library of this run; the next instance() loads it again.
-    static void resetForRestart();
 
     // A new picture of the symbol; a missing symbol is logged and gives an
     // empty picture (never nullptr), so a bad name never crashes the game.

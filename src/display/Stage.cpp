@@ -1,6 +1,7 @@
 #include "display/Stage.h"
 
 #include "platform/EventLoop.h"
+#include "platform/RunSlot.h"
 #include "platform/Services.h"
 
 #include <algorithm>
@@ -29,11 +30,6 @@ Picture* handlerOwner(Picture* leaf) {
     for (Picture* p = leaf; p; p = p->parent())
         if (p->hasTouchHandlers()) return p;
     return nullptr;
-}
-
-std::unique_ptr<Stage>& slot() {
-    static std::unique_ptr<Stage> s;
-    return s;
 }
 
 } // namespace
@@ -118,26 +114,20 @@ struct Stage::Impl {
 };
 
 Stage& Stage::instance() {
-    auto& s = slot();
-    if (!s) {
-        s.reset(new Stage());
-        if (hasServices() && services().loop) s->start();
-    }
-    return *s;
-}
-
-void Stage::resetForRestart() {
-    auto& s = slot();
-    if (!s) return;
-    s->stop();
-    s.reset();
+    auto& slot = RunSlot<Stage>::require("the stage");
+    if (Stage* s = slot.peek()) return *s;
+    Stage& s = slot.get([] { return new Stage(); });
+    if (hasServices() && services().loop) s.start();
+    return s;
 }
 
 Stage::Stage() : impl_(std::make_unique<Impl>()) {
     impl_->root->setName("root");
 }
 
-Stage::~Stage() = default;
+Stage::~Stage() {
+    stop();
+}
 
 Picture& Stage::root() {
     return *impl_->root;

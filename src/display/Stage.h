@@ -21,12 +21,11 @@ public:
     // Frames made up at once after the loop ran late; beyond that the clock skips ahead.
     static constexpr int kMaxCatchUpFrames = 4;
 
-    // The one stage; made on first use, when it also starts its frame clock if the
-    // platform services are installed.
+    // The stage of the current run (app/GameRun.h); made on first use, when it also starts
+    // its frame clock if the platform services are installed. It ends with its run
+    // (its frame timer is cancelled on the loop that is installed then), so the run
+    // must end before the loop goes away.
     static Stage& instance();
-    // Ends the stage of this run (its frame timer is cancelled on the loop that is
-    // installed now): call before the loop goes away; the next instance() starts afresh.
-    static void resetForRestart();
 
     // The root picture; its size is the window's (device pixels).
     Picture& root();

@@ -102,9 +102,9 @@ void GameSelectorMc::tick() {
     if (!bonus) return;
     if (t == 0 || last >= t) {
         bonus->gotoAndStop(kBonusWaiting);
-    } else if (last + Common::bonusInterval > t) {
+    } else if (last + Common::bonusInterval() > t) {
         bonus->gotoAndStop(kBonusCounting);
-        if (Picture* time = bonus->part("time_txt")) time->setText(Common::secToString(last + Common::bonusInterval - t));
+        if (Picture* time = bonus->part("time_txt")) time->setText(Common::secToString(last + Common::bonusInterval() - t));
     } else {
         bonus->gotoAndStop(kBonusReady);
     }

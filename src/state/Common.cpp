@@ -1,6 +1,7 @@
 #include "state/Common.h"
 
 #include "platform/Random.h"
+#include "platform/RunSlot.h"
 #include "platform/Services.h"
 
 #include <algorithm>
@@ -10,11 +11,18 @@
 
 namespace tav {
 
+struct Common::RunState {
+    RandomSources* override = nullptr;
+    std::unique_ptr<StandardRandomSources> standard;
+    UniformSource* standardGenerator = nullptr;
+    double bonusInterval = kDefaultBonusInterval;
+};
+
 namespace {
 
-RandomSources* g_override = nullptr;
-std::unique_ptr<StandardRandomSources> g_default;
-UniformSource* g_defaultGenerator = nullptr;
+Common::RunState& runState() {
+    return RunSlot<Common::RunState>::require("the random sources").get([] { return new Common::RunState(); });
+}
 
 // Merges the sorted runs [lo, mid) and [mid, hi) of src into dst.
 template <typename Compare>
@@ -100,33 +108,35 @@ StandardRandomSources& Common::defaultSources() {
         static SystemRandom fallback;
         gen = &fallback;
     }
-    if (!g_default) {
-        g_default = std::make_unique<StandardRandomSources>(*gen);
-        g_defaultGenerator = gen;
-    } else if (gen != g_defaultGenerator) {
+    RunState& run = runState();
+    if (!run.standard) {
+        run.standard = std::make_unique<StandardRandomSources>(*gen);
+        run.standardGenerator = gen;
+    } else if (gen != run.standardGenerator) {
         // Another set of services was installed: values drawn from the old
-        // generator belong to the old run.
-        g_default->setGenerator(*gen);
-        g_default->clearPool();
-        g_defaultGenerator = gen;
+        // generator belong to the old platform.
+        run.standard->setGenerator(*gen);
+        run.standard->clearPool();
+        run.standardGenerator = gen;
     }
-    return *g_default;
+    return *run.standard;
 }
 
 RandomSources& Common::sources() {
-    if (g_override) return *g_override;
+    if (RandomSources* chosen = runState().override) return *chosen;
     return defaultSources();
 }
 
 void Common::setSources(RandomSources* sources) {
-    g_override = sources;
+    runState().override = sources;
 }
 
-void Common::resetForRestart() {
-    g_override = nullptr;
-    g_default.reset();
-    g_defaultGenerator = nullptr;
-    bonusInterval = kDefaultBonusInterval;
+double Common::bonusInterval() {
+    return runState().bonusInterval;
+}
+
+void Common::setBonusInterval(double seconds) {
+    runState().bonusInterval = seconds;
 }
 
 } // namespace tav

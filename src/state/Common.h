@@ -7,7 +7,9 @@
 // Random numbers go through one RandomSources object. By default it is a
 // StandardRandomSources over services().random (the direct generator); a test,
 // a simulation or the scenario driver may put its own in place with
-// setSources(). resetForRestart() returns everything to its start-of-run state.
+// setSources(). The sources and the free-ticket interval belong to the current
+// run (app/GameRun.h): each run starts with the default sources, an empty pool and
+// the default interval.
 
 #include "state/RandomSources.h"
 
@@ -34,7 +36,8 @@ public:
 
     static constexpr double kDefaultBonusInterval = 14400;
     // Seconds of server time between two free tickets; the shell sets it at start-up.
-    static inline double bonusInterval = kDefaultBonusInterval;
+    static double bonusInterval();
+    static void setBonusInterval(double seconds);
 
     // The default bet per line for a balance in bet units (fraction allowed):
     // the largest ladder step b with b * lines * 20 <= balance, else the first step.
@@ -75,9 +78,8 @@ public:
     // The default sources (for statistics: pool size, refill count).
     static StandardRandomSources& defaultSources();
 
-    // Back to the start of a run: default sources with an empty pool, no
-    // override, bonusInterval 14400.
-    static void resetForRestart();
+    // What one run holds of the class: the sources and the interval.
+    struct RunState;
 };
 
 } // namespace tav

@@ -2,6 +2,7 @@
 #include "platform/JsonFile.h"
 
 #include "platform/LogSink.h"
+#include "platform/RunSlot.h"
 #include "platform/Services.h"
 
 #include <nlohmann/json.hpp>
@@ -12,11 +13,6 @@ namespace tav {
 
 namespace {
 
-std::unique_ptr<SoundLibrary>& theLibrary() {
-    static std::unique_ptr<SoundLibrary> library;
-    return library;
-}
-
 void logLine(const std::string& line) {
     if (hasServices() && services().log) services().log->write(line);
 }
@@ -24,13 +20,9 @@ void logLine(const std::string& line) {
 } // namespace
 
 SoundLibrary& SoundLibrary::instance() {
-    auto& lib = theLibrary();
-    if (!lib) lib = std::make_unique<SoundLibrary>(services().artDir + "/" + kRecipeFile);
-    return *lib;
-}
-
-void SoundLibrary::resetForRestart() {
-    theLibrary().reset();
+    return RunSlot<SoundLibrary>::require("the sound library").get([] {
+        return new SoundLibrary(services().artDir + "/" + kRecipeFile);
+    });
 }
 
 SoundLibrary::SoundLibrary(const std::string& recipeFile) {

@@ -28,10 +28,9 @@ class SoundLibrary {
 public:
     static constexpr const char* kRecipeFile = "sounds.json";
 
-    // The run's library, loading services().artDir/sounds.json on first use.
+    // The library of the current run (app/GameRun.h), loading services().artDir/sounds.json
+    // on first use; its cached samples end with the run.
     static SoundLibrary& instance();
-    // Drops the library (and its cached samples); the next instance() loads again.
-    static void resetForRestart();
 
     explicit SoundLibrary(const std::string& recipeFile);
     ~SoundLibrary();

@@ -1,24 +1,39 @@
 #include "ui/SoundManager.h"
 
-#include "platform/Services.h"
 #include "platform/NullAudio.h"
+#include "platform/RunSlot.h"
+#include "platform/Services.h"
 
 namespace tav {
 
-namespace {
-
-struct Registry {
+struct SoundManager::Registry {
     std::uint32_t backgroundSoundIndex = 0;
     std::map<SoundManager::Key, std::unique_ptr<BackgroundSound>> backgroundSounds;
     std::uint32_t simpleSoundIndex = 0;
     std::map<SoundManager::Key, std::unique_ptr<SimpleSound>> simpleSounds;
     std::unique_ptr<NullAudio> fallbackAudio;
+
+    Registry() = default;
+    Registry(const Registry&) = delete;
+    Registry& operator=(const Registry&) = delete;
+    // Ends every sound while the run's services still exist. The sounds are moved out
+    // first, so that a sound that stops finds an empty registry, not a half-cleared one.
+    ~Registry() {
+        auto background = std::move(backgroundSounds);
+        auto simple = std::move(simpleSounds);
+        backgroundSounds.clear();
+        simpleSounds.clear();
+        background.clear();
+        simple.clear();
+    }
 };
 
-// Never destroyed: sounds must not try to stop themselves after the services are gone at exit.
-Registry& reg() {
-    static Registry* r = new Registry;
-    return *r;
+namespace {
+
+SoundManager::Registry& reg() {
+    return RunSlot<SoundManager::Registry>::require("the sound registry").get([] {
+        return new SoundManager::Registry();
+    });
 }
 
 template <class Map> std::vector<SoundManager::Key> keysOf(const Map& m) {
@@ -173,20 +188,6 @@ std::vector<SoundManager::Entry> SoundManager::registered() {
     for (const auto& [k, s] : reg().simpleSounds)
         out.push_back({false, k, s->sound().name, s->isPlaying(), s->currentPosition()});
     return out;
-}
-
-void SoundManager::resetForRestart() {
-    Registry& r = reg();
-    // Move the sounds out first so that nothing can reach a half-cleared registry.
-    auto background = std::move(r.backgroundSounds);
-    auto simple = std::move(r.simpleSounds);
-    r.backgroundSounds.clear();
-    r.simpleSounds.clear();
-    background.clear();
-    simple.clear();
-    r.backgroundSoundIndex = 0;
-    r.simpleSoundIndex = 0;
-    r.fallbackAudio.reset();
 }
 
 } // namespace tav

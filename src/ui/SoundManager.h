@@ -1,5 +1,5 @@
 #pragma once
-// The one registry of the application's sounds, class-wide with no instances:
+// The registry of the run's sounds, reached class-wide with no instances:
 // looping sounds (BackgroundSound) that accompany a page state until removed,
 // and one-shot sounds (SimpleSound) that play once and then leave by
 // themselves. Keys start at 1, only grow and are never reused in a run; the
@@ -82,8 +82,9 @@ public:
     // the game loop when none is installed.
     static AudioService& audio();
 
-    // Ends every sound and starts the counters again from 0 (a fresh process state).
-    static void resetForRestart();
+    // The registry of one run (app/GameRun.h holds it): every sound ends with the run,
+    // and the next run's counters start again from 0.
+    struct Registry;
 };
 
 } // namespace tav

@@ -64,12 +64,9 @@ public:
 class ExtraTitleTest : public ::testing::Test {
 protected:
     ExtraTitleTest() : rigged(Common::defaultSources()) {
-        shellEnv.services.s.artDir = art.dir.string();
-        ArtLibrary::resetForRestart();
-        SoundManager::resetForRestart();
+        shellEnv.services.s.artDir = art.dir.string(); // before the library is first used
         Common::setSources(&rigged);
         RiggedWindows::install();
-        PageFactory::resetForRestart();
     }
     ~ExtraTitleTest() override {
         RiggedWindows::resetForRestart();
@@ -87,7 +84,7 @@ protected:
     }
 
     TestrelArt art;
-    test::ShellTestEnv shellEnv;
+    test::ShellTestEnv shellEnv{test::ShellTestEnv::Pages::BuiltIn};
     RiggedRandomSources rigged;
 };
 

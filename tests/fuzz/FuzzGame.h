@@ -24,13 +24,12 @@ struct Game {
         FUZZ_CHECK(ctx.gameClient != nullptr, "the shell must be up after start");
     }
 
-    // The game is never destroyed: class-wide registries that it first touches
-    // while an input runs would be destroyed before it at exit. Its folder,
-    // made before it, is removed at exit all the same.
+    // Made once; at exit it ends (its run with everything the inputs made) before
+    // its folder, made before it, is removed.
     static Game& instance() {
         static test::TempDir scratch("tavrenne-fuzz");
-        static Game* game = new Game(scratch);
-        return *game;
+        static Game game(scratch);
+        return game;
     }
     Terminal& terminal() { return ctx.gameClient->terminal(); }
 };

@@ -41,7 +41,6 @@ struct Env {
     Env() {
         services.services.http = &http;
         services.services.timeServerUrl = "http://time.test/";
-        SyncTimer::resetForRestart();
         http.answer("0");
         SyncTimer::sharedInstance();
         services.loop.runUntilIdle();

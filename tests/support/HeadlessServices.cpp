@@ -1,7 +1,5 @@
 #include "HeadlessServices.h"
 
-#include "state/Common.h"
-
 namespace tav::test {
 
 HeadlessServices::HeadlessServices(const Options& options)
@@ -13,14 +11,14 @@ HeadlessServices::HeadlessServices(const Options& options)
     services.log = &log;
     if (storage) services.storageDir = storage->str();
     services.timeServerUrl = kDefaultTimeServerUrl;
-    previous_ = tav::hasServices() ? &tav::services() : nullptr;
-    installServices(&services);
-    Common::resetForRestart();
+    run_.emplace(services);
 }
 
-HeadlessServices::~HeadlessServices() {
-    Common::resetForRestart();
-    installServices(previous_);
+HeadlessServices::~HeadlessServices() = default;
+
+void HeadlessServices::restartRun() {
+    run_.reset();
+    run_.emplace(services);
 }
 
 } // namespace tav::test

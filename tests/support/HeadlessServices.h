@@ -1,16 +1,19 @@
 #pragma once
 // A complete headless set of platform services for a test: a virtual-clock
 // loop, a wall clock that moves with it, a seeded direct generator and a
-// memory log, optionally a fresh temporary storage folder. Installs itself at
-// construction and puts back whatever was installed before at destruction.
-// Class-wide random state (Common) is reset on both ends, so each test starts
-// with an empty pool drawn from this generator.
+// memory log, optionally a fresh temporary storage folder, and a run of its own
+// (app/GameRun.h) over them. Installs itself at construction and puts back whatever
+// was installed before at destruction, after its run has ended; so each test
+// starts with an empty pool drawn from this generator, a new store, stage and
+// clock, and sees nothing of an earlier test.
 //
 //   tav::test::HeadlessServices env;            // seed 1, no storage folder
 //   tav::test::HeadlessServices env({.seed = 7, .withStorageDir = true});
 //   env.loop.advance(40);
 
 #include "TestSupport.h"
+
+#include "app/GameRun.h"
 
 #include "platform/Clock.h"
 #include "platform/LogSink.h"
@@ -20,6 +23,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace tav::test {
 
@@ -45,8 +49,12 @@ struct HeadlessServices {
     std::unique_ptr<TempDir> storage; // set when withStorageDir
     Services services;
 
+    // Ends the run and starts another on the same services, as a process that
+    // ends and starts again on the same device.
+    void restartRun();
+
 private:
-    Services* previous_ = nullptr;
+    std::optional<GameRun> run_; // installs the services
 };
 
 } // namespace tav::test

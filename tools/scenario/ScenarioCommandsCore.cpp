@@ -1,16 +1,9 @@
 // The driver's own commands: platform set-up, the store, start and restart,
-// time, notifications, state and expectations, and the class-wide objects that
-// every restart ends.
+// time, notifications, state and expectations.
 #include "scenario/ScenarioContext.h"
 
-#include "app/PageFactory.h"
 #include "app/PropertiesHolder.h"
 #include "app/clock/SyncTimer.h"
-#include "display/ArtLibrary.h"
-#include "display/Stage.h"
-#include "state/Common.h"
-#include "ui/SoundLibrary.h"
-#include "ui/SoundManager.h"
 
 #include <iostream>
 
@@ -236,18 +229,6 @@ void registerCore(Registry& r) {
         }
         s["notifications"] = notes;
         s["notificationScheduleCount"] = ctx.notifications().scheduleCount();
-    });
-
-    // Every class-wide object of a run, ended at restart and at the end.
-    r.addTeardown([](Context&) {
-        PropertiesHolder::resetForRestart();
-        SyncTimer::resetForRestart();
-        PageFactory::resetForRestart();
-        SoundManager::resetForRestart();
-        SoundLibrary::resetForRestart();
-        Stage::resetForRestart();
-        ArtLibrary::resetForRestart();
-        Common::resetForRestart();
     });
 }
 

@@ -93,6 +93,7 @@ void Context::makePlatform(std::int64_t startUnixMs) {
     services_.screen = &screen_;
     services_.earliestServerTime = kEarliestServerTime;
     installServices(&services_);
+    run_ = std::make_unique<GameRun>();
 }
 
 void Context::setWallClock(std::int64_t unixMs) {
@@ -151,7 +152,8 @@ void Context::endRun() {
     gameClient = nullptr;
     for (const Hook& hook : Registry::instance().teardownHooks()) hook(*this);
     areaData.clear();
-    lock_.release(); // the store has finished its writes in the teardown
+    run_.reset(); // the store finishes its writes, the clock and the stage stop
+    lock_.release(); // after the store has finished its writes with the run
 }
 
 void Context::restart() {

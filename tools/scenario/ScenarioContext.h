@@ -8,6 +8,7 @@
 // of the `state` object and set-up/tear-down hooks to the Registry from a file
 // tools/scenario/ScenarioCommands<Area>.cpp (see docs/scenarios.md).
 
+#include "app/GameRun.h"
 #include "app/TavrenneAndroid.h"
 #include "platform/Clock.h"
 #include "platform/LogSink.h"
@@ -104,8 +105,9 @@ public:
     // The data folder's lock is taken first, as the game takes it: a folder that
     // another process holds (or that cannot be locked) ends the script unstarted.
     void start();
-    // Ends the application and every class-wide object of the run, then makes a new
-    // platform (the wall clock goes on), as a process ending and starting again.
+    // Ends the application and the run with everything it holds, then makes a new
+    // platform and a new run (the wall clock goes on), as a process ending and
+    // starting again.
     void restart();
     void shutdown();
     // Runs what is due now, without moving time.
@@ -151,6 +153,7 @@ private:
     HeadlessScreen screen_;
     Services services_;
     InstanceLock lock_; // held from start until the run ends
+    std::unique_ptr<GameRun> run_; // after the platform it uses, which outlives it
 };
 
 using Command = std::function<void(Context&, const Args&)>;
@@ -176,7 +179,8 @@ public:
     void addSetup(Hook hook) { setup_.push_back(std::move(hook)); }
     // Right after the application has been constructed.
     void addStarted(Hook hook) { started_.push_back(std::move(hook)); }
-    // At restart and at the end, after the application is gone: reset class-wide objects.
+    // At restart and at the end, after the application is gone and before its run
+    // ends: drop the area's own per-run data.
     void addTeardown(Hook hook) { teardown_.push_back(std::move(hook)); }
 
     const std::vector<StateBuilder>& stateBuilders() const { return state_; }

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Http.h"
+#include "platform/RunSlot.h"
 #include "platform/Services.h"
 #include "state/Log.h"
 
@@ -14,11 +15,6 @@ namespace tav {
 
 namespace {
 
-std::unique_ptr<SyncTimer>& slot() {
-    static std::unique_ptr<SyncTimer> timer;
-    return timer;
-}
-
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
@@ -26,13 +22,7 @@ bool isSpace(char c) {
 } // namespace
 
 SyncTimer& SyncTimer::sharedInstance() {
-    auto& timer = slot();
-    if (!timer) timer = std::make_unique<SyncTimer>(Key{});
-    return *timer;
-}
-
-void SyncTimer::resetForRestart() {
-    slot().reset();
+    return RunSlot<SyncTimer>::require("the server clock").get([] { return new SyncTimer(Key{}); });
 }
 
 SyncTimer::SyncTimer() {

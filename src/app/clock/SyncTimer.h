@@ -40,11 +40,10 @@ class SyncTimer {
     static constexpr unsigned longSyncTimeoutDelay = 300000;
     static constexpr std::int64_t kTickMs = 1000;
 
-    // The one clock, created on first use: the tick starts and the first request goes out.
+    // The clock of the current run (app/GameRun.h), created on first use: the tick starts
+    // and the first request goes out. It ends with the run: its timers stop and its
+    // request is abandoned.
     static SyncTimer& sharedInstance();
-    // Stops the clock's timers, abandons its request and forgets it; the next
-    // sharedInstance() builds a new one.
-    static void resetForRestart();
 
     // Creating a clock in any other way is refused: logs the reason and throws
     // std::logic_error("Incorrect singletone SyncTimer initializing").

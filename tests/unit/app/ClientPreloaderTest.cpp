@@ -52,8 +52,6 @@ TEST(ClientPreloader, LibraryPicturePlacedAndStatusShown) {
         splash.showStatus("");
         EXPECT_EQ(status->text(), original);
     }
-    Stage::resetForRestart();
-    ArtLibrary::resetForRestart();
 }
 
 } // namespace

@@ -52,9 +52,7 @@ protected:
         app.reset();
         env.services.notifications = nullptr;
         service.reset();
-        PropertiesHolder::resetForRestart();
-        Stage::resetForRestart();
-        ArtLibrary::resetForRestart();
+        env.restartRun(); // the process's run ends with it
     }
     void restart(std::optional<int> launchId = std::nullopt) {
         stop();

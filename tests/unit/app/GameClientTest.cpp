@@ -20,7 +20,7 @@ struct GameClientTest : ::testing::Test {
 
 TEST_F(GameClientTest, ConstructionBuildsButtonsTerminalAndOpensTheLobby) {
     GameClient& shell = env.build("5000#20000.5#1,2,3,14400#0#1#4");
-    EXPECT_EQ(Common::bonusInterval, 14400);
+    EXPECT_EQ(Common::bonusInterval(), 14400);
     EXPECT_EQ(shell.terminal().credits(), 5000);
     EXPECT_EQ(shell.terminal().gameId, 0);
     EXPECT_TRUE(env.saves.empty());  // building the terminal does not save

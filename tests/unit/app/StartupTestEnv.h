@@ -37,12 +37,7 @@ class StartupTestEnv {
         env.services.screen = &screen;
         env.services.artDir = TAVRENNE_DEFAULT_ART_DIR;
     }
-    ~StartupTestEnv() {
-        app.reset();
-        PropertiesHolder::resetForRestart();
-        Stage::resetForRestart();
-        ArtLibrary::resetForRestart();
-    }
+    ~StartupTestEnv() { app.reset(); } // the run (in env) ends after the application
 
     void start() {
         app = std::make_unique<TavrenneAndroid>([this](TavrenneAndroid::ShellArgs args) {

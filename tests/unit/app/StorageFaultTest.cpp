@@ -262,12 +262,11 @@ TEST(StorageFault, TheSplashSaysWhatFailedTheFileStaysAndTheStartGoesOnOnceItCle
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PropertiesHolder::resetForRestart();
         StartupTestEnv t;
         const fs::path dir = t.env.storage->path();
         const fs::path db = fs::absolute(dir / "properties.db");
         const auto clear = c.make(dir, db);
-        PropertiesHolder::resetForRestart(); // a store (and worker) made under the fault's conditions
+        t.env.restartRun(); // a store (and worker) made under the fault's conditions
         PropertiesHolder::instance().setBusyTimeoutMs(10);
         const std::string before = c.fileExists ? readBytes(db) : "";
 
@@ -297,7 +296,7 @@ TEST(StorageFault, TheSplashSaysWhatFailedTheFileStaysAndTheStartGoesOnOnceItCle
         EXPECT_EQ(storedRecord(db), std::optional<std::string>("5000#20000#0,0,0,-1#0#0#-1"));
 
         t.app.reset();
-        PropertiesHolder::resetForRestart();
+        t.env.restartRun(); // the store ends before the faults are taken away
         permissions.reset();
         disk.reset();
         lock.reset();
@@ -312,7 +311,6 @@ TEST(StorageFault, SavesThatFailDuringPlayAreWrittenWithTheLatestRecordOnceTheFa
     for (const Case& c :
          {Case{"full disk", "database or disk is full"}, Case{"locked by another process", "locked"}}) {
         SCOPED_TRACE(c.name);
-        PropertiesHolder::resetForRestart();
         FullDisk disk; // passes writes through until it is full
         StartupTestEnv t;
         PropertiesHolder::instance().setBusyTimeoutMs(10);
@@ -345,8 +343,6 @@ TEST(StorageFault, SavesThatFailDuringPlayAreWrittenWithTheLatestRecordOnceTheFa
         EXPECT_EQ(storedRecord(db), std::optional<std::string>("40#20000#0,0,0,-1#0#0#-1"))
             << "the latest record, once the fault has cleared";
         EXPECT_FALSE(PropertiesHolder::instance().lastFailure().has_value());
-        t.app.reset();
-        PropertiesHolder::resetForRestart();
     }
 }
 

@@ -69,7 +69,6 @@ std::vector<fs::path> movedAside(const fs::path& dir) {
 // One folder, several runs of the start-up on it.
 class Runs {
 public:
-    Runs() { PropertiesHolder::resetForRestart(); }
     ~Runs() { quit(); }
 
     fs::path dir() const { return t.env.storage->path(); }
@@ -91,9 +90,11 @@ public:
         t.shell->args.saveData(record);
         t.settle();
     }
+    // The game quits: the application, then its run (the store finishes its writes);
+    // the next start is a new process on the same folder.
     void quit() {
         t.app.reset();
-        PropertiesHolder::resetForRestart();
+        t.env.restartRun();
     }
     bool bannerShows(const std::string& fragment) const {
         const StoreBanner* b = t.app ? t.app->storeBanner() : nullptr;

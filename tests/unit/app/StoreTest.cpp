@@ -53,9 +53,6 @@ std::map<std::string, std::optional<std::string>> rowsOf(const fs::path& file) {
 
 class Store : public ::testing::Test {
   protected:
-    void SetUp() override { PropertiesHolder::resetForRestart(); }
-    void TearDown() override { PropertiesHolder::resetForRestart(); }
-
     fs::path file() const { return env.dir() / "properties.db"; }
     PropertiesHolder& store() { return PropertiesHolder::instance(); }
 
@@ -207,7 +204,7 @@ TEST_F(Store, ReopeningOnALaterRunKeepsTheRows) {
     }
     store().setValue("terminal_data", "saved");
     env.loop.runUntilIdle();
-    PropertiesHolder::resetForRestart();
+    env.restartRun();
 
     Recorder rec(store());
     store().getValue("notifications_data");
@@ -277,7 +274,7 @@ TEST_F(Store, FaultsReportTheReasonLeaveTheFileAloneAndRetryUntilCleared) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        PropertiesHolder::resetForRestart();
+        env.restartRun(); // a store of the case's own
         test::TempDir dir("tavrenne-store-fault");
         const fs::path storage = c.make(dir.path());
         env.services.storageDir = storage.string();
@@ -312,7 +309,7 @@ TEST_F(Store, FaultsReportTheReasonLeaveTheFileAloneAndRetryUntilCleared) {
         EXPECT_EQ(rec.events[0].data.value, std::optional<std::string>("rec2"));
         EXPECT_FALSE(store().lastFailure().has_value());
         EXPECT_EQ(rowsOf(db).at("terminal_data"), std::optional<std::string>("rec2"));
-        PropertiesHolder::resetForRestart();
+        env.restartRun(); // the store ends before its folder goes
     }
 }
 

@@ -11,9 +11,6 @@ namespace {
 
 class SyncTimerTest : public ::testing::Test {
   protected:
-    void SetUp() override { SyncTimer::resetForRestart(); }
-    void TearDown() override { SyncTimer::resetForRestart(); }
-
     SyncTimer& clock() { return SyncTimer::sharedInstance(); }
     std::vector<std::int64_t> requestTimes() const {
         std::vector<std::int64_t> t;
@@ -93,7 +90,7 @@ TEST_F(SyncTimerTest, ImplausibleTimesTakeTheFailurePath) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.first + " then " + c.second);
-        SyncTimer::resetForRestart();
+        env.restartRun(); // a clock of the case's own
         env.log.clear();
         env.http.queueAnswer(c.first);
         env.http.answer(c.second);
@@ -123,7 +120,7 @@ TEST_F(SyncTimerTest, BadBodyIsLoggedAndRetriedSoonerWhileNotSynchronised) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body + (c.synchronisedBefore ? " (synchronised)" : ""));
-        SyncTimer::resetForRestart();
+        env.restartRun();
         env.http.clearRequests();
         env.log.clear();
         const std::int64_t start = env.loop.nowMs();
@@ -256,7 +253,7 @@ TEST_F(SyncTimerTest, RestartForgetsTheOldClockAndItsTimers) {
     int oldTicks = 0;
     clock().onTick = [&] { ++oldTicks; };
     env.loop.advance(1000);
-    SyncTimer::resetForRestart();
+    env.restartRun();
     env.loop.advance(400000);
     EXPECT_EQ(oldTicks, 1);
     EXPECT_EQ(requestTimes(), Times{0});

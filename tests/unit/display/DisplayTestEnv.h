@@ -1,30 +1,31 @@
 #pragma once
 // Platform services for display tests: a virtual loop, a memory log and the
-// project's art folder; the stage and the art library start afresh.
+// project's art folder, and a run of its own: the stage and the art library
+// start afresh and end before the services go.
 
+#include "app/GameRun.h"
 #include "display/ArtLibrary.h"
 #include "display/Stage.h"
 #include "platform/LogSink.h"
 #include "platform/Services.h"
 #include "platform/headless/VirtualLoop.h"
 
+#include <optional>
+
 namespace tav::test {
 
 class DisplayTestEnv {
   public:
     explicit DisplayTestEnv(std::string artDir = TAVRENNE_DEFAULT_ART_DIR) {
-        previous_ = hasServices() ? &services() : nullptr;
         services_.loop = &loop;
         services_.log = &log;
         services_.artDir = std::move(artDir);
-        Stage::resetForRestart();
-        ArtLibrary::resetForRestart();
-        installServices(&services_);
+        run_.emplace(services_);
     }
-    ~DisplayTestEnv() {
-        Stage::resetForRestart();
-        ArtLibrary::resetForRestart();
-        installServices(previous_);
+    // Ends the run and starts another on the same services.
+    void restartRun() {
+        run_.reset();
+        run_.emplace(services_);
     }
     DisplayTestEnv(const DisplayTestEnv&) = delete;
     DisplayTestEnv& operator=(const DisplayTestEnv&) = delete;
@@ -34,7 +35,7 @@ class DisplayTestEnv {
 
   private:
     Services services_;
-    Services* previous_ = nullptr;
+    std::optional<GameRun> run_; // installs the services
 };
 
 } // namespace tav::test

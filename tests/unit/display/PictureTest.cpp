@@ -199,8 +199,8 @@ TEST(PictureTween, LayerValuesFollowTheParentFrame) {
         EXPECT_DOUBLE_EQ(layer->x(), c.x) << c.frame;
         EXPECT_DOUBLE_EQ(layer->scaleX(), c.scale) << c.frame;
     }
-    // The picture keeps its definition when the library of the run is dropped.
-    ArtLibrary::resetForRestart();
+    // The picture keeps its definition when the library ends with its run.
+    env.restartRun();
     g->gotoAndStop(5);
     EXPECT_DOUBLE_EQ(layer->x(), 20);
     EXPECT_EQ(g->def()->name, "Glow");

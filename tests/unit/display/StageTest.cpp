@@ -24,8 +24,8 @@ TEST(StageClock, ThirtyFramesEverySecondWithoutDrift) {
         env.loop.advance(c.advanceMs);
         EXPECT_EQ(stage.frameCount(), c.framesAfter) << "at " << env.loop.nowMs();
     }
-    Stage::resetForRestart();
-    EXPECT_EQ(env.loop.pendingCount(), 0u) << "the frame timer is cancelled";
+    env.restartRun();
+    EXPECT_EQ(env.loop.pendingCount(), 0u) << "the frame timer is cancelled with its run";
 }
 
 // A rectangle drawing of w x h at (x, y) under parent, optionally with a tap counter.

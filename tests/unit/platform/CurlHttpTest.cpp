@@ -1,3 +1,4 @@
+#include "app/GameRun.h"
 #include "app/clock/SyncTimer.h"
 #include "platform/LogSink.h"
 #include "platform/Services.h"
@@ -99,8 +100,7 @@ TEST(CurlHttp, ServerClockSynchronisesWithTheRealTimeServer) {
     s.log = &log;
     s.http = &http;
     s.timeServerUrl = server.url();
-    installServices(&s);
-    SyncTimer::resetForRestart();
+    GameRun run(s);
 
     const auto before =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -116,9 +116,6 @@ TEST(CurlHttp, ServerClockSynchronisesWithTheRealTimeServer) {
     EXPECT_FALSE(log.contains("Error while connecting time server"));
     loop.advance(2000);
     EXPECT_GE(SyncTimer::sharedInstance().time(), t + 2);
-
-    SyncTimer::resetForRestart();
-    installServices(nullptr);
 }
 
 // A local server with the answers a time server should not give.

@@ -4,6 +4,7 @@
 // end. Every request ends by the client's time-out or body cap, the clock takes
 // its failure path (log line, time left at 0, the next request 20000 ms later),
 // and the game loop keeps running while the transfer is under way.
+#include "app/GameRun.h"
 #include "app/clock/SyncTimer.h"
 #include "platform/LogSink.h"
 #include "platform/Services.h"
@@ -183,17 +184,13 @@ CurlHttpClient::Options shortLimits() {
 struct ClockServices {
     MemoryLogSink log;
     Services services;
+    std::optional<GameRun> run; // installs the services
     ClockServices(EventLoop& loop, HttpClient& http, const std::string& url) {
         services.loop = &loop;
         services.log = &log;
         services.http = &http;
         services.timeServerUrl = url;
-        installServices(&services);
-        SyncTimer::resetForRestart();
-    }
-    ~ClockServices() {
-        SyncTimer::resetForRestart();
-        installServices(nullptr);
+        run.emplace(services);
     }
     std::size_t failures() const {
         auto lines = log.lines();

@@ -1,5 +1,6 @@
 // The window front end on SDL's dummy video driver: no display needed.
 #include "platform/sdl/SdlWindow.h"
+#include "app/GameRun.h"
 #include "display/Picture.h"
 #include "display/Stage.h"
 #include "platform/sdl/SdlFrontEnd.h"
@@ -27,7 +28,6 @@ protected:
     }
     void TearDown() override {
         window.reset();
-        Stage::resetForRestart();
         SDL_Quit();
     }
 
@@ -48,6 +48,7 @@ protected:
         return ev;
     }
 
+    GameRun run; // the stage of each test
     std::unique_ptr<SdlWindow> window;
 };
 
@@ -104,6 +105,7 @@ TEST_F(SdlWindowTest, PointerReachesThePictureUnderItInEveryWindowShape) {
     };
     for (const Case& c : cases) {
         open(c.w, c.h);
+        GameRun caseRun; // a stage of the case's own
         SdlLoop loop;
         Stage& stage = Stage::instance();
         SdlFrontEnd front(loop, *window, stage);
@@ -131,7 +133,6 @@ TEST_F(SdlWindowTest, PointerReachesThePictureUnderItInEveryWindowShape) {
             << c.w << "x" << c.h << " at " << c.clickX << "," << c.clickY;
 
         stage.root().removeChild(target.get());
-        Stage::resetForRestart();
         window.reset();
     }
 }

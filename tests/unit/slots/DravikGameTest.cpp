@@ -49,11 +49,8 @@ public:
 
 TEST(DravikGameTest, PayTableShowsThePaysForTheBetAndNoDoubledValues) {
     DravikTestArt art;
-    ShellTestEnv env;
-    env.services.s.artDir = art.dir.string();
-    ArtLibrary::resetForRestart();
-    SoundManager::resetForRestart();
-    PageFactory::resetForRestart();
+    ShellTestEnv env(ShellTestEnv::Pages::BuiltIn);
+    env.services.s.artDir = art.dir.string(); // before the library is first used
     GameClient& shell = env.build("4000#100000#0,0,0,-1#0#0#-1"); // bet 2 on 9 lines
     env.place();
     shell.initGame(DravikGame::kGameId);

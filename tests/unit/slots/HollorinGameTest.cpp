@@ -21,11 +21,8 @@ namespace {
 class HollorinGameTest : public ::testing::Test {
 protected:
     HollorinGameTest() : rigged(Common::defaultSources()) {
-        ArtLibrary::resetForRestart();
-        SoundManager::resetForRestart();
         Common::setSources(&rigged);
         RiggedWindows::install();
-        PageFactory::resetForRestart();
     }
     ~HollorinGameTest() override {
         RiggedWindows::resetForRestart();
@@ -42,7 +39,7 @@ protected:
         return std::find(names.begin(), names.end(), name) != names.end();
     }
 
-    ShellTestEnv env;
+    ShellTestEnv env{ShellTestEnv::Pages::BuiltIn};
     RiggedRandomSources rigged;
 };
 

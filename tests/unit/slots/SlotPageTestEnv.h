@@ -66,12 +66,9 @@ inline const SlotWindow kThreeBonus = reelsOf({{{12, 1, 2}, {3, 12, 4}, {5, 6, 1
 class SlotPageTest : public ::testing::Test {
 protected:
     SlotPageTest() : rigged(Common::defaultSources()) {
-        shellEnv.services.s.artDir = art.dir.string();
-        ArtLibrary::resetForRestart();
-        SoundManager::resetForRestart();
+        shellEnv.services.s.artDir = art.dir.string(); // before the library is first used
         Common::setSources(&rigged);
         RiggedWindows::install();
-        PageFactory::resetForRestart();
     }
     ~SlotPageTest() override {
         RiggedWindows::resetForRestart();
@@ -147,7 +144,7 @@ protected:
     }
 
     SlotPageTestArt art;
-    ShellTestEnv shellEnv;
+    ShellTestEnv shellEnv{ShellTestEnv::Pages::BuiltIn};
     RiggedRandomSources rigged;
 };
 

@@ -1,5 +1,6 @@
 #include "state/Common.h"
 #include "HeadlessServices.h"
+#include "app/GameRun.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,7 @@ TEST(Common, SecToStringWritesHoursWithoutWrapAndPadsMinutesAndSeconds) {
 }
 
 TEST(Common, RandRangeFollowsFloorFormulaAtTheEdges) {
+    GameRun run;
     QueuedSources q({0.0, 0.999999999, 0.5, 0.25});
     Common::setSources(&q);
     EXPECT_EQ(Common::randRange(0, 3), 0);
@@ -131,13 +133,14 @@ TEST(Common, NewServicesAndRestartStartAFreshPool) {
         EXPECT_EQ(Common::defaultSources().poolRemaining(), 0u);
         installServices(&first.services);
     }
-    Common::bonusInterval = 60;
-    Common::resetForRestart();
-    EXPECT_EQ(Common::bonusInterval, 14400);
+    Common::setBonusInterval(60);
+    first.restartRun();
+    EXPECT_EQ(Common::bonusInterval(), 14400);
     EXPECT_EQ(Common::defaultSources().refills(), 0u);
 }
 
 TEST(Common, RandCompareAnswersPlusOrMinusOneByADirectDraw) {
+    GameRun run;
     QueuedSources q({0.5, 0.5000001, 0.0, 0.99});
     Common::setSources(&q);
     EXPECT_EQ(Common::randCompare(1, 1), -1); // 0.5 is not above 0.5
@@ -167,6 +170,7 @@ TEST(Common, ShuffleIndexesIsAlwaysAPermutation) {
 }
 
 TEST(Common, ShuffleIndexesSurvivesComparisonsThatAlwaysAnswerTheSame) {
+    GameRun run;
     for (double fixed : {0.0, 0.9}) {
         QueuedSources q({fixed});
         Common::setSources(&q);

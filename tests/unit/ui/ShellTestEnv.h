@@ -1,7 +1,7 @@
 #pragma once
 // A whole client shell on the virtual clock: headless services, the project's
-// art, and every class-wide object (art library, stage, server clock, sounds,
-// page makers, shared tables) started afresh before and after each test.
+// art, and a run of its own (art library, stage, server clock, sounds, page
+// makers, random sources), so each test starts afresh and leaves nothing behind.
 
 #include "UiTestServices.h"
 #include "app/GameClient.h"
@@ -19,15 +19,6 @@
 #include <vector>
 
 namespace tav::test {
-
-inline void resetShellSingletons() {
-    SoundManager::resetForRestart();
-    SyncTimer::resetForRestart();
-    PageFactory::resetForRestart();
-    Common::resetForRestart();
-    Stage::resetForRestart();
-    ArtLibrary::resetForRestart();
-}
 
 // A page that records what reaches it, for the page host and the switches.
 class RecordingPage final : public Page {
@@ -68,8 +59,12 @@ struct GambleCall {
 
 class ShellTestEnv {
 public:
-    ShellTestEnv() {
-        resetShellSingletons();
+    // Which pages the shell opens: recording pages that stand in for the titles and
+    // the rooms, or the game's own.
+    enum class Pages { Recording, BuiltIn };
+
+    explicit ShellTestEnv(Pages pages = Pages::Recording) {
+        if (pages == Pages::BuiltIn) return;
         for (int id : slotGameIds())
             PageFactory::setTitleMaker(id, [this, id](GameClient& h) -> PagePtr {
                 titlesOpened.push_back(id);
@@ -86,7 +81,6 @@ public:
     ~ShellTestEnv() {
         shell.reset();
         services.loop.runUntilIdle();  // releases pages handed back to the loop
-        resetShellSingletons();
     }
     ShellTestEnv(const ShellTestEnv&) = delete;
     ShellTestEnv& operator=(const ShellTestEnv&) = delete;
@@ -99,7 +93,7 @@ public:
     // Puts the shell on the stage, as the start-up does.
     void place() { Stage::instance().root().addChild(shell->picture()); }
 
-    UiTestServices services;
+    UiTestServices services; // with the run, which ends last
     std::unique_ptr<GameClient> shell;
     std::vector<std::string> saves;
     std::vector<int> titlesOpened;

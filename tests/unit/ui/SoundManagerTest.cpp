@@ -236,7 +236,7 @@ TEST_F(SoundManagerTest, RegistryListingAndRestart) {
     EXPECT_EQ(entries[1].name, "SoundWin0");
     EXPECT_TRUE(entries[1].isPlaying);
 
-    SoundManager::resetForRestart();
+    env.restartRun();
     EXPECT_TRUE(SoundManager::registered().empty());
     EXPECT_TRUE(env.audio.playingNames().empty());
     EXPECT_EQ(SoundManager::initBackgroundSound("SoundWait"), 1u);
@@ -246,8 +246,7 @@ TEST_F(SoundManagerTest, WithoutAnAudioServiceSoundsStillEndOnTheLoopsClock) {
     // The window front end installs no audio when no sound device opens: the pages' sound ends,
     // which move the game on, must come at the same times as with a device.
     env.s.audio = nullptr;
-    SoundManager::resetForRestart();
-    SoundLibrary::resetForRestart();
+    env.restartRun();
     std::vector<Event> calls;
     SoundManager::initSimpleSound("SoundWin1", 0, [&](const Event& e) { calls.push_back(e); });
     Key k = onlySimpleKey();

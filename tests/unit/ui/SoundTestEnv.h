@@ -1,8 +1,10 @@
 #pragma once
 // Headless services for the sound tests: a virtual loop, a memory log, silent
-// audio with its start/stop/end log and the project's art folder. Starts and
-// ends with an empty sound registry and library.
+// audio with its start/stop/end log and the project's art folder, and a run of
+// its own: an empty sound registry and library at the start, every sound ended
+// at the end.
 
+#include "app/GameRun.h"
 #include "platform/LogSink.h"
 #include "platform/Services.h"
 #include "platform/headless/SilentAudio.h"
@@ -10,6 +12,7 @@
 #include "ui/SoundLibrary.h"
 #include "ui/SoundManager.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,15 +25,12 @@ public:
         s.log = &log;
         s.audio = &audio;
         s.artDir = TAVRENNE_DEFAULT_ART_DIR;
-        previous_ = hasServices() ? &services() : nullptr;
-        installServices(&s);
-        SoundManager::resetForRestart();
-        SoundLibrary::resetForRestart();
+        run_.emplace(s);
     }
-    ~SoundTestEnv() {
-        SoundManager::resetForRestart();
-        SoundLibrary::resetForRestart();
-        installServices(previous_);
+    // Ends the run (every sound with it) and starts another on the same services.
+    void restartRun() {
+        run_.reset();
+        run_.emplace(s);
     }
     SoundTestEnv(const SoundTestEnv&) = delete;
     SoundTestEnv& operator=(const SoundTestEnv&) = delete;
@@ -48,7 +48,7 @@ public:
     Services s;
 
 private:
-    Services* previous_ = nullptr;
+    std::optional<GameRun> run_; // installs the services
 };
 
 } // namespace tav::test

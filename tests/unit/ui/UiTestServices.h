@@ -1,6 +1,7 @@
 #pragma once
 // Headless services on the virtual clock for the screen-framework tests.
 
+#include "app/GameRun.h"
 #include "platform/Clock.h"
 #include "platform/Http.h"
 #include "platform/LogSink.h"
@@ -12,6 +13,7 @@
 #include "platform/headless/VirtualLoop.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace tav::test {
@@ -26,7 +28,8 @@ public:
 };
 
 // Installs a virtual loop, a wall clock that moves with it, a seeded generator,
-// a memory log, a scripted HTTP client, silent audio and a fake screen for one test.
+// a memory log, a scripted HTTP client, silent audio and a fake screen for one
+// test, with a run of its own over them (ended before they go).
 class UiTestServices {
 public:
     UiTestServices() : wall(loop, 1'700'000'000'000LL), random(12345), http(loop), audio(&loop) {
@@ -39,10 +42,13 @@ public:
         s.audio = &audio;
         s.timeServerUrl = kDefaultTimeServerUrl;
         s.artDir = TAVRENNE_DEFAULT_ART_DIR;
-        previous_ = hasServices() ? &services() : nullptr;
-        installServices(&s);
+        run_.emplace(s);
     }
-    ~UiTestServices() { installServices(previous_); }
+    // Ends the run and starts another on the same services (a process started again).
+    void restartRun() {
+        run_.reset();
+        run_.emplace(s);
+    }
     UiTestServices(const UiTestServices&) = delete;
     UiTestServices& operator=(const UiTestServices&) = delete;
 
@@ -56,7 +62,7 @@ public:
     Services s;
 
 private:
-    Services* previous_ = nullptr;
+    std::optional<GameRun> run_; // installs the services
 };
 
 } // namespace tav::test
