@@ -196,7 +196,7 @@ PropertiesHolder& PropertiesHolder::instance() {
 }
 
 PropertiesHolder::PropertiesHolder()
-    : alive_(std::make_shared<char>(0)), session_(std::make_unique<Session>()),
+    : session_(std::make_unique<Session>()),
       worker_(std::make_unique<SqliteWorker>()) {
     // The connection is held only while statements are queued (see the header).
     worker_->setOnIdle([](SqliteDatabase& db) { db.close(); });
@@ -205,7 +205,7 @@ PropertiesHolder::PropertiesHolder()
 PropertiesHolder::~PropertiesHolder() {
     if (retryTimer_ && retryLoop_) retryLoop_->cancel(retryTimer_);
     finalAttempt();
-    alive_.reset();
+    lifetime_.revoke();
     worker_.reset(); // finishes what is queued; the completions find the store gone
 }
 
@@ -315,9 +315,9 @@ void PropertiesHolder::dispatch(const PropertiesEvent& event) {
     std::vector<std::uint64_t> ids;
     for (const auto& s : listeners_[event.kind])
         ids.push_back(s.id);
-    std::weak_ptr<char> alive = alive_;
+    const LifetimeGuard::Token alive = lifetime_.token();
     for (auto id : ids) {
-        if (alive.expired()) return;
+        if (!alive.alive()) return;
         auto& list = listeners_[event.kind];
         auto it = std::find_if(list.begin(), list.end(), [&](const Subscription& s) { return s.id == id; });
         if (it == list.end() || !it->listener) continue;
@@ -376,7 +376,7 @@ void PropertiesHolder::startOpening() {
     Log::write(path);
     const int busyMs = busyTimeoutMs_;
     const std::int64_t now = nowMs();
-    std::weak_ptr<char> alive = alive_;
+    const LifetimeGuard::Token alive = lifetime_.token();
     Session* session = session_.get();
     worker_->submit(loop(), [this, alive, session, path, busyMs, now](SqliteDatabase& db) -> Task {
         session->path = path;
@@ -384,7 +384,7 @@ void PropertiesHolder::startOpening() {
         db.close();
         Outcome o = openSession(db, *session, now);
         return [this, alive, o] {
-            if (!alive.expired()) onOpened(o);
+            if (alive.alive()) onOpened(o);
         };
     });
 }
@@ -618,7 +618,7 @@ void PropertiesHolder::runRead(const std::string& name) {
     const std::uint64_t seq = nextSeq_++;
     readSeq_ = seq;
     readRetry_ = false;
-    std::weak_ptr<char> alive = alive_;
+    const LifetimeGuard::Token alive = lifetime_.token();
     Session* session = session_.get();
     const std::int64_t now = nowMs();
     worker_->submit(loop(), [this, alive, session, now, name, seq](SqliteDatabase& db) -> Task {
@@ -626,7 +626,7 @@ void PropertiesHolder::runRead(const std::string& name) {
         Outcome o = ensureOpen(db, *session, now);
         if (!o.ok) {
             return [this, alive, seq, o, row] {
-                if (!alive.expired()) onReadDone(seq, o, row);
+                if (alive.alive()) onReadDone(seq, o, row);
             };
         }
         Outcome carried = std::move(o);
@@ -651,7 +651,7 @@ void PropertiesHolder::runRead(const std::string& name) {
             }
         }
         return [this, alive, seq, o, row] {
-            if (!alive.expired()) onReadDone(seq, o, row);
+            if (alive.alive()) onReadDone(seq, o, row);
         };
     });
 }
@@ -662,7 +662,7 @@ void PropertiesHolder::runWrite(const std::string& name, const std::string& valu
     w.seq = seq;
     w.value = value;
     w.retry = false;
-    std::weak_ptr<char> alive = alive_;
+    const LifetimeGuard::Token alive = lifetime_.token();
     Session* session = session_.get();
     const std::int64_t now = nowMs();
     worker_->submit(loop(), [this, alive, session, now, name, value, seq](SqliteDatabase& db) -> Task {
@@ -686,7 +686,7 @@ void PropertiesHolder::runWrite(const std::string& name, const std::string& valu
             }
         }
         return [this, alive, name, seq, o] {
-            if (!alive.expired()) onWriteDone(name, seq, o);
+            if (alive.alive()) onWriteDone(name, seq, o);
         };
     });
 }
@@ -739,13 +739,11 @@ void PropertiesHolder::fail(const std::string& reason) {
 
 void PropertiesHolder::scheduleRetry() {
     if (retryTimer_) return;
-    std::weak_ptr<char> alive = alive_;
     retryLoop_ = &loop();
-    retryTimer_ = retryLoop_->setTimeout(kRetryDelayMs, [this, alive] {
-        if (alive.expired()) return;
+    retryTimer_ = retryLoop_->setTimeout(kRetryDelayMs, lifetime_.wrap([this] {
         retryTimer_ = 0;
         onRetry();
-    });
+    }));
 }
 
 void PropertiesHolder::onRetry() {

@@ -48,6 +48,7 @@
 
 #include "app/PropertiesEvent.h"
 #include "platform/EventLoop.h"
+#include "platform/LifetimeGuard.h"
 
 #include <cstdint>
 #include <functional>
@@ -187,7 +188,7 @@ class PropertiesHolder {
 
     const char readContinuationKey_ = 0;
     const char writeContinuationKey_ = 0;
-    std::shared_ptr<char> alive_; // completions check it, so none outlives the store
+    LifetimeGuard lifetime_; // completions check it, so none outlives the store
     std::unique_ptr<Session> session_; // touched only by jobs on the worker thread
     std::unique_ptr<SqliteWorker> worker_;
 };

@@ -65,7 +65,7 @@ TavrenneAndroid::~TavrenneAndroid() {
     // A save still waiting for the end of the turn is written now, and so is any save the shell
     // makes while it goes.
     closing_ = true;
-    alive_.reset();
+    lifetime_.revoke();
     flushSave();
     PropertiesHolder& store = PropertiesHolder::instance();
     store.unsubscribe(PropertiesEvent::READ_RESULT, &startupKey_);
@@ -168,10 +168,7 @@ void TavrenneAndroid::onRecordRead(const PropertiesEvent& event) {
     EventLoop* loop = hasServices() ? services().loop : nullptr;
     if (!startupNotice_.empty() && loop) {
         // The record came from a copy: the splash says so for a moment before the game starts.
-        std::weak_ptr<bool> alive = alive_;
-        loop->setTimeout(kRecoveryOnSplashMs, [this, alive] {
-            if (!alive.expired()) buildShell();
-        });
+        loop->setTimeout(kRecoveryOnSplashMs, lifetime_.wrap([this] { buildShell(); }));
         return;
     }
     buildShell();
@@ -245,13 +242,11 @@ void TavrenneAndroid::showNotice(const std::string& text) {
     EventLoop* loop = hasServices() ? services().loop : nullptr;
     if (loop) {
         if (noticeTimer_) loop->cancel(noticeTimer_);
-        std::weak_ptr<bool> alive = alive_;
-        noticeTimer_ = loop->setTimeout(kStoreNoticeMs, [this, alive] {
-            if (alive.expired()) return;
+        noticeTimer_ = loop->setTimeout(kStoreNoticeMs, lifetime_.wrap([this] {
             noticeTimer_ = 0;
             noticeText_.clear();
             updateBanner();
-        });
+        }));
     }
     updateBanner();
 }
@@ -275,12 +270,10 @@ void TavrenneAndroid::saveTerminalData(const std::string& data) {
     }
     if (saveFlushPosted_) return;
     saveFlushPosted_ = true;
-    std::weak_ptr<bool> alive = alive_;
-    loop->post([this, alive] {
-        if (alive.expired()) return;
+    loop->post(lifetime_.wrap([this] {
         saveFlushPosted_ = false;
         flushSave();
-    });
+    }));
 }
 
 void TavrenneAndroid::flushSave() {

@@ -17,6 +17,7 @@
 #include "app/PropertiesEvent.h"
 #include "app/StoreBanner.h"
 #include "platform/Notifications.h"
+#include "platform/LifetimeGuard.h"
 
 #include <cstdint>
 #include <functional>
@@ -149,7 +150,7 @@ private:
     std::optional<std::string> pendingSave_;
     bool saveFlushPosted_ = false;
     bool closing_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LifetimeGuard lifetime_; // revoked first thing at destruction
 
     // The saved state as the player sees it: a fault stands until a save succeeds; a
     // notice for kStoreNoticeMs. Before the shell is up both go to the splash.

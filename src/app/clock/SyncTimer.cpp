@@ -30,11 +30,8 @@ SyncTimer::SyncTimer() {
     throw std::logic_error("Incorrect singletone SyncTimer initializing");
 }
 
-SyncTimer::SyncTimer(Key) : loop_(services().loop), alive_(std::make_shared<char>(0)) {
-    std::weak_ptr<char> alive = alive_;
-    tickTimer_ = loop_->setInterval(kTickMs, [this, alive] {
-        if (!alive.expired()) tick();
-    });
+SyncTimer::SyncTimer(Key) : loop_(services().loop) {
+    tickTimer_ = loop_->setInterval(kTickMs, lifetime_.wrap([this] { tick(); }));
     synchronise();
 }
 
@@ -73,12 +70,11 @@ void SyncTimer::synchronise() {
         onFailure("no HTTP client");
         return;
     }
-    std::weak_ptr<char> alive = alive_;
     try {
-        http->get(services().timeServerUrl, [this, alive, request](const HttpResponse& response) {
-            if (alive.expired() || request != request_) return; // abandoned by an activation
+        http->get(services().timeServerUrl, lifetime_.wrap([this, request](const HttpResponse& response) {
+            if (request != request_) return; // abandoned by an activation
             onAnswer(response);
-        });
+        }));
     } catch (const std::exception& e) {
         onFailure(e.what());
     }
@@ -115,12 +111,10 @@ void SyncTimer::onFailure(const std::string& text) {
 
 void SyncTimer::scheduleNext(unsigned delayMs) {
     loop_->cancel(syncTimer_);
-    std::weak_ptr<char> alive = alive_;
-    syncTimer_ = loop_->setTimeout(delayMs, [this, alive] {
-        if (alive.expired()) return;
+    syncTimer_ = loop_->setTimeout(delayMs, lifetime_.wrap([this] {
         syncTimer_ = 0;
         synchronise();
-    });
+    }));
 }
 
 std::int64_t SyncTimer::latestPlausible() const {

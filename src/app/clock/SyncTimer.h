@@ -16,6 +16,7 @@
 // request is ever pending.
 
 #include "platform/EventLoop.h"
+#include "platform/LifetimeGuard.h"
 
 #include <cstdint>
 #include <functional>
@@ -82,7 +83,7 @@ class SyncTimer {
     TimerId tickTimer_ = 0;
     TimerId syncTimer_ = 0;
     std::uint64_t request_ = 0; // the request whose answer is awaited; earlier ones are abandoned
-    std::shared_ptr<char> alive_;
+    LifetimeGuard lifetime_;
 };
 
 } // namespace tav

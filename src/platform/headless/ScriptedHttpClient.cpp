@@ -5,7 +5,7 @@
 namespace tav {
 
 ScriptedHttpClient::ScriptedHttpClient(EventLoop& loop)
-    : loop_(loop), standing_(failureResponse("Connection refused", 7)), alive_(std::make_shared<char>(0)) {}
+    : loop_(loop), standing_(failureResponse("Connection refused", 7)) {}
 
 ScriptedHttpClient::~ScriptedHttpClient() {
     for (auto id : inFlight_)
@@ -50,13 +50,11 @@ void ScriptedHttpClient::get(const std::string& url, std::function<void(const Ht
     }
     // The answer is fixed when the request goes out, as a server's would be.
     auto id = std::make_shared<TimerId>(0);
-    std::weak_ptr<char> alive = alive_;
-    *id =
-        loop_.setTimeout(delayMs_, [this, alive, id, response = std::move(response), done = std::move(done)] {
-            if (alive.expired()) return;
-            inFlight_.erase(std::remove(inFlight_.begin(), inFlight_.end(), *id), inFlight_.end());
-            done(response);
-        });
+    auto arrive = [this, id, response = std::move(response), done = std::move(done)] {
+        inFlight_.erase(std::remove(inFlight_.begin(), inFlight_.end(), *id), inFlight_.end());
+        done(response);
+    };
+    *id = loop_.setTimeout(delayMs_, lifetime_.wrap(std::move(arrive)));
     inFlight_.push_back(*id);
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/EventLoop.h"
 #include "platform/Http.h"
+#include "platform/LifetimeGuard.h"
 
 #include <cstdint>
 #include <deque>
@@ -56,7 +57,7 @@ private:
     std::int64_t delayMs_ = 0;
     std::vector<Request> requests_;
     std::vector<TimerId> inFlight_;
-    std::shared_ptr<char> alive_;
+    LifetimeGuard lifetime_;
 };
 
 } // namespace tav
