@@ -7,7 +7,7 @@
 // both rooms draw from: `rig-range LO HI V...` makes the next draws of
 // randRange(LO, HI) give V...; `rig-cards P0 ... P15` makes the next deal lay
 // value position Pi on card i.
-#include "scenario/ScenarioContext.h"
+#include "scenario/ScenarioCommands.h"
 
 #include "RiggedRandomSources.h"
 
@@ -74,6 +74,8 @@ CardsBonus& cardsPage(Context& ctx, const Args& a) {
     if (!page) throw ScriptError(a.command + ": the cards bonus is not open");
     return *page;
 }
+
+} // namespace
 
 void registerBonus(Registry& r) {
     r.addCommand("tickets", "tickets B S G",
@@ -153,7 +155,4 @@ void registerBonus(Registry& r) {
     });
 }
 
-const Registrar registrar(&registerBonus);
-
-} // namespace
 } // namespace tav::scenario

@@ -1,6 +1,6 @@
 // The driver's own commands: platform set-up, the store, start and restart,
 // time, notifications, state and expectations.
-#include "scenario/ScenarioContext.h"
+#include "scenario/ScenarioCommands.h"
 
 #include "app/PropertiesHolder.h"
 #include "app/clock/SyncTimer.h"
@@ -46,6 +46,8 @@ void subscribeSaves(Context& ctx) {
             ctx.out << "save " << ++g_saveSeq << " " << e.data.value.value_or("") << std::endl;
         });
 }
+
+} // namespace
 
 void registerCore(Registry& r) {
     r.addCommand("data-dir", "data-dir PATH", "the folder of properties.db (relative: under --scratch)",
@@ -232,7 +234,4 @@ void registerCore(Registry& r) {
     });
 }
 
-const Registrar registrar(&registerCore);
-
-} // namespace
 } // namespace tav::scenario

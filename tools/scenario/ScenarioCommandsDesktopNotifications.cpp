@@ -3,7 +3,7 @@
 // redemption in the data folder (on the virtual clock and the wall clock that moves
 // with it), instead of the recorded one. Launches from a notification, openings of
 // the running game from one, the files themselves and the service's state.
-#include "scenario/ScenarioContext.h"
+#include "scenario/ScenarioCommands.h"
 
 #include "platform/desktop/DesktopNotificationService.h"
 
@@ -35,6 +35,8 @@ std::filesystem::path dataFile(Context& ctx, const Args& a) {
         throw ScriptError(a.command + ": NAME must be a file name of the data folder");
     return ctx.dataDir / name;
 }
+
+} // namespace
 
 void registerDesktopNotifications(Registry& r) {
     r.addCommand("desktop-notifications", "desktop-notifications",
@@ -109,7 +111,4 @@ void registerDesktopNotifications(Registry& r) {
     });
 }
 
-const Registrar registrar(&registerDesktopNotifications);
-
-} // namespace
 } // namespace tav::scenario

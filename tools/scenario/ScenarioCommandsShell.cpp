@@ -9,7 +9,7 @@
 // part "#N" picks the child at depth N (0 = bottom) among those present on the
 // current frame: page.buttons_frame_mc.#0, button7.status_mc, shell.screen_mc.
 #include "ToolFiles.h"
-#include "scenario/ScenarioContext.h"
+#include "scenario/ScenarioCommands.h"
 #include "scenario/ScenarioRunner.h"
 
 #include "app/GameClient.h"
@@ -191,6 +191,8 @@ template <class End> void hold(Context& ctx, const Args& a, End end) {
     ctx.settle();
 }
 
+} // namespace
+
 void registerShell(Registry& r) {
     r.addCommand("tap", "tap PATH", "a tap (press and release) on a picture: page.X, btn.I or shell.X",
                  [](Context& ctx, const Args& a) {
@@ -341,7 +343,4 @@ void registerShell(Registry& r) {
     });
 }
 
-const Registrar registrar(&registerShell);
-
-} // namespace
 } // namespace tav::scenario

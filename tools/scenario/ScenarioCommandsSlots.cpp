@@ -8,7 +8,7 @@
 //   rig-window GAME_ID c0 .. c14  the next outcome draw of that title returns this window
 //   rig-rand direct|pool U...     the next draws of that source return these values
 //   advance-until-status S [MS]   moves the clock on in 10 ms steps until gameStatus is S
-#include "scenario/ScenarioContext.h"
+#include "scenario/ScenarioCommands.h"
 
 #include "RiggedRandomSources.h"
 #include "RiggedWindows.h"
@@ -62,6 +62,8 @@ SlotGame* slotPage(Context& ctx) {
     if (!ctx.gameClient) return nullptr;
     return dynamic_cast<SlotGame*>(ctx.gameClient->pageLoader().current());
 }
+
+} // namespace
 
 void registerSlots(Registry& r) {
     r.addSetup([](Context&) {
@@ -145,7 +147,4 @@ void registerSlots(Registry& r) {
     });
 }
 
-const Registrar registrar(&registerSlots);
-
-} // namespace
 } // namespace tav::scenario

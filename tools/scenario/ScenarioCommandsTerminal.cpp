@@ -1,12 +1,11 @@
 // The account: state keys for the terminal's fields, its cards-bonus record and
 // the shell's message, read from the running shell, and a command that saves.
-#include "scenario/ScenarioContext.h"
+#include "scenario/ScenarioCommands.h"
 
 #include "app/GameClient.h"
 #include "state/Terminal.h"
 
 namespace tav::scenario {
-namespace {
 
 void registerTerminal(Registry& r) {
     r.addCommand("terminal-save", "terminal-save", "the terminal saves its record now, as after any change",
@@ -36,7 +35,4 @@ void registerTerminal(Registry& r) {
     });
 }
 
-const Registrar registrar(&registerTerminal);
-
-} // namespace
 } // namespace tav::scenario

@@ -1,5 +1,7 @@
 #include "scenario/ScenarioContext.h"
 
+#include "scenario/ScenarioCommands.h"
+
 #include "app/GameClient.h"
 #include "platform/net/CurlHttpClient.h"
 
@@ -233,7 +235,11 @@ void Context::storeSet(const std::string& key, const std::string& value) {
 }
 
 Registry& Registry::instance() {
-    static Registry registry;
+    static Registry registry = [] {
+        Registry filled;
+        registerCommands(filled);
+        return filled;
+    }();
     return registry;
 }
 

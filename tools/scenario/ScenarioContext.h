@@ -6,7 +6,8 @@
 //
 // Areas extend the driver without touching this file: each adds commands, keys
 // of the `state` object and set-up/tear-down hooks to the Registry from a file
-// tools/scenario/ScenarioCommands<Area>.cpp (see docs/scenarios.md).
+// tools/scenario/ScenarioCommands<Area>.cpp, registered in ScenarioCommands.cpp
+// (see docs/scenarios.md).
 
 #include "app/GameRun.h"
 #include "app/TavrenneAndroid.h"
@@ -162,6 +163,7 @@ using Hook = std::function<void(Context&)>;
 
 class Registry {
 public:
+    // The registry of every area's commands (registerCommands), filled on first use.
     static Registry& instance();
 
     struct CommandInfo {
@@ -194,12 +196,6 @@ private:
     std::vector<Hook> setup_;
     std::vector<Hook> started_;
     std::vector<Hook> teardown_;
-};
-
-// Registers an area's commands at program start:
-//   static const tav::scenario::Registrar reg([](tav::scenario::Registry& r) { r.addCommand(...); });
-struct Registrar {
-    explicit Registrar(void (*fill)(Registry&)) { fill(Registry::instance()); }
 };
 
 // The value at a dotted path ("notifications.1101.extra.chips"; array items by index), or nullptr.
