@@ -16,8 +16,8 @@
 #include "app/ClientPreloader.h"
 #include "app/PropertiesEvent.h"
 #include "app/StoreBanner.h"
-#include "platform/Notifications.h"
 #include "platform/LifetimeGuard.h"
+#include "platform/Notifications.h"
 
 #include <cstdint>
 #include <functional>

@@ -21,7 +21,9 @@ struct Common::RunState {
 namespace {
 
 Common::RunState& runState() {
-    return RunSlot<Common::RunState>::require("the random sources").get([] { return new Common::RunState(); });
+    return RunSlot<Common::RunState>::require("the random sources").get([] {
+        return new Common::RunState();
+    });
 }
 
 // Merges the sorted runs [lo, mid) and [mid, hi) of src into dst.

@@ -154,7 +154,7 @@ void Context::endRun() {
     gameClient = nullptr;
     for (const Hook& hook : Registry::instance().teardownHooks()) hook(*this);
     areaData.clear();
-    run_.reset(); // the store finishes its writes, the clock and the stage stop
+    run_.reset();    // the store finishes its writes, the clock and the stage stop
     lock_.release(); // after the store has finished its writes with the run
 }
 

@@ -50,7 +50,7 @@ public:
 TEST(DravikGameTest, PayTableShowsThePaysForTheBetAndNoDoubledValues) {
     DravikTestArt art;
     ShellTestEnv env(ShellTestEnv::Pages::BuiltIn);
-    env.services.s.artDir = art.dir.string(); // before the library is first used
+    env.services.s.artDir = art.dir.string();                     // before the library is first used
     GameClient& shell = env.build("4000#100000#0,0,0,-1#0#0#-1"); // bet 2 on 9 lines
     env.place();
     shell.initGame(DravikGame::kGameId);
