@@ -330,6 +330,9 @@ int main(int argc, char** argv) {
     std::vector<std::optional<std::string>> allowed = {std::nullopt};
     int done = 0, startupKills = 0, failures = 0;
     long savesSeen = 0, savesInFlight = 0, inBetween = 0, keptBehind = 0;
+    // Whether the kept copy held a record at the last check: a run killed before its start-up brought
+    // the copy up to date (or before its first save) leaves it as it was.
+    bool keptHadRecord = false;
     auto fail = [&](int kill, const std::string& what) {
         std::fprintf(stderr, "kill %d: %s\n", kill, what.c_str());
         ++failures;
@@ -368,8 +371,9 @@ int main(int argc, char** argv) {
             if (!kept) {
                 fail(k, "the kept copy is not usable: " + why);
             } else if (it == kept->values.end()) {
-                // Behind the first save of all: the copy was made before there was a record.
-                if (allowed.front()) {
+                // Behind the first save of all: the copy was made before there was a record, and
+                // no run since has lived long enough to bring it up to date.
+                if (allowed.front() && keptHadRecord) {
                     fail(k, "the kept copy holds no record");
                 } else {
                     ++keptBehind;
@@ -383,6 +387,7 @@ int main(int argc, char** argv) {
                     fail(k, "the kept copy holds \"" + it->second + "\", the file \"" + *stored + "\"");
                 }
             }
+            keptHadRecord = kept.has_value() && it != kept->values.end();
         }
         allowed = {stored};
         const std::int64_t credits = stored ? creditsOf(*stored) : 10000;
