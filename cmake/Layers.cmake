@@ -66,6 +66,8 @@ endfunction()
 tav_layer(platform FILES platform/*.cpp TREES platform/headless)
 tav_uses(platform PUBLIC nlohmann_json::nlohmann_json Threads::Threads PRIVATE fmt::fmt)
 
+# The web build (TAVRENNE_WEB) takes only the portable layers: 1, 4, 5 and 6.
+if(NOT TAVRENNE_WEB)
 # 2. The picture tree, the art library, the stage and its renderer.
 tav_layer(display TREES display)
 tav_uses(display PUBLIC tavrenne_platform nlohmann_json::nlohmann_json PRIVATE PkgConfig::RSVG PkgConfig::CAIRO)
@@ -80,6 +82,7 @@ tav_layer(net TREES platform/net)
 tav_uses(net PUBLIC tavrenne_platform PRIVATE CURL::libcurl)
 tav_layer(desktop TREES platform/desktop)
 tav_uses(desktop PUBLIC tavrenne_platform PRIVATE PkgConfig::GIO)
+endif()
 
 # 4. The account, the record, the game records, Common, Log, the random sources.
 tav_layer(state TREES state)
@@ -92,6 +95,10 @@ tav_uses(engine PUBLIC tavrenne_state)
 # 6. The server clock.
 tav_layer(clock TREES app/clock)
 tav_uses(clock PUBLIC tavrenne_state tavrenne_platform)
+
+if(TAVRENNE_WEB)
+  return()
+endif()
 
 # 7. Control buttons, the page host, sound.
 tav_layer(ui TREES ui)

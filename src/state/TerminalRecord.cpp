@@ -1,5 +1,7 @@
 #include "state/TerminalRecord.h"
 
+#include "state/DecimalText.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -100,7 +102,7 @@ std::optional<double> TerminalRecord::parseDecimal(std::string_view t) {
     double value = 0;
     const char* first = t.data() + numberStart;
     const char* last = t.data() + end;
-    auto r = std::from_chars(first, last, value, std::chars_format::general);
+    auto r = decimal::fromChars(first, last, value);
     if (r.ec == std::errc::result_out_of_range) {
         // Decide between overflow and underflow by the decimal magnitude of the
         // first non-zero digit.
@@ -130,10 +132,7 @@ std::string TerminalRecord::formatDecimal(double value) {
     // not "2e+05"); exponent notation only for the very large and the very small.
     const double magnitude = std::abs(value);
     const bool plain = magnitude == 0 || (magnitude >= 1e-6 && magnitude < 1e21);
-    std::array<char, 64> buf{};
-    auto r = plain ? std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed)
-                   : std::to_chars(buf.data(), buf.data() + buf.size(), value);
-    return std::string(buf.data(), r.ptr);
+    return plain ? decimal::shortestFixed(value) : decimal::shortest(value);
 }
 
 TerminalRecord::Cards TerminalRecord::parseCards(std::string_view text) {
