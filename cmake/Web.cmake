@@ -51,8 +51,10 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 foreach(t gtest gtest_main gmock gmock_main)
   get_target_property(opts ${t} COMPILE_OPTIONS)
-  list(REMOVE_ITEM opts -Werror)
-  set_target_properties(${t} PROPERTIES COMPILE_OPTIONS "${opts}")
+  if(opts)
+    list(REMOVE_ITEM opts -Werror)
+    set_target_properties(${t} PROPERTIES COMPILE_OPTIONS "${opts}")
+  endif()
 endforeach()
 
 # The unit tests that need no SDL, pictures, sound or services: the record format, the slot
