@@ -34,13 +34,11 @@ find_package(Threads REQUIRED)
 set(TAVRENNE_ART_DIR "${CMAKE_SOURCE_DIR}/art")
 include(cmake/Layers.cmake)
 
-# The pure code that lives beside the pages: the titles' tables, the list of titles and the bonus
-# rooms' money. It includes only the engine and the state.
+# The pure code that lives beside the pages: the titles' tables and the list of titles. It
+# includes only the engine and the state.
 file(GLOB TAV_WEB_LOGIC_SOURCES CONFIGURE_DEPENDS
   ${TAV_SRC}/slots/titles/*/*Slot.cpp
-  ${TAV_SRC}/slots/catalog/TitleRegistry.cpp
-  ${TAV_SRC}/bonus/CardsMoney.cpp
-  ${TAV_SRC}/bonus/GambleMoney.cpp)
+  ${TAV_SRC}/slots/catalog/TitleRegistry.cpp)
 add_library(tavrenne_web_logic STATIC ${TAV_WEB_LOGIC_SOURCES})
 target_link_libraries(tavrenne_web_logic PUBLIC tavrenne_engine tavrenne_clock)
 
@@ -57,29 +55,26 @@ foreach(t gtest gtest_main gmock gmock_main)
   endif()
 endforeach()
 
-# The unit tests that need no SDL, pictures, sound or services: the record format, the slot
-# engine's draws, evaluation and outcome control, the money, the headless platform pieces.
+# The unit tests that need no SDL, pictures, sound, services or a game run: the record format, the
+# slot engine's draws, evaluation, outcome control and settlement under the bank, the headless
+# platform pieces. (The fixtures HeadlessServices and UiTestServices hold a whole game run, the
+# app layer with its store: the tests on them stay on the desktop.)
 set(TAV_WEB_TESTS
-  state/CommonTest.cpp
   state/DecimalTextTest.cpp
-  state/LogTest.cpp
   state/TerminalRecordTest.cpp
-  state/TerminalTest.cpp
   slots/BankLimitPropertyTest.cpp
   slots/DoubleUpTest.cpp
   slots/SlotDrawTest.cpp
   slots/SlotEvaluationTest.cpp
   slots/SpinOutcomeTest.cpp
-  slots/TitleRegistryTest.cpp
-  slots/TopOfBalancePropertyTest.cpp
   slots/TopOfBalanceTest.cpp
   slots/WinActionsTest.cpp
-  bonus/GambleMoneyTest.cpp
   platform/LifetimeGuardTest.cpp
   platform/SilentAudioTest.cpp
   platform/SystemRandomTest.cpp)
 list(TRANSFORM TAV_WEB_TESTS PREPEND ${CMAKE_SOURCE_DIR}/tests/unit/)
 file(GLOB TAV_WEB_SUPPORT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
+list(FILTER TAV_WEB_SUPPORT_SOURCES EXCLUDE REGEX "/HeadlessServices\\.cpp$")
 add_executable(tavrenne_web_tests ${TAV_WEB_TESTS} ${TAV_WEB_SUPPORT_SOURCES})
 target_include_directories(tavrenne_web_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
 target_link_libraries(tavrenne_web_tests PRIVATE tavrenne_web_logic tavrenne_build_info GTest::gtest GTest::gtest_main)
