@@ -82,6 +82,13 @@ if(TARGET tavrenne-notifier)
   list(APPEND TAV_PROGRAMS tavrenne-notifier)
 endif()
 install(TARGETS ${TAV_PROGRAMS} RUNTIME DESTINATION ${TAV_GAMES_DIR})
+# Every installed program answers --version (and --help) from a build too.
+foreach(program IN LISTS TAV_PROGRAMS)
+  add_test(NAME programs.version.${program} COMMAND ${program} --version)
+  set_tests_properties(programs.version.${program} PROPERTIES PASS_REGULAR_EXPRESSION "^${program} [0-9]")
+  add_test(NAME programs.help.${program} COMMAND ${program} --help)
+  set_tests_properties(programs.help.${program} PROPERTIES PASS_REGULAR_EXPRESSION "--version")
+endforeach()
 # Stripped as dh_strip does it (debugging symbols, comments and notes out), where a strip is found.
 if(CMAKE_STRIP)
   foreach(program IN LISTS TAV_PROGRAMS)

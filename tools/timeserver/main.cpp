@@ -256,7 +256,8 @@ long long unixNow() {
 } // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Tavrenne time server: answers GET / with the Unix time in seconds"};
+    CLI::App app{"Tavrenne time server: answers GET / with the Unix time in seconds", "tavrenne-timeserver"};
+    app.set_version_flag("--version", std::string("tavrenne-timeserver ") + TAVRENNE_VERSION);
     std::string host = "127.0.0.1";
     int port = 18734;
     long long offset = 0;
