@@ -59,15 +59,15 @@ GameClient::GameClient(int displayWidth, int displayHeight, const std::optional<
     showMessage("");
     if (Picture* box = messageBox()) box->setOnTap([this] { showMessage(""); });
     // 5. The named timers.
-    _intervalsHolder = std::make_unique<IntervalsHolder>();
+    intervalsHolder_ = std::make_unique<IntervalsHolder>();
     // 6. The ten buttons in their columns.
     createButtons();
     // 7. The control input.
-    _inputInterface = std::make_unique<InputInterface>(ctrlBtns_, kStickTimeMs);
+    inputInterface_ = std::make_unique<InputInterface>(ctrlBtns_, kStickTimeMs);
     // 8. The account.
-    _terminal = std::make_unique<Terminal>(terminalData, std::move(saveData), slotGameRecords());
+    terminal_ = std::make_unique<Terminal>(terminalData, std::move(saveData), slotGameRecords());
     // 9. The page host.
-    _pageLoader = std::make_unique<PageLoader>(*this);
+    pageLoader_ = std::make_unique<PageLoader>(*this);
     // 10. The lobby is the first page.
     initGameSelector();
 }
@@ -77,8 +77,8 @@ GameClient::~GameClient() {
         if (services().loop && hideMessageTimeoutID_) services().loop->cancel(hideMessageTimeoutID_);
         if (services().screen) services().screen->setOnActivate(nullptr);
     }
-    if (_pageLoader) _pageLoader->unloadPageNow();
-    if (_inputInterface) _inputInterface->ctrlInputListener = nullptr;
+    if (pageLoader_) pageLoader_->unloadPageNow();
+    if (inputInterface_) inputInterface_->ctrlInputListener = nullptr;
     if (view_ && view_->parent()) view_->parent()->removeChild(view_.get());
 }
 
@@ -217,14 +217,14 @@ void GameClient::showNotificationResult(double chips) {
     Log::write("GameClient->showNotificationResult(" + chipsText(chips) + ")");
     // The bonus is made for the player, not taken from anywhere: at the top of the balance
     // only what the credits can take (with every uncollected slot win folded in) is added.
-    const double room = static_cast<double>(std::max<std::int64_t>(_terminal->creditsRoom(), 0));
-    double units = chips * _terminal->denomination;
+    const double room = static_cast<double>(std::max<std::int64_t>(terminal_->creditsRoom(), 0));
+    double units = chips * terminal_->denomination;
     if (units > room) {
         units = room;
-        chips = room / _terminal->denomination;
+        chips = room / terminal_->denomination;
         if (!(chips > 0)) return;
     }
-    _terminal->setCredits(static_cast<double>(_terminal->credits()) + units);
+    terminal_->setCredits(static_cast<double>(terminal_->credits()) + units);
     if (showCredits) showCredits();
     showMessage(chipsText(chips) + " BONUS CREDITS ADDED");
 }
@@ -242,22 +242,22 @@ const std::vector<int>& GameClient::gamesIds() const {
 
 void GameClient::initGame(int id) {
     Log::write("GameClient->initGame(" + std::to_string(id) + ")");
-    if (!isSlotGame(id) || !PageFactory::hasTitle(id) || !_terminal->gameProperties(id)) {
+    if (!isSlotGame(id) || !PageFactory::hasTitle(id) || !terminal_->gameProperties(id)) {
         Log::write("GameClient: no page for game " + std::to_string(id));
         return;
     }
-    _inputInterface->enableButtons();
-    _pageLoader->unloadPage();
-    _terminal->gameId = id;
-    _pageLoader->loadPage(PageFactory::makeTitle(id, *this));
+    inputInterface_->enableButtons();
+    pageLoader_->unloadPage();
+    terminal_->gameId = id;
+    pageLoader_->loadPage(PageFactory::makeTitle(id, *this));
 }
 
 void GameClient::initGameSelector() {
     Log::write("GameClient->initGameSelector()");
-    _inputInterface->disableButtons();
-    _pageLoader->unloadPage();
-    _terminal->gameId = 0;
-    _pageLoader->loadPage(std::make_shared<GameSelectorMc>(*this));
+    inputInterface_->disableButtons();
+    pageLoader_->unloadPage();
+    terminal_->gameId = 0;
+    pageLoader_->loadPage(std::make_shared<GameSelectorMc>(*this));
 }
 
 void GameClient::initGambleBonus(int win, int fromPage, int fromGame) {
@@ -267,10 +267,10 @@ void GameClient::initGambleBonus(int win, int fromPage, int fromGame) {
         Log::write("GameClient: no gamble room page");
         return;
     }
-    _inputInterface->disableButtons();
-    _pageLoader->unloadPage();
-    _terminal->gameId = 0;
-    _pageLoader->loadPage(PageFactory::makeGambleBonus(*this, win, fromPage, fromGame));
+    inputInterface_->disableButtons();
+    pageLoader_->unloadPage();
+    terminal_->gameId = 0;
+    pageLoader_->loadPage(PageFactory::makeGambleBonus(*this, win, fromPage, fromGame));
 }
 
 void GameClient::initCardsBonus() {
@@ -279,10 +279,10 @@ void GameClient::initCardsBonus() {
         Log::write("GameClient: no cards bonus page");
         return;
     }
-    _inputInterface->disableButtons();
-    _pageLoader->unloadPage();
-    _terminal->gameId = 0;
-    _pageLoader->loadPage(PageFactory::makeCardsBonus(*this));
+    inputInterface_->disableButtons();
+    pageLoader_->unloadPage();
+    terminal_->gameId = 0;
+    pageLoader_->loadPage(PageFactory::makeCardsBonus(*this));
 }
 
 } // namespace tav

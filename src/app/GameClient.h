@@ -51,10 +51,10 @@ public:
     void showNotificationResult(double chips) override;
 
     // --- accessors
-    Terminal& terminal() const override { return *_terminal; }
-    InputInterface& inputInterface() const override { return *_inputInterface; }
-    IntervalsHolder& intervalsHolder() const override { return *_intervalsHolder; }
-    PageLoader& pageLoader() const { return *_pageLoader; }
+    Terminal& terminal() const override { return *terminal_; }
+    InputInterface& inputInterface() const override { return *inputInterface_; }
+    IntervalsHolder& intervalsHolder() const override { return *intervalsHolder_; }
+    PageLoader& pageLoader() const { return *pageLoader_; }
     // The slot titles (slots/catalog/TitleList.h): their number and game ids.
     int gamesNum() const override;
     const std::vector<int>& gamesIds() const override;
@@ -96,11 +96,11 @@ private:
     void onActivate();
 
     // Built in this order at construction.
-    std::unique_ptr<IntervalsHolder> _intervalsHolder;
+    std::unique_ptr<IntervalsHolder> intervalsHolder_;
     std::vector<PicturePtr> ctrlBtns_;
-    std::unique_ptr<InputInterface> _inputInterface;
-    std::unique_ptr<Terminal> _terminal;
-    std::unique_ptr<PageLoader> _pageLoader;
+    std::unique_ptr<InputInterface> inputInterface_;
+    std::unique_ptr<Terminal> terminal_;
+    std::unique_ptr<PageLoader> pageLoader_;
 
     PicturePtr view_;
     TimerId hideMessageTimeoutID_ = 0;

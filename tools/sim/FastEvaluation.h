@@ -41,7 +41,7 @@ public:
 
     // The window's whole pay on the first `lines` pay lines, scatter included, in bets per line.
     int operator()(const SlotWindow& w, int lines, const Hearts& hearts = kNoHearts) const {
-        if constexpr (Title::hasHearts) {
+        if constexpr (Title::kHasHearts) {
             if (hearts != kNoHearts) return SlotEvaluation<Title>::getWin(w, lines, hearts);
         }
         lines = std::clamp(lines, 0, kPayLineCount);
@@ -80,11 +80,11 @@ private:
         const int wild = Title::params.wildSlotIndex;
         if (run == wild && x != wild) {
             run = x;
-            if (Title::wildDoubles) m = 2;
+            if (Title::kWildDoubles) m = 2;
             return true;
         }
         if (x != wild && x != run) return false;
-        if (x == wild && run != wild && Title::wildDoubles) m = 2;
+        if (x == wild && run != wild && Title::kWildDoubles) m = 2;
         return true;
     }
     static int payAt(int run, int m, int len) {
@@ -125,7 +125,7 @@ private:
     // cells, so that it compiles without a loop.
     static int scatterCount(const SlotWindow& w) {
         constexpr bool engineRule =
-            &Title::scatterCount == &EngineRules<Title>::scatterCount && !Title::scatterOnConsecutiveReels;
+            &Title::scatterCount == &EngineRules<Title>::scatterCount && !Title::kScatterOnConsecutiveReels;
         if constexpr (engineRule)
             return countBonus(w, std::make_index_sequence<kReels * kRows>{});
         else

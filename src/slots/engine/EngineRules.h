@@ -17,13 +17,13 @@ namespace tav {
 
 template <class Title> struct EngineRules {
     // Line rule: a run that holds the wild and another symbol pays double.
-    static constexpr bool wildDoubles = true;
+    static constexpr bool kWildDoubles = true;
     // Hearts turn cells wild in free spins.
-    static constexpr bool hasHearts = false;
+    static constexpr bool kHasHearts = false;
     // A single-reel symbol doubles the series total in free spins.
-    static constexpr bool hasGorrel = false;
+    static constexpr bool kHasGorrel = false;
     // Scatter count rule: bonus symbols count only on consecutive reels from reel 0.
-    static constexpr bool scatterOnConsecutiveReels = false;
+    static constexpr bool kScatterOnConsecutiveReels = false;
 
     // Free-games range cut: the number of entries cut from the end of the strip.
     static constexpr int rangeCut(const DrawArgs& a) {
@@ -46,7 +46,7 @@ template <class Title> struct EngineRules {
     static constexpr int scatterCount(const SlotWindow& w) {
         const int bonus = Title::params.bonusSlotIndex;
         int k = 0;
-        if constexpr (Title::scatterOnConsecutiveReels) {
+        if constexpr (Title::kScatterOnConsecutiveReels) {
             for (int reel = 0; reel < kReels; ++reel) {
                 const std::size_t c = static_cast<std::size_t>(reel) * kRows;
                 if (w[c] != bonus && w[c + 1] != bonus && w[c + 2] != bonus) break;

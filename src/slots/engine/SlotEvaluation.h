@@ -35,11 +35,11 @@ public:
                 const int x = at(len - 1);
                 if (run == wild && x != wild) {
                     run = x;
-                    if (Title::wildDoubles) m = 2;
+                    if (Title::kWildDoubles) m = 2;
                 } else {
                     // Once a prefix is invalid every longer one is too.
                     if (x != wild && x != run) break;
-                    if (x == wild && run != wild && Title::wildDoubles) m = 2;
+                    if (x == wild && run != wild && Title::kWildDoubles) m = 2;
                 }
             }
             if (run != bonus) {
@@ -61,7 +61,7 @@ public:
         const auto& rows = kPayLines[static_cast<std::size_t>(line)];
         return lineWin([&](int reel) {
             const int row = rows[static_cast<std::size_t>(reel)];
-            if constexpr (Title::hasHearts) {
+            if constexpr (Title::kHasHearts) {
                 if (hearts[static_cast<std::size_t>(reel)] == row) return Title::params.wildSlotIndex;
             }
             return w[static_cast<std::size_t>(cellOf(reel, row))];
@@ -77,7 +77,7 @@ public:
         for (int reel = 0; reel < kReels; ++reel) {
             const int row = rows[static_cast<std::size_t>(reel)];
             int sym = w[static_cast<std::size_t>(cellOf(reel, row))];
-            if constexpr (Title::hasHearts) {
+            if constexpr (Title::kHasHearts) {
                 if (hearts[static_cast<std::size_t>(reel)] == row) sym = Title::params.wildSlotIndex;
             }
             s[static_cast<std::size_t>(reel)] = sym;
@@ -116,7 +116,7 @@ public:
 
     // Whether the title's single-reel symbol shows on the middle reel; the cell, or -1.
     static constexpr int gorrelCell(const SlotWindow& w) {
-        if constexpr (Title::hasGorrel) {
+        if constexpr (Title::kHasGorrel) {
             for (int row = 0; row < kRows; ++row) {
                 if (w[static_cast<std::size_t>(cellOf(2, row))] == Title::params.gorrelSlotIndex)
                     return cellOf(2, row);

@@ -119,13 +119,13 @@ public:
             for (int i = 0; i <= p.tryLimit; ++i) {
                 draw(src, args, w);
                 ++draws;
-                if constexpr (Title::hasHearts) {
+                if constexpr (Title::kHasHearts) {
                     if (freeSpin) h = Draw::genHearts(w, src, p.outcomeDirect);
                 }
                 const int pay = evaluate(w, s.lines, h);
                 std::int64_t payout =
                     (running + static_cast<std::int64_t>(multi) * s.betPerLine * pay) * m.denomination;
-                if constexpr (Title::hasGorrel) {
+                if constexpr (Title::kHasGorrel) {
                     if (freeSpin && Eval::gorrelCell(w) >= 0) payout *= 2;
                 }
                 if (payoutFits(payout, m.maxWin, room)) {
@@ -152,11 +152,11 @@ public:
         o.fallback = fallback;
         o.draws = draws;
         s.slots = o.window;
-        if constexpr (Title::hasHearts) s.hearts = o.hearts;
+        if constexpr (Title::kHasHearts) s.hearts = o.hearts;
         // A losing window (forced loss or fallback) pays 0 on any number of lines.
         const std::int64_t win = static_cast<std::int64_t>(s.betPerLine) * o.windowPay;
         std::int64_t paid = o.freeSpin ? s.paid + multi * win : win;
-        if constexpr (Title::hasGorrel) {
+        if constexpr (Title::kHasGorrel) {
             if (o.freeSpin && Eval::gorrelCell(o.window) >= 0) {
                 paid *= 2;
                 o.gorrelDoubled = true;

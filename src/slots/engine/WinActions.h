@@ -51,7 +51,7 @@ public:
             a = WinAction{WinAction::Type::Scatter, 0, scatter * s.lines * s.betPerLine * m,
                           p.bonusSlotIndex,         k, 0};
             for (int reel = 0; reel < kReels; ++reel) {
-                if (Title::scatterOnConsecutiveReels && reel >= k) break;
+                if (Title::kScatterOnConsecutiveReels && reel >= k) break;
                 for (int row = 0; row < kRows; ++row) {
                     const std::size_t c = static_cast<std::size_t>(cellOf(reel, row));
                     if (s.slots[c] == p.bonusSlotIndex) list.winningCells[c] = true;
@@ -59,7 +59,7 @@ public:
             }
         }
 
-        if constexpr (Title::hasGorrel) {
+        if constexpr (Title::kHasGorrel) {
             const int cell = Eval::gorrelCell(s.slots);
             if (cell >= 0) {
                 WinAction& a = list.actions[static_cast<std::size_t>(list.count++)];

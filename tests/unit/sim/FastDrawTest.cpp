@@ -173,7 +173,7 @@ TYPED_TEST(FastDrawTest, FastWindowsHoldThreeDifferentSymbolsPerReel) {
             for (int reel = 0; reel < kReels; ++reel) {
                 const auto c = static_cast<std::size_t>(reel * kRows);
                 EXPECT_TRUE(w[c] != w[c + 1] && w[c] != w[c + 2] && w[c + 1] != w[c + 2]);
-                if constexpr (TypeParam::hasGorrel) {
+                if constexpr (TypeParam::kHasGorrel) {
                     if (reel != 2) {
                         for (int r = 0; r < kRows; ++r)
                             EXPECT_NE(w[c + static_cast<std::size_t>(r)], TypeParam::params.gorrelSlotIndex);

@@ -51,7 +51,7 @@ TYPED_TEST(FastEvaluationTest, DrawnWindowsPayAsInTheGame) {
         SlotWindow w{};
         draw(src, sets[i & 1], w);
         Hearts h = kNoHearts;
-        if constexpr (TypeParam::hasHearts) {
+        if constexpr (TypeParam::kHasHearts) {
             if (i % 4 == 1) h = SlotDraw<TypeParam>::genHearts(w, src, true);
         }
         withHearts += h != kNoHearts;
@@ -68,7 +68,7 @@ TYPED_TEST(FastEvaluationTest, DrawnWindowsPayAsInTheGame) {
     // The windows cover paying, scatter-paying and (where the title has them) hearts windows.
     EXPECT_GT(paying, 100'000);
     EXPECT_GT(scatter, 1'000);
-    if constexpr (TypeParam::hasHearts) {
+    if constexpr (TypeParam::kHasHearts) {
         EXPECT_GT(withHearts, 100'000);
     }
 }

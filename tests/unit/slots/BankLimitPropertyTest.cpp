@@ -64,10 +64,10 @@ TYPED_TEST(BankLimitProperty, NoWaitingWinEverExceedsTheBank) {
     EXPECT_GT(series, 0);
     EXPECT_GT(doubleUps, 0);
     EXPECT_GT(collects, 0);
-    if constexpr (T::hasGorrel) {
+    if constexpr (T::kHasGorrel) {
         EXPECT_GT(gorrels, 0);
     }
-    if constexpr (T::hasHearts) {
+    if constexpr (T::kHasHearts) {
         EXPECT_GT(heartSpins, 0);
     }
 }

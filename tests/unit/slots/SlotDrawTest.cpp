@@ -139,7 +139,7 @@ TYPED_TEST(SlotDrawAllTitles, WindowsHoldThreeDifferentSymbolsPerReelAndNullWind
         if (nullWindow) {
             for (int lines = 1; lines <= 9; lines += 2)
                 ASSERT_EQ(SlotEvaluation<T>::getWin(w, lines), 0);
-            ASSERT_LE(SlotEvaluation<T>::bonusCount(w), T::scatterOnConsecutiveReels ? 2 : 1);
+            ASSERT_LE(SlotEvaluation<T>::bonusCount(w), T::kScatterOnConsecutiveReels ? 2 : 1);
         }
     }
     for (int s = 0; s < p.symbolCount; ++s)

@@ -94,9 +94,9 @@ struct SkarnelSlot : EngineRules<SkarnelSlot> {
     static constexpr SymbolStrip strip = SymbolStrip::build(kSkarnelParams);
     static constexpr int kCutEntries = 4;
 
-    static constexpr bool wildDoubles = false;
-    static constexpr bool hasGorrel = true;
-    static constexpr bool scatterOnConsecutiveReels = true;
+    static constexpr bool kWildDoubles = false;
+    static constexpr bool kHasGorrel = true;
+    static constexpr bool kScatterOnConsecutiveReels = true;
 
     // The last 4 entries are cut from every draw but the outcome draw of a free spin.
     static constexpr int rangeCut(const DrawArgs& a) { return a.wholeStrip ? 0 : kCutEntries; }

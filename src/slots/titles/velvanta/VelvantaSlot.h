@@ -92,8 +92,8 @@ struct VelvantaSlot : EngineRules<VelvantaSlot> {
     static constexpr const TitleParams& params = kVelvantaParams;
     static constexpr SymbolStrip strip = SymbolStrip::build(kVelvantaParams);
 
-    static constexpr bool wildDoubles = false;
-    static constexpr bool hasHearts = true;
+    static constexpr bool kWildDoubles = false;
+    static constexpr bool kHasHearts = true;
 
     // Every draw covers the whole strip.
     static constexpr int rangeCut(const DrawArgs& /*a*/) { return 0; }
