@@ -1,5 +1,5 @@
 #pragma once
-// The lobby: the six title tiles, the balance with its currency, the bonus
+// The lobby: a tile per title, six to a page, the balance with its currency, the bonus
 // button that counts down to the next free ticket of the cards bonus (paced by
 // the server clock), and the All-In button that takes the whole balance into
 // the gamble room. Built afresh on every visit; it keeps no state between visits.

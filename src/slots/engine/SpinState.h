@@ -1,7 +1,7 @@
 #pragma once
 // The plain form of one title's game record that the pure outcome path works on.
 //
-// The page copies its record (`OrvellanProperties` and its siblings) into a
+// The page copies its title's record (`GameProperties`) into a
 // SpinState, calls the engine and writes the changed fields back, `paid` last but
 // one and `credits` through the terminal, so the record's save-on-change rules run
 // as usual. A simulator keeps a SpinState of its own.

@@ -1,6 +1,6 @@
 #pragma once
 // One title's pure outcome path behind a run-time interface, for the page and other
-// code that picks a title by game id (TitleRegistry.h: `titleMath(gameId)`).
+// code that picks a title by game id (slots/catalog/TitleRegistry.h: `titleMath(gameId)`).
 //
 // The page's part: copy the record into a SpinState and the terminal into a
 // TerminalMoney, call, then write back in this order: the record's plain fields

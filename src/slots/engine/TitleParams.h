@@ -1,5 +1,5 @@
 #pragma once
-// The table of values by which the six slot titles differ, in the row order every
+// The table of values by which the slot titles differ, in the row order every
 // title follows. Each title defines one `inline constexpr TitleParams` in its own
 // folder; the engine reads it at compile time (hot values) and the page at run
 // time (timings, sounds, layout).

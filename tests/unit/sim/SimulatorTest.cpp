@@ -2,6 +2,7 @@
 // and reproducibility, and its agreement with the exact base-game return of every title.
 
 #include "../slots/SlotTitles.h"
+#include "HeadlessServices.h"
 
 #include "sim/ExactReturn.h"
 #include "sim/ExactReturnOf.h"
@@ -136,7 +137,9 @@ TEST(SimulatorTest, DoubleUpStopsAtTheChosenCount) {
 }
 
 TEST(SimulatorTest, AGameIdThatNamesNoTitleIsRefusedNeverRunAsAnotherTitle) {
+    test::HeadlessServices env;
     for (int id : {0, 3, 70}) {
+        env.log.clear();
         SimConfig c;
         c.gameId = id;
         c.spins = 100;
@@ -144,6 +147,7 @@ TEST(SimulatorTest, AGameIdThatNamesNoTitleIsRefusedNeverRunAsAnotherTitle) {
         EXPECT_THROW(runSimulation(c), std::invalid_argument) << id;
         EXPECT_THROW(measureSpeedFloor(c, 100), std::invalid_argument) << id;
         EXPECT_THROW(exactReturn(id, 9), std::invalid_argument) << id;
+        EXPECT_TRUE(env.log.contains("no slot title has game id " + std::to_string(id))) << id;
     }
 }
 
