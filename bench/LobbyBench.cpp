@@ -8,8 +8,8 @@
 #include "HeadlessServices.h"
 
 #include "app/GameClient.h"
-#include "app/PropertiesHolder.h"
 #include "app/GameRun.h"
+#include "app/PropertiesHolder.h"
 #include "app/TavrenneAndroid.h"
 #include "display/Stage.h"
 #include "platform/headless/HeadlessScreen.h"

@@ -5,8 +5,8 @@
 #include "HeadlessServices.h"
 
 #include "app/GameClient.h"
-#include "app/PropertiesHolder.h"
 #include "app/GameRun.h"
+#include "app/PropertiesHolder.h"
 #include "app/TavrenneAndroid.h"
 #include "platform/headless/HeadlessScreen.h"
 #include "platform/headless/RecordedNotificationService.h"

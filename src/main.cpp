@@ -88,8 +88,7 @@ void play(const tav::ProgramOptions& options, const std::string& dataDir, tav::F
             },
             [&loop, &window] { loop.postFromAnyThread([&window] { window.raise(); }); });
         tav::DesktopNotificationService notifications(
-            dataDir, loop, wallClock,
-            [&desktopNotices](const std::string& title, const std::string& text) {
+            dataDir, loop, wallClock, [&desktopNotices](const std::string& title, const std::string& text) {
                 desktopNotices.post(tav::DesktopNotification{title, text});
             });
         // Opened from a notification: its firing, if it fell and is not redeemed yet, gives the bonus once.

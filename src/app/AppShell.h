@@ -9,7 +9,7 @@
 namespace tav {
 
 class AppShell {
-  public:
+public:
     virtual ~AppShell() = default;
     // The shell's display, put on the stage once the start-up is done (may be null).
     virtual PicturePtr picture() = 0;

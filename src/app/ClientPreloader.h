@@ -11,7 +11,7 @@
 namespace tav {
 
 class ClientPreloader {
-  public:
+public:
     static constexpr const char* kSymbol = "ClientPreloader";
     static constexpr const char* kStatusText = "status_txt";
 
@@ -35,7 +35,7 @@ class ClientPreloader {
     void showStatus(const std::string& text);
     const std::string& status() const { return status_; }
 
-  private:
+private:
     PicturePtr picture_;
     std::string originalStatus_;
     std::string status_;

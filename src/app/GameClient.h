@@ -67,7 +67,7 @@ public:
     PicturePtr picture() override { return view_; }
     Picture& view() const { return *view_; }
     Picture* pageFrame() const override; // screen_mc.page_frame_mc
-    Picture* messageBox() const;  // screen_mc.message_box_mc
+    Picture* messageBox() const;         // screen_mc.message_box_mc
     const std::vector<PicturePtr>& ctrlBtns() const { return ctrlBtns_; }
     // The message shown, "" when hidden.
     std::string messageText() const;
@@ -77,17 +77,19 @@ public:
 
     // The layout arithmetic on its own (design pixels of the shell's artwork).
     struct Layout {
-        double designWidth = 0;  // Wd
-        double room = 0;         // R, between the columns
+        double designWidth = 0; // Wd
+        double room = 0;        // R, between the columns
         double screenX = 0, screenY = 0, screenWidth = 0, screenHeight = 0;
-        double leftX = 0, rightX = 0;      // the button columns
-        double bgLeftX = 0, bgRightX = 0;  // the side backgrounds
+        double leftX = 0, rightX = 0;     // the button columns
+        double bgLeftX = 0, bgRightX = 0; // the side backgrounds
     };
-    static Layout computeLayout(double displayWidth, double displayHeight, double designHeight, double leftWidth,
-                                double rightWidth, double bgLeftWidth, double aspect = 0.75);
+    static Layout computeLayout(double displayWidth, double displayHeight, double designHeight,
+                                double leftWidth, double rightWidth, double bgLeftWidth,
+                                double aspect = 0.75);
     // Even scale of content bounded by boundsWidth x boundsHeight to a screen
     // displayHeight pixels high: {scaleX, scaleY}.
-    static std::pair<double, double> computeScale(double displayHeight, double boundsWidth, double boundsHeight);
+    static std::pair<double, double> computeScale(double displayHeight, double boundsWidth,
+                                                  double boundsHeight);
     // The whole number nearest to x, halves rounded up.
     static double nearest(double x);
 

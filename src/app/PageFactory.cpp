@@ -26,14 +26,14 @@ struct PageFactory::Registry {
 
 namespace {
 
-template <class T>
-PageFactory::TitleMaker titleMaker() {
+template <class T> PageFactory::TitleMaker titleMaker() {
     return [](GameClient& holder) -> PagePtr { return std::make_shared<T>(holder); };
 }
 
 PageFactory::Registry builtIns() {
     PageFactory::Registry r;
-    forEachType(SlotTitlePages{}, [&r]<class TitlePage>() { r.titles[TitlePage::kGameId] = titleMaker<TitlePage>(); });
+    forEachType(SlotTitlePages{},
+                [&r]<class TitlePage>() { r.titles[TitlePage::kGameId] = titleMaker<TitlePage>(); });
 #ifdef TAV_HAS_GAMBLE_BONUS
     r.gamble = [](GameClient& holder, int win, int fromPage, int fromGame) -> PagePtr {
         return std::make_shared<GambleBonus>(holder, win, fromPage, fromGame);
@@ -59,8 +59,12 @@ bool PageFactory::hasTitle(int gameId) {
     return it != t.end() && it->second;
 }
 
-bool PageFactory::hasGambleBonus() { return static_cast<bool>(registry().gamble); }
-bool PageFactory::hasCardsBonus() { return static_cast<bool>(registry().cards); }
+bool PageFactory::hasGambleBonus() {
+    return static_cast<bool>(registry().gamble);
+}
+bool PageFactory::hasCardsBonus() {
+    return static_cast<bool>(registry().cards);
+}
 
 PagePtr PageFactory::makeTitle(int gameId, GameClient& holder) {
     return hasTitle(gameId) ? registry().titles[gameId](holder) : nullptr;
@@ -81,7 +85,11 @@ void PageFactory::setTitleMaker(int gameId, TitleMaker maker) {
         registry().titles.erase(gameId);
 }
 
-void PageFactory::setGambleMaker(GambleMaker maker) { registry().gamble = std::move(maker); }
-void PageFactory::setCardsMaker(CardsMaker maker) { registry().cards = std::move(maker); }
+void PageFactory::setGambleMaker(GambleMaker maker) {
+    registry().gamble = std::move(maker);
+}
+void PageFactory::setCardsMaker(CardsMaker maker) {
+    registry().cards = std::move(maker);
+}
 
 } // namespace tav

@@ -12,7 +12,7 @@ struct PropertiesEventData {
 };
 
 class PropertiesEvent {
-  public:
+public:
     enum Kind {
         INIT_SUCCESS, // the store has become open (used inside the store)
         READ_RESULT,  // a read has finished: name and value of the read

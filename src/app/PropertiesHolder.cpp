@@ -63,7 +63,6 @@ std::string layoutProblem(SqliteDatabase& db) {
     return {};
 }
 
-
 // Renames the database and its journal files to one dated name beside them; returns the new name.
 bool moveAside(const std::string& path, std::int64_t nowMs, std::string& movedTo, std::string& error) {
     namespace fs = std::filesystem;
@@ -73,7 +72,8 @@ bool moveAside(const std::string& path, std::int64_t nowMs, std::string& movedTo
     fs::path target;
     std::error_code ec;
     for (int n = 1;; ++n) {
-        target = dir / (std::string(PropertiesHolder::kDamagedPrefix) + stamp + (n > 1 ? "-" + std::to_string(n) : "") + ".db");
+        target = dir / (std::string(PropertiesHolder::kDamagedPrefix) + stamp +
+                        (n > 1 ? "-" + std::to_string(n) : "") + ".db");
         if (!fs::exists(target, ec) && !fs::exists(target.string() + "-wal", ec)) break;
     }
     fs::rename(db, target, ec);
@@ -119,7 +119,8 @@ bool connect(SqliteDatabase& db, const std::string& path, int busyMs, bool check
             db.close();
             return false;
         }
-        const std::string verdict = step == SqliteStatement::Step::Row ? quick.columnText(0).value_or("") : "";
+        const std::string verdict =
+            step == SqliteStatement::Step::Row ? quick.columnText(0).value_or("") : "";
         if (verdict != "ok") {
             error = "database disk image is malformed (" + verdict + ")";
             code = SQLITE_CORRUPT;
@@ -185,19 +186,20 @@ struct PropertiesHolder::Session {
     bool haveIdentity = false;
     dev_t device = 0;
     ino_t inode = 0;
-    bool known = false;                         // values hold what the file held at an opening
+    bool known = false;                        // values hold what the file held at an opening
     std::map<std::string, std::string> values; // the latest committed value of every key
     std::optional<StoreCopy> kept;
     bool copiesRead = false;
 };
 
 PropertiesHolder& PropertiesHolder::instance() {
-    return RunSlot<PropertiesHolder>::require("the property store").get([] { return new PropertiesHolder(); });
+    return RunSlot<PropertiesHolder>::require("the property store").get([] {
+        return new PropertiesHolder();
+    });
 }
 
 PropertiesHolder::PropertiesHolder()
-    : session_(std::make_unique<Session>()),
-      worker_(std::make_unique<SqliteWorker>()) {
+    : session_(std::make_unique<Session>()), worker_(std::make_unique<SqliteWorker>()) {
     // The connection is held only while statements are queued (see the header).
     worker_->setOnIdle([](SqliteDatabase& db) { db.close(); });
 }
@@ -218,8 +220,7 @@ std::int64_t PropertiesHolder::nowMs() const {
 void PropertiesHolder::finalAttempt() {
     if (writes_.empty() || !hasServices() || !services().loop) return;
     std::map<std::string, std::string> pending;
-    for (const auto& [name, w] : writes_)
-        pending[name] = w.value;
+    for (const auto& [name, w] : writes_) pending[name] = w.value;
     const std::string path = databasePath();
     const std::int64_t now = nowMs();
     const int busyMs = busyTimeoutMs_;
@@ -254,8 +255,7 @@ void PropertiesHolder::finalAttempt() {
         StoreCopy copy;
         copy.savedMs = now;
         copy.values = s->values;
-        for (const auto& [name, value] : failed)
-            copy.values[name] = value;
+        for (const auto& [name, value] : failed) copy.values[name] = value;
         const std::string unsaved =
             (std::filesystem::path(path).parent_path() / StoreCopy::kUnsavedFileName).string();
         std::string error;
@@ -313,8 +313,7 @@ bool PropertiesHolder::isSubscribed(PropertiesEvent::Kind kind, ListenerKey key)
 
 void PropertiesHolder::dispatch(const PropertiesEvent& event) {
     std::vector<std::uint64_t> ids;
-    for (const auto& s : listeners_[event.kind])
-        ids.push_back(s.id);
+    for (const auto& s : listeners_[event.kind]) ids.push_back(s.id);
     const LifetimeGuard::Token alive = lifetime_.token();
     for (auto id : ids) {
         if (!alive.alive()) return;
@@ -424,8 +423,8 @@ PropertiesHolder::Outcome PropertiesHolder::openSession(SqliteDatabase& db, Sess
             o.lost = true;
             return o;
         }
-        o.notices.push_back(s.path + " could not be opened (" + error + "); it was moved aside as " + movedTo +
-                          " and a new database is made");
+        o.notices.push_back(s.path + " could not be opened (" + error + "); it was moved aside as " +
+                            movedTo + " and a new database is made");
         if (!connect(db, s.path, s.busyMs, false, error, code)) {
             o.reason = "cannot open the database: " + error;
             o.lost = true;
@@ -456,12 +455,12 @@ PropertiesHolder::Outcome PropertiesHolder::openSession(SqliteDatabase& db, Sess
         return o;
     }
 
-    struct stat st{};
+    struct stat st {};
     const bool haveStat = ::stat(s.path.c_str(), &st) == 0;
     const bool replaced = s.haveIdentity && haveStat && (st.st_dev != s.device || st.st_ino != s.inode);
     if (replaced && movedTo.empty())
         o.notices.push_back(s.path + " is not the file the store had open (moved, deleted or replaced); the "
-                                   "store's values are written to it");
+                                     "store's values are written to it");
 
     // What to write so that the file holds the latest values.
     std::map<std::string, std::string> toWrite;
@@ -484,18 +483,20 @@ PropertiesHolder::Outcome PropertiesHolder::openSession(SqliteDatabase& db, Sess
                 }
             }
             if (!toWrite.empty())
-                o.recovery = "Recovered the record saved at " + StoreCopy::formatTime(s.kept->savedMs) +
-                             " from " + StoreCopy::kKeptFileName +
-                             (movedTo.empty() ? std::string(": ") + PropertiesHolder::kFileName + " had lost it"
-                                              : "; the damaged " + std::string(PropertiesHolder::kFileName) +
-                                                    " was moved aside as " + movedTo);
+                o.recovery =
+                    "Recovered the record saved at " + StoreCopy::formatTime(s.kept->savedMs) + " from " +
+                    StoreCopy::kKeptFileName +
+                    (movedTo.empty() ? std::string(": ") + PropertiesHolder::kFileName + " had lost it"
+                                     : "; the damaged " + std::string(PropertiesHolder::kFileName) +
+                                           " was moved aside as " + movedTo);
         }
         if (unsaved && !takeUnsaved)
             o.notes.push_back(s.unsavedPath + " is older than the kept copy and is not used");
     } else {
         for (const auto& [name, value] : s.values) {
             auto it = rows.find(name);
-            if (it == rows.end() || ((replaced || !movedTo.empty()) && it->second != value)) toWrite[name] = value;
+            if (it == rows.end() || ((replaced || !movedTo.empty()) && it->second != value))
+                toWrite[name] = value;
         }
         if (!toWrite.empty() && !replaced && movedTo.empty())
             o.notices.push_back(s.path + " had lost values; the store's latest values are written to it");
@@ -510,8 +511,7 @@ PropertiesHolder::Outcome PropertiesHolder::openSession(SqliteDatabase& db, Sess
             f.lost = true;
             return f;
         }
-        for (const auto& [name, value] : toWrite)
-            rows[name] = value;
+        for (const auto& [name, value] : toWrite) rows[name] = value;
     }
     const bool keptCurrent = s.kept && s.kept->values == rows;
     s.values = std::move(rows);
@@ -526,7 +526,8 @@ PropertiesHolder::Outcome PropertiesHolder::openSession(SqliteDatabase& db, Sess
         fs::path used = fs::path(s.unsavedPath);
         fs::rename(used, used.string() + ".used", ec);
     }
-    if (!keptCurrent && !s.values.empty()) keepCopy(s, unsaved && !o.recovery.empty() ? unsaved->savedMs : now, o);
+    if (!keptCurrent && !s.values.empty())
+        keepCopy(s, unsaved && !o.recovery.empty() ? unsaved->savedMs : now, o);
     return o;
 }
 
@@ -534,7 +535,7 @@ PropertiesHolder::Outcome PropertiesHolder::openSession(SqliteDatabase& db, Sess
 // closed it while idle or when the file at the path is not the one it has open.
 PropertiesHolder::Outcome PropertiesHolder::ensureOpen(SqliteDatabase& db, Session& s, std::int64_t now) {
     if (db.isOpen()) {
-        struct stat st{};
+        struct stat st {};
         const bool same = ::stat(s.path.c_str(), &st) == 0 && s.haveIdentity && st.st_dev == s.device &&
                           st.st_ino == s.inode;
         if (same) {
@@ -561,8 +562,7 @@ void PropertiesHolder::keepCopy(Session& s, std::int64_t now, Outcome& o) {
 }
 
 void PropertiesHolder::report(const Outcome& outcome) {
-    for (const std::string& note : outcome.notes)
-        Log::write("PropertiesHolder->" + note);
+    for (const std::string& note : outcome.notes) Log::write("PropertiesHolder->" + note);
     for (const std::string& note : outcome.notices) {
         Log::write("PropertiesHolder->" + note);
         if (onNotice) {
@@ -675,7 +675,8 @@ void PropertiesHolder::runWrite(const std::string& name, const std::string& valu
             SqliteStatement insert(db, "INSERT OR REPLACE INTO properties (name, value) VALUES (?1, ?2)");
             if (!insert.ok() || !insert.bindText(1, name) || !insert.bindText(2, value) ||
                 insert.step() != SqliteStatement::Step::Done) {
-                auto f = failure<Outcome>(db, "cannot write \"" + name + "\"", insert.error(), insert.errorCode());
+                auto f =
+                    failure<Outcome>(db, "cannot write \"" + name + "\"", insert.error(), insert.errorCode());
                 f.notes = std::move(o.notes);
                 f.notices = std::move(o.notices);
                 o = std::move(f);
@@ -763,8 +764,7 @@ void PropertiesHolder::flushRetries() {
     std::vector<std::pair<std::string, std::string>> again;
     for (const auto& [name, w] : writes_)
         if (w.retry) again.emplace_back(name, w.value);
-    for (const auto& [name, value] : again)
-        runWrite(name, value);
+    for (const auto& [name, value] : again) runWrite(name, value);
 }
 
 } // namespace tav

@@ -69,7 +69,7 @@ struct PropertiesFailure {
 };
 
 class PropertiesHolder {
-  public:
+public:
     using Listener = std::function<void(const PropertiesEvent&)>;
     // Identifies a listener, so that subscribing twice keeps one subscription and
     // unsubscribing needs no copy of the function. Usually the subscriber's address.
@@ -116,7 +116,7 @@ class PropertiesHolder {
     // from the next opening.
     void setBusyTimeoutMs(int ms) { busyTimeoutMs_ = ms; }
 
-  private:
+private:
     PropertiesHolder();
 
     enum class Opening { Idle, Running, FailedWaiting };
@@ -138,7 +138,7 @@ class PropertiesHolder {
         std::string reason;
         std::vector<std::string> notes;   // for the log
         std::vector<std::string> notices; // for the log and onNotice
-        std::string recovery;           // what the opening recovered from
+        std::string recovery;             // what the opening recovered from
     };
     static Outcome openSession(SqliteDatabase& db, Session& s, std::int64_t nowMs);
     static Outcome ensureOpen(SqliteDatabase& db, Session& s, std::int64_t nowMs);
@@ -188,7 +188,7 @@ class PropertiesHolder {
 
     const char readContinuationKey_ = 0;
     const char writeContinuationKey_ = 0;
-    LifetimeGuard lifetime_; // completions check it, so none outlives the store
+    LifetimeGuard lifetime_;           // completions check it, so none outlives the store
     std::unique_ptr<Session> session_; // touched only by jobs on the worker thread
     std::unique_ptr<SqliteWorker> worker_;
 };

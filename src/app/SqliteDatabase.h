@@ -9,7 +9,7 @@ struct sqlite3;
 namespace tav {
 
 class SqliteDatabase {
-  public:
+public:
     SqliteDatabase() = default;
     ~SqliteDatabase();
     SqliteDatabase(const SqliteDatabase&) = delete;
@@ -38,7 +38,7 @@ class SqliteDatabase {
     // more (the file is not a database, is corrupt, or cannot be read or written).
     static bool isConnectionFault(int code);
 
-  private:
+private:
     sqlite3* db_ = nullptr;
 };
 

@@ -13,7 +13,7 @@ namespace tav {
 class SqliteDatabase;
 
 class SqliteStatement {
-  public:
+public:
     enum class Step { Row, Done, Error };
 
     // Prepares sql; ok() tells whether that worked, error() why not.
@@ -34,7 +34,7 @@ class SqliteStatement {
     std::optional<std::string> columnText(int index) const;
     long long columnInt(int index) const;
 
-  private:
+private:
     void takeError();
 
     SqliteDatabase& db_;

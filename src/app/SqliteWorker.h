@@ -17,7 +17,7 @@
 namespace tav {
 
 class SqliteWorker {
-  public:
+public:
     using Job = std::function<Task(SqliteDatabase&)>;
 
     SqliteWorker();
@@ -31,7 +31,7 @@ class SqliteWorker {
     // job's completion is posted. Set it before the first submit.
     void setOnIdle(std::function<void(SqliteDatabase&)> onIdle);
 
-  private:
+private:
     struct Entry {
         EventLoop* loop;
         Job job;

@@ -54,7 +54,9 @@ TavrenneAndroid::TavrenneAndroid(ShellFactory shellFactory) : shellFactory_(std:
     // A store that cannot be used is shown on the splash while the store retries, and
     // on the banner over the page once the game runs.
     PropertiesHolder& store = PropertiesHolder::instance();
-    store.onFailure = [this](const PropertiesFailure& failure) { onStoreFailure(failure.path, failure.reason); };
+    store.onFailure = [this](const PropertiesFailure& failure) {
+        onStoreFailure(failure.path, failure.reason);
+    };
     store.onFaultCleared = [this] { onStoreFaultCleared(); };
     store.onNotice = [this](const std::string& text) { onStoreNotice(text); };
     // 4. The marker.

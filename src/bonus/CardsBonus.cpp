@@ -1,6 +1,5 @@
 #include "bonus/CardsBonus.h"
 
-#include "ui/PageHost.h"
 #include "app/clock/SyncTimer.h"
 #include "bonus/GambleBonus.h"
 #include "state/CardsBonusProperties.h"
@@ -8,6 +7,7 @@
 #include "state/Terminal.h"
 #include "ui/InputInterface.h"
 #include "ui/IntervalsHolder.h"
+#include "ui/PageHost.h"
 #include "ui/SoundManager.h"
 
 #include <fmt/format.h>

@@ -52,8 +52,10 @@ long long CardsMoney::cardWin(int valuePosition, int ticket) {
 
 bool CardsMoney::winFits(int ticket, const Terminal& terminal) {
     long long largest = 0;
-    for (int position = 0; position < kCards; ++position) largest = std::max(largest, cardWin(position, ticket));
-    return static_cast<double>(largest) * terminal.denomination <= static_cast<double>(terminal.creditsRoom());
+    for (int position = 0; position < kCards; ++position)
+        largest = std::max(largest, cardWin(position, ticket));
+    return static_cast<double>(largest) * terminal.denomination <=
+           static_cast<double>(terminal.creditsRoom());
 }
 
 void CardsMoney::useTicket(CardsBonusProperties& cards, int ticket, double serverTime) {

@@ -1,12 +1,12 @@
 #include "bonus/GambleBonus.h"
 
-#include "ui/PageHost.h"
 #include "state/Common.h"
 #include "state/GambleBonusProperties.h"
 #include "state/Terminal.h"
 #include "ui/CountUp.h"
 #include "ui/InputInterface.h"
 #include "ui/IntervalsHolder.h"
+#include "ui/PageHost.h"
 #include "ui/SoundManager.h"
 
 #include <nlohmann/json.hpp>
@@ -207,9 +207,9 @@ void GambleBonus::select(const GambleMoney::Pick& pick) {
     SoundManager::removeAllSounds();
     showMark(pick);
     const long long stake = win_;
-    const GambleMoney::Outcome o = GambleMoney::decide(
-        pick, stake, terminal.denomination, terminal.percentage, terminal.maxWin,
-        static_cast<double>(terminal.creditsRoom()), Common::sources());
+    const GambleMoney::Outcome o =
+        GambleMoney::decide(pick, stake, terminal.denomination, terminal.percentage, terminal.maxWin,
+                            static_cast<double>(terminal.creditsRoom()), Common::sources());
     cardShown_ = o.card;
     if (Picture* card = view().part("card_mc")) card->gotoAndStop(o.card + 2);
     win_ = o.newWin;

@@ -87,7 +87,7 @@ private:
     int fromGame_;
     GambleBonusProperties& game_;
     int gameStatus_ = kBusy;
-    CountUp count_; // the All-In count-up and the collect count-down
+    CountUp count_;      // the All-In count-up and the collect count-down
     int cardShown_ = -1; // -1 the back
 };
 

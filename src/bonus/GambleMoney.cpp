@@ -13,7 +13,8 @@ GambleMoney::Thresholds GambleMoney::thresholds(long long stake, int denominatio
 
 GambleMoney::Outcome GambleMoney::decide(const Pick& pick, long long stake, int denomination,
                                          double percentage, double bank, RandomSources& random) {
-    return decide(pick, stake, denomination, percentage, bank, std::numeric_limits<double>::infinity(), random);
+    return decide(pick, stake, denomination, percentage, bank, std::numeric_limits<double>::infinity(),
+                  random);
 }
 
 GambleMoney::Outcome GambleMoney::decide(const Pick& pick, long long stake, int denomination,

@@ -1,12 +1,13 @@
 #include "lobby/GameSelectorBtn.h"
 
-#include "ui/PageHost.h"
 #include "display/ArtLibrary.h"
+#include "ui/PageHost.h"
 
 namespace tav {
 
 GameSelectorBtn::GameSelectorBtn(int gameId, PageHost& holder, bool comingSoon)
-    : gameId_(gameId), comingSoon_(comingSoon), holder_(&holder), view_(ArtLibrary::instance().create("GameSelectorBtn")) {
+    : gameId_(gameId), comingSoon_(comingSoon), holder_(&holder),
+      view_(ArtLibrary::instance().create("GameSelectorBtn")) {
     if (!view_) view_ = std::make_shared<Picture>();
     view_->setName("game_btn_" + std::to_string(gameId));
     view_->gotoAndStop(kFrameNormal);
@@ -24,8 +25,12 @@ GameSelectorBtn::GameSelectorBtn(int gameId, PageHost& holder, bool comingSoon)
     }
 }
 
-void GameSelectorBtn::setSelected(bool selected) { view_->gotoAndStop(selected ? kFrameSelected : kFrameNormal); }
+void GameSelectorBtn::setSelected(bool selected) {
+    view_->gotoAndStop(selected ? kFrameSelected : kFrameNormal);
+}
 
-bool GameSelectorBtn::selected() const { return view_->currentFrame() == kFrameSelected; }
+bool GameSelectorBtn::selected() const {
+    return view_->currentFrame() == kFrameSelected;
+}
 
 } // namespace tav

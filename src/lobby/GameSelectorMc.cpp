@@ -1,11 +1,11 @@
 #include "lobby/GameSelectorMc.h"
 
-#include "ui/PageHost.h"
 #include "app/clock/SyncTimer.h"
 #include "slots/catalog/TitleRegistry.h"
 #include "state/Common.h"
 #include "state/Terminal.h"
 #include "ui/InputInterface.h"
+#include "ui/PageHost.h"
 
 #include <nlohmann/json.hpp>
 
@@ -44,7 +44,8 @@ GameSelectorMc::GameSelectorMc(PageHost& holder) : Page(holder, "GameSelectorMc"
     // 5. The first tick.
     tick();
     // 6. All-In sends 4, the arrows 3 and 5.
-    const std::pair<const char*, int> taps[] = {{"allin_mc", 4}, {"button_left_mc", 3}, {"button_right_mc", 5}};
+    const std::pair<const char*, int> taps[] = {
+        {"allin_mc", 4}, {"button_left_mc", 3}, {"button_right_mc", 5}};
     for (const auto& [name, index] : taps) {
         if (Picture* p = view().part(name)) {
             p->setOnTap([&input, index = index] { input.ctrlInput(index); });
@@ -67,7 +68,7 @@ void GameSelectorMc::writeState(nlohmann::json& out) const {
 }
 
 std::string GameSelectorMc::balanceText(long long c) {
-    if (c < 0) return "-" + balanceText(-c);  // never shown in play; kept readable
+    if (c < 0) return "-" + balanceText(-c); // never shown in play; kept readable
     if (c < 10) return "0." + std::to_string(c) + "0";
     std::string s = std::to_string(c);
     s.insert(s.size() - 1, ".");
@@ -81,7 +82,8 @@ void GameSelectorMc::showCredits() {
 void GameSelectorMc::showCurrency() {
     const int id = holder().terminal().currencyId;
     const bool known = id >= 0 && id < static_cast<int>(Common::currenciesTitles.size());
-    if (Picture* t = view().part("currency_txt")) t->setText(known ? std::string(Common::currenciesTitles[id]) : "");
+    if (Picture* t = view().part("currency_txt"))
+        t->setText(known ? std::string(Common::currenciesTitles[id]) : "");
 }
 
 void GameSelectorMc::showAllin() {
@@ -104,7 +106,8 @@ void GameSelectorMc::tick() {
         bonus->gotoAndStop(kBonusWaiting);
     } else if (last + Common::bonusInterval() > t) {
         bonus->gotoAndStop(kBonusCounting);
-        if (Picture* time = bonus->part("time_txt")) time->setText(Common::secToString(last + Common::bonusInterval() - t));
+        if (Picture* time = bonus->part("time_txt"))
+            time->setText(Common::secToString(last + Common::bonusInterval() - t));
     } else {
         bonus->gotoAndStop(kBonusReady);
     }
@@ -159,7 +162,8 @@ void GameSelectorMc::initGamesPage(int page, bool selectFirst) {
     for (int i = 0; i < gamesPerPage; ++i) {
         if (gameBtns_[i] && frame) frame->removeChild(&gameBtns_[i]->view());
         const int n = (page - 1) * gamesPerPage + i;
-        const int id = n < static_cast<int>(gamesRating().size()) ? gamesRating()[static_cast<std::size_t>(n)] : 0;
+        const int id =
+            n < static_cast<int>(gamesRating().size()) ? gamesRating()[static_cast<std::size_t>(n)] : 0;
         const bool comingSoon = n >= gamesNum;
         gameBtns_[i] = std::make_shared<GameSelectorBtn>(id, holder(), comingSoon);
         if (frame) frame->addChildAt(gameBtns_[i]->viewPtr(), static_cast<std::size_t>(i));

@@ -21,9 +21,13 @@ LocalTime SystemWallClock::localTime() const {
     return LocalTime{tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms % 1000)};
 }
 
-std::int64_t LoopWallClock::elapsed() const { return loop_.nowMs(); }
+std::int64_t LoopWallClock::elapsed() const {
+    return loop_.nowMs();
+}
 
-std::int64_t LoopWallClock::unixMs() const { return startUnixMs_ + elapsed(); }
+std::int64_t LoopWallClock::unixMs() const {
+    return startUnixMs_ + elapsed();
+}
 
 LocalTime LoopWallClock::localTime() const {
     std::int64_t ms = unixMs();

@@ -8,11 +8,11 @@
 namespace tav {
 
 struct HttpResponse {
-    bool ok = false;      // transport succeeded and the status was 2xx
-    long status = 0;      // HTTP status when one was received
-    std::string body;     // the body (when ok)
-    std::string error;    // failure text (when !ok)
-    long errorCode = 0;   // failure code: the transport's code, or the HTTP status
+    bool ok = false;    // transport succeeded and the status was 2xx
+    long status = 0;    // HTTP status when one was received
+    std::string body;   // the body (when ok)
+    std::string error;  // failure text (when !ok)
+    long errorCode = 0; // failure code: the transport's code, or the HTTP status
 };
 
 class HttpClient {

@@ -42,7 +42,7 @@ struct NotificationNotice {
 using NotificationHandler = std::function<void(const NotificationNotice&)>;
 
 class NotificationService {
-  public:
+public:
     virtual ~NotificationService() = default;
 
     // Starts the service and installs the two notice handlers (replacing earlier

@@ -17,8 +17,12 @@ Services& services() {
     return *g_services;
 }
 
-bool hasServices() { return g_services != nullptr; }
+bool hasServices() {
+    return g_services != nullptr;
+}
 
-void installServices(Services* s) { g_services = s; }
+void installServices(Services* s) {
+    g_services = s;
+}
 
 } // namespace tav

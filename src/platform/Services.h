@@ -20,15 +20,15 @@ class ScreenService;
 struct Services {
     EventLoop* loop = nullptr;
     WallClock* wallClock = nullptr;
-    UniformSource* random = nullptr;  // the direct generator
-    LogSink* log = nullptr;           // the debug log
+    UniformSource* random = nullptr; // the direct generator
+    LogSink* log = nullptr;          // the debug log
     HttpClient* http = nullptr;
     AudioService* audio = nullptr;
     NotificationService* notifications = nullptr;
     ScreenService* screen = nullptr;
-    std::string storageDir;     // the private storage folder (holds properties.db)
-    std::string timeServerUrl;  // the time server's address
-    std::string artDir;         // the art library folder
+    std::string storageDir;    // the private storage folder (holds properties.db)
+    std::string timeServerUrl; // the time server's address
+    std::string artDir;        // the art library folder
     // The earliest time server answer taken as true (Unix seconds); earlier ones
     // are failures. The programs set kEarliestServerTime; 0 takes any count.
     long long earliestServerTime = 0;

@@ -9,7 +9,9 @@ std::int64_t SystemLoop::nowMs() const {
         .count();
 }
 
-void SystemLoop::post(Task task) { queue_.add(nowMs(), 0, std::move(task)); }
+void SystemLoop::post(Task task) {
+    queue_.add(nowMs(), 0, std::move(task));
+}
 
 void SystemLoop::postFromAnyThread(Task task) {
     std::lock_guard lock(mutex_);
@@ -26,7 +28,9 @@ TimerId SystemLoop::setInterval(std::int64_t intervalMs, Task task) {
     return queue_.add(nowMs() + intervalMs, intervalMs, std::move(task));
 }
 
-void SystemLoop::cancel(TimerId id) { queue_.cancel(id); }
+void SystemLoop::cancel(TimerId id) {
+    queue_.cancel(id);
+}
 
 std::int64_t SystemLoop::pump(std::int64_t maxWaitMs) {
     std::vector<Task> arrived;

@@ -20,7 +20,9 @@ std::string maskText(const std::array<bool, InputInterface::kMaskSize>& mask) {
 
 } // namespace
 
-void InputInterface::log(const std::string& message) { Log::write("InputInterface->" + message); }
+void InputInterface::log(const std::string& message) {
+    Log::write("InputInterface->" + message);
+}
 
 InputInterface::InputInterface(std::vector<PicturePtr> buttons, double stickTimeMs)
     : ctrlBtns_(std::move(buttons)), ctrlBtnStickTime_(stickTimeMs) {
@@ -44,7 +46,9 @@ int InputInterface::indexOf(const Picture* button) const {
     return -1;
 }
 
-double InputInterface::now() const { return static_cast<double>(services().wallClock->unixMs()); }
+double InputInterface::now() const {
+    return static_cast<double>(services().wallClock->unixMs());
+}
 
 void InputInterface::ctrlInput(int index) {
     log("ctrlInput(index = " + std::to_string(index) + ")");
@@ -98,7 +102,9 @@ void InputInterface::clearCtrlBlocking() {
     updateCtrlBtns();
 }
 
-bool InputInterface::isCtrlBlocked() const { return !stopCtrlBlocking && !ctrlBlocking_.empty(); }
+bool InputInterface::isCtrlBlocked() const {
+    return !stopCtrlBlocking && !ctrlBlocking_.empty();
+}
 
 bool InputInterface::isLive(int i) const {
     return !isCtrlBlocked() && (maskOn(i) || maskOn(i + kButtons)) && buttonsEnabled_;
@@ -111,7 +117,8 @@ void InputInterface::updateCtrlBtns() {
         Picture* btn = ctrlBtns_[i].get();
         if (!btn) continue;
         const bool live = isLive(indexOf(btn));
-        if (Picture* status = btn->child("status_mc")) status->gotoAndStop(live ? kFrameEnabled : kFrameDisabled);
+        if (Picture* status = btn->child("status_mc"))
+            status->gotoAndStop(live ? kFrameEnabled : kFrameDisabled);
         btn->setButtonMode(live);
     }
 }

@@ -31,7 +31,9 @@ void IntervalsHolder::addInterval(const std::string& name, std::int64_t delayMs,
     intervals_[name] = std::move(entry);
 }
 
-void IntervalsHolder::removeInterval(const std::string& name) { stop(intervals_, name); }
+void IntervalsHolder::removeInterval(const std::string& name) {
+    stop(intervals_, name);
+}
 
 void IntervalsHolder::addTimeout(const std::string& name, std::int64_t delayMs, Callback callback) {
     stop(timeouts_, name);
@@ -50,7 +52,9 @@ void IntervalsHolder::addTimeout(const std::string& name, std::int64_t delayMs, 
     timeouts_[name] = std::move(entry);
 }
 
-void IntervalsHolder::removeTimeout(const std::string& name) { stop(timeouts_, name); }
+void IntervalsHolder::removeTimeout(const std::string& name) {
+    stop(timeouts_, name);
+}
 
 void IntervalsHolder::clearAll() {
     Map intervals, timeouts;

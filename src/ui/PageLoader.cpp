@@ -1,10 +1,10 @@
 #include "ui/PageLoader.h"
 
-#include "ui/PageHost.h"
 #include "app/clock/SyncTimer.h"
 #include "platform/EventLoop.h"
 #include "platform/Services.h"
 #include "state/Log.h"
+#include "ui/PageHost.h"
 #include "ui/SoundManager.h"
 
 namespace tav {
@@ -20,9 +20,13 @@ void PageLoader::loadPage(PagePtr page) {
     if (Picture* frame = holder_->pageFrame()) frame->addChild(current_mc->viewPtr());
 }
 
-void PageLoader::unloadPage() { unload(true); }
+void PageLoader::unloadPage() {
+    unload(true);
+}
 
-void PageLoader::unloadPageNow() { unload(false); }
+void PageLoader::unloadPageNow() {
+    unload(false);
+}
 
 void PageLoader::unload(bool releaseLater) {
     if (!current_mc) return;

@@ -80,9 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         e.lastTakenAtMs = nowMs;
     } else {
         FUZZ_CHECK(clock.time() == 0, body);
-        FUZZ_CHECK(e.services.log.contains(parsed ? "Error while connecting time server: Time more than a year ahead"
-                                                  : "Error while connecting time server: Incorrect time format: "),
-                   body);
+        FUZZ_CHECK(
+            e.services.log.contains(parsed ? "Error while connecting time server: Time more than a year ahead"
+                                           : "Error while connecting time server: Incorrect time format: "),
+            body);
     }
     const double before = clock.time();
     e.services.loop.advance(SyncTimer::kTickMs);

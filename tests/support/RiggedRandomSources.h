@@ -14,7 +14,7 @@
 namespace tav {
 
 class RiggedRandomSources final : public RandomSources {
-  public:
+public:
     explicit RiggedRandomSources(RandomSources& inner) : inner_(&inner) {}
 
     double direct() override;
@@ -39,7 +39,7 @@ class RiggedRandomSources final : public RandomSources {
     RandomSources& inner() { return *inner_; }
     void setInner(RandomSources& inner) { inner_ = &inner; }
 
-  private:
+private:
     RandomSources* inner_;
     std::deque<double> direct_;
     std::deque<double> pool_;

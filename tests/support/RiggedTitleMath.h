@@ -16,7 +16,7 @@ template <class Title> struct QueuedDraw {
 };
 
 template <class Title> class RiggedTitleMath final : public TitleMathOf<Title> {
-  public:
+public:
     SpinOutcome getScrollingGameResult(SpinState& s, const TerminalMoney& m,
                                        RandomSources& src) const override {
         return this->withSources(src, [&](auto& r) {

@@ -13,7 +13,7 @@
 namespace tav {
 
 class RiggedWindows {
-  public:
+public:
     // Queues a window for the title with this id. Refused (false, and a log line) when the
     // id names no title or a cell holds no symbol index of that title.
     static bool push(int gameId, const SlotWindow& window);

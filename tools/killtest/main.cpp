@@ -234,8 +234,8 @@ void copyStore(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     fs::remove_all(to, ec);
     fs::create_directories(to);
-    for (const char* name : {"properties.db", "properties.db-wal", "properties.db-shm", "properties.kept",
-                             "properties.unsaved"})
+    for (const char* name :
+         {"properties.db", "properties.db-wal", "properties.db-shm", "properties.kept", "properties.unsaved"})
         if (fs::exists(from / name)) fs::copy_file(from / name, to / name);
 }
 
@@ -297,7 +297,8 @@ int main(int argc, char** argv) {
     cli.add_option("--max-delay-ms", maxDelayMs, "latest kill instant after the game is up (default 150)");
     CLI11_PARSE(cli, argc, argv);
 
-    if (const std::string error = tav::tools::prepareOwnFolder(dataArg, "tavrenne-killtest"); !error.empty()) {
+    if (const std::string error = tav::tools::prepareOwnFolder(dataArg, "tavrenne-killtest");
+        !error.empty()) {
         std::cerr << error << "\n";
         return 2;
     }

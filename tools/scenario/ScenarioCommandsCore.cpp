@@ -96,9 +96,7 @@ void registerCore(Registry& r) {
                      ctx.restart();
                  });
     r.addCommand("advance", "advance MS", "moves the virtual clock on, running everything that falls due",
-                 [](Context& ctx, const Args& a) {
-                     ctx.loop().advance(a.duration(0, "MS"));
-                 });
+                 [](Context& ctx, const Args& a) { ctx.loop().advance(a.duration(0, "MS")); });
     r.addCommand("activate", "activate", "the application is activated (focus gained, resumed)",
                  [](Context& ctx, const Args& a) {
                      requireRunning(ctx, a);
@@ -178,7 +176,8 @@ void registerCore(Registry& r) {
                          notice.extra["chips"] = chips.is_discarded() ? nlohmann::json(a.words[1]) : chips;
                      } else if (it != ctx.notifications().scheduled().end()) {
                          notice.extra = it->second.extra;
-                     } else if (nlohmann::json usual = TavrenneAndroid::notificationExtra(id); !usual.is_null()) {
+                     } else if (nlohmann::json usual = TavrenneAndroid::notificationExtra(id);
+                                !usual.is_null()) {
                          notice.extra = std::move(usual); // not scheduled yet: a fresh install
                      }
                      if (!ctx.running()) {

@@ -21,11 +21,11 @@
 #include "ui/PageLoader.h"
 #include "ui/SoundManager.h"
 
-#include <iterator>
-#include <fstream>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace tav::scenario {

@@ -14,8 +14,8 @@
 #include "RiggedWindows.h"
 
 #include "app/GameClient.h"
-#include "slots/engine/page/SlotGame.h"
 #include "slots/catalog/TitleRegistry.h"
+#include "slots/engine/page/SlotGame.h"
 #include "state/Common.h"
 #include "ui/PageLoader.h"
 #include "ui/SoundManager.h"

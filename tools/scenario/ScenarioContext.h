@@ -15,11 +15,11 @@
 #include "platform/LogSink.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
+#include "platform/desktop/InstanceLock.h"
 #include "platform/headless/HeadlessScreen.h"
 #include "platform/headless/RecordedNotificationService.h"
 #include "platform/headless/ScriptedHttpClient.h"
 #include "platform/headless/SilentAudio.h"
-#include "platform/desktop/InstanceLock.h"
 #include "platform/headless/VirtualLoop.h"
 
 #include <nlohmann/json.hpp>
@@ -153,7 +153,7 @@ private:
     RecordedNotificationService notifications_;
     HeadlessScreen screen_;
     Services services_;
-    InstanceLock lock_; // held from start until the run ends
+    InstanceLock lock_;            // held from start until the run ends
     std::unique_ptr<GameRun> run_; // after the platform it uses, which outlives it
 };
 

@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
         temp = std::make_unique<tav::test::TempDir>("tavrenne-scenario");
         scratch = temp->path();
     } else {
-        if (const std::string error = tav::tools::prepareOwnFolder(scratchDir, "tavrenne-scenario"); !error.empty()) {
+        if (const std::string error = tav::tools::prepareOwnFolder(scratchDir, "tavrenne-scenario");
+            !error.empty()) {
             std::cerr << error << "\n";
             return 2;
         }

@@ -445,4 +445,3 @@ bool writeFileWhole(const std::string& path, const std::string& content, std::st
 }
 
 } // namespace tav::sim
-

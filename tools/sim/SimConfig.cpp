@@ -122,8 +122,7 @@ ParsedArgs parseArgs(const std::vector<std::string>& args) {
     std::string title, spins, bank = "unlimited", gamble = "never", seed;
     int bet = 1, lines = 9, threads = 1;
     SimConfig c;
-    cli.add_option("--title", title,
-                   "the title: " + titleList(false) + " or its id");
+    cli.add_option("--title", title, "the title: " + titleList(false) + " or its id");
     cli.add_option("--spins", spins, "paid spins to play (a whole number, or 1e9 and the like)");
     cli.add_option("--bet", bet, "bet per line, a value of the bet ladder (default 1)");
     cli.add_option("--lines", lines, "lines played: 1, 3, 5, 7 or 9 (default 9)");
@@ -172,8 +171,7 @@ ParsedArgs parseArgs(const std::vector<std::string>& args) {
 
     const auto id = titleIdOf(title);
     if (!id)
-        return failure("unknown title '" + title +
-                       "' (" + titleList(false) + " or " + titleList(true) + ")");
+        return failure("unknown title '" + title + "' (" + titleList(false) + " or " + titleList(true) + ")");
     c.gameId = *id;
 
     if (spins.empty()) {

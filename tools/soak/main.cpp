@@ -13,9 +13,9 @@
 #include "scenario/ScenarioRunner.h"
 
 #include "app/GameClient.h"
-#include "slots/engine/page/SlotGame.h"
-#include "slots/engine/TitleMath.h"
 #include "slots/catalog/TitleRegistry.h"
+#include "slots/engine/TitleMath.h"
+#include "slots/engine/page/SlotGame.h"
 #include "ui/InputInterface.h"
 #include "ui/IntervalsHolder.h"
 #include "ui/PageLoader.h"
@@ -254,9 +254,9 @@ int main(int argc, char** argv) {
     cli.add_option("--max-seconds", maxSeconds, "wall-clock seconds per title (0: no limit)");
     cli.add_option("--rss-limit-kib", rssLimitKiB, "resident growth allowed from the start sample, KiB");
     cli.add_option("--seed", seed, "seed of the direct generator");
-    CLI::Option* scratchOption = cli.add_option(
-        "--scratch", scratchDir,
-        "a folder for the data: absent, empty or made by an earlier run, then emptied (default: a temporary one)");
+    CLI::Option* scratchOption = cli.add_option("--scratch", scratchDir,
+                                                "a folder for the data: absent, empty or made by an earlier "
+                                                "run, then emptied (default: a temporary one)");
     CLI11_PARSE(cli, argc, argv);
     if (spins <= warmup) {
         std::cerr << "--spins must be more than --warmup\n";
@@ -282,7 +282,8 @@ int main(int argc, char** argv) {
         temp = std::make_unique<tav::test::TempDir>("tavrenne-soak");
         scratch = temp->path();
     } else {
-        if (const std::string error = tav::tools::prepareOwnFolder(scratchDir, "tavrenne-soak"); !error.empty()) {
+        if (const std::string error = tav::tools::prepareOwnFolder(scratchDir, "tavrenne-soak");
+            !error.empty()) {
             std::cerr << error << "\n";
             return 2;
         }

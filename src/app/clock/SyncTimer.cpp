@@ -120,7 +120,8 @@ void SyncTimer::scheduleNext(unsigned delayMs) {
 std::int64_t SyncTimer::latestPlausible() const {
     constexpr std::int64_t kYear = 365LL * 24 * 3600;
     std::int64_t base = 0;
-    if (lastSynced_ > 0) base = lastSynced_ + std::max<std::int64_t>(0, (loop_->nowMs() - lastSyncedAtMs_) / 1000);
+    if (lastSynced_ > 0)
+        base = lastSynced_ + std::max<std::int64_t>(0, (loop_->nowMs() - lastSyncedAtMs_) / 1000);
     // The device's own clock only widens the window: an answer is refused when it
     // is more than a year ahead of both the counted-on server time and the device.
     if (const WallClock* wall = services().wallClock) base = std::max(base, wall->unixMs() / 1000);
@@ -130,8 +131,7 @@ std::int64_t SyncTimer::latestPlausible() const {
 
 std::optional<std::int32_t> SyncTimer::parseTime(std::string_view body) {
     std::size_t i = 0;
-    while (i < body.size() && isSpace(body[i]))
-        ++i;
+    while (i < body.size() && isSpace(body[i])) ++i;
     std::int64_t value = 0;
     std::size_t digits = 0;
     for (; i < body.size() && body[i] >= '0' && body[i] <= '9'; ++i, ++digits) {

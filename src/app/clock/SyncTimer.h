@@ -36,7 +36,7 @@ class SyncTimer {
         friend class SyncTimer;
     };
 
-  public:
+public:
     static constexpr unsigned shortSyncTimeoutDelay = 20000;
     static constexpr unsigned longSyncTimeoutDelay = 300000;
     static constexpr std::int64_t kTickMs = 1000;
@@ -67,7 +67,7 @@ class SyncTimer {
     // exponent, other text) or the number does not fit a signed 32-bit integer.
     static std::optional<std::int32_t> parseTime(std::string_view body);
 
-  private:
+private:
     void tick();
     void synchronise();
     void onAnswer(const HttpResponse& response);

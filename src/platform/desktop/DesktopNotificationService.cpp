@@ -60,8 +60,10 @@ void DesktopNotificationService::logLine(const std::string& message) const {
 void DesktopNotificationService::load() {
     NotificationScheduleFile::Loaded loaded = file_.load();
     for (const std::string& problem : loaded.problems) logLine(problem);
-    if (loaded.restored) logLine("schedule restored from its last good copy " + file_.backupPath());
-    else if (!loaded.found && !loaded.problems.empty()) logLine("no schedule kept: the game schedules again");
+    if (loaded.restored)
+        logLine("schedule restored from its last good copy " + file_.backupPath());
+    else if (!loaded.found && !loaded.problems.empty())
+        logLine("no schedule kept: the game schedules again");
     schedule_ = std::move(loaded.schedule);
     // What fell while the game was not running is recorded as pending now.
     if (schedule_.settle(runningSinceMs_)) save();
@@ -99,12 +101,13 @@ bool DesktopNotificationService::openedFrom(int id) {
     const std::int64_t now = clock_.unixMs();
     const NotificationFiring* before = schedule_.firing(id);
     const bool known = before || schedule_.notification(id);
-    std::optional<NotificationFiring> firing = schedule_.redeem(id, now, NotificationSchedule::kRedeemedOpened);
+    std::optional<NotificationFiring> firing =
+        schedule_.redeem(id, now, NotificationSchedule::kRedeemedOpened);
     if (!firing) {
         const NotificationFiring* f = schedule_.firing(id);
-        std::string why = !known                 ? "no such notification"
-                          : f && f->redeemed     ? "its last firing was redeemed already"
-                                                 : "it has not fired yet";
+        std::string why = !known             ? "no such notification"
+                          : f && f->redeemed ? "its last firing was redeemed already"
+                                             : "it has not fired yet";
         logLine("opened from notification " + std::to_string(id) + ": no bonus, " + why);
         return false;
     }

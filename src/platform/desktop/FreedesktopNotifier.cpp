@@ -25,6 +25,9 @@ struct FreedesktopNotifier::Impl {
     std::atomic<bool> stopRequested{false};
     std::atomic<bool> lost{false};
 
+    Impl() = default;
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
     ~Impl() {
         if (conn && subscription) g_dbus_connection_signal_unsubscribe(conn, subscription);
         if (conn) {

@@ -99,7 +99,6 @@ private:
     std::mutex mutex_;
     std::vector<DesktopNotification> queue_;
     bool ending_ = false;
-    bool wakePending_ = false;
     FreedesktopNotifier* client_ = nullptr; // the worker's, while it runs
     std::thread thread_;
 };

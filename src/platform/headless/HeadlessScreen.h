@@ -9,7 +9,7 @@
 namespace tav {
 
 class HeadlessScreen final : public ScreenService {
-  public:
+public:
     HeadlessScreen(int width = 1280, int height = 720) : width_(width), height_(height) {}
 
     int fullScreenWidth() const override { return width_; }
@@ -25,7 +25,7 @@ class HeadlessScreen final : public ScreenService {
     // Raises an activation of the application; false when nobody listens.
     bool activate();
 
-  private:
+private:
     int width_;
     int height_;
     bool anchored_ = false;

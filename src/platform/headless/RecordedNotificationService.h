@@ -11,7 +11,7 @@
 namespace tav {
 
 class RecordedNotificationService final : public NotificationService {
-  public:
+public:
     bool initialize(NotificationHandler onReceived, NotificationHandler onOpened) override;
     bool cancelAll() override;
     bool schedule(const NotificationRequest& request) override;
@@ -34,7 +34,7 @@ class RecordedNotificationService final : public NotificationService {
     bool deliverReceived(const NotificationNotice& notice);
     bool deliverOpened(const NotificationNotice& notice);
 
-  private:
+private:
     NotificationHandler onReceived_;
     NotificationHandler onOpened_;
     std::map<int, NotificationRequest> scheduled_;

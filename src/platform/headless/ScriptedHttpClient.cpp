@@ -8,8 +8,7 @@ ScriptedHttpClient::ScriptedHttpClient(EventLoop& loop)
     : loop_(loop), standing_(failureResponse("Connection refused", 7)) {}
 
 ScriptedHttpClient::~ScriptedHttpClient() {
-    for (auto id : inFlight_)
-        loop_.cancel(id);
+    for (auto id : inFlight_) loop_.cancel(id);
 }
 
 HttpResponse ScriptedHttpClient::bodyResponse(std::string body) {

@@ -2,7 +2,9 @@
 
 namespace tav {
 
-void VirtualLoop::post(Task task) { queue_.add(now_, 0, std::move(task)); }
+void VirtualLoop::post(Task task) {
+    queue_.add(now_, 0, std::move(task));
+}
 
 void VirtualLoop::postFromAnyThread(Task task) {
     std::lock_guard lock(mutex_);
@@ -19,7 +21,9 @@ TimerId VirtualLoop::setInterval(std::int64_t intervalMs, Task task) {
     return queue_.add(now_ + intervalMs, intervalMs, std::move(task));
 }
 
-void VirtualLoop::cancel(TimerId id) { queue_.cancel(id); }
+void VirtualLoop::cancel(TimerId id) {
+    queue_.cancel(id);
+}
 
 void VirtualLoop::beginExternalWork() {
     std::lock_guard lock(mutex_);

@@ -20,7 +20,7 @@
 namespace tav {
 
 class CurlHttpClient final : public HttpClient {
-  public:
+public:
     struct Options {
         long connectTimeoutMs = 5000;
         long totalTimeoutMs = 10000;
@@ -35,7 +35,7 @@ class CurlHttpClient final : public HttpClient {
 
     void get(const std::string& url, std::function<void(const HttpResponse&)> done) override;
 
-  private:
+private:
     struct Request {
         std::string url;
         std::function<void(const HttpResponse&)> done;

@@ -19,7 +19,7 @@
 namespace tav {
 
 class ControlKeyMap {
-  public:
+public:
     enum class Command { None, ToggleFullscreen, LeaveFullscreen, ToggleMute };
 
     // The control button (0..9) a key holds, or -1.

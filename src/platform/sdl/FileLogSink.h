@@ -14,7 +14,7 @@
 namespace tav {
 
 class FileLogSink final : public LogSink {
-  public:
+public:
     // An empty path, or one that cannot be opened, logs to stderr alone.
     explicit FileLogSink(const std::string& path, bool echoToStderr = true,
                          std::uintmax_t rotateBytes = 4 * 1024 * 1024);
@@ -26,7 +26,7 @@ class FileLogSink final : public LogSink {
     bool fileOpen() const { return file_ != nullptr; }
     const std::string& path() const { return path_; }
 
-  private:
+private:
     std::mutex mutex_;
     std::FILE* file_ = nullptr;
     std::string path_;

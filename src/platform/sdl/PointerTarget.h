@@ -6,7 +6,7 @@
 namespace tav {
 
 class PointerTarget {
-  public:
+public:
     virtual ~PointerTarget() = default;
     virtual void pointerDown(int pointerId, double x, double y) = 0;
     // Also sent for a mouse moving with no button held (hover).

@@ -16,7 +16,7 @@ struct ProgramOptions {
     int windowHeight = 720;
     bool fullscreen = false;
     bool mute = false;
-    bool quitAfterLobby = false;          // quit once the lobby has reached the screen (smoke tests)
+    bool quitAfterLobby = false;         // quit once the lobby has reached the screen (smoke tests)
     std::optional<int> fromNotification; // started by a click on this notification
     std::optional<std::uint64_t> seed;   // the direct generator's seed, for reproducible play
 

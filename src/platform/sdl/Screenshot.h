@@ -9,7 +9,7 @@
 namespace tav {
 
 class Screenshot {
-  public:
+public:
     // Renders root into a width x height RGB image and writes it as PNG. The scene
     // (root's natural size times its scale; 1:1 when unknown) is scaled evenly to fit
     // and centred. False (and a log line) when it cannot be written.

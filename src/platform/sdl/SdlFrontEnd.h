@@ -27,7 +27,7 @@ class SdlWindow;
 class Stage;
 
 class SdlFrontEnd final : public PointerTarget {
-  public:
+public:
     // Draws the stage into an output of w x h pixels (the renderer's viewport is
     // set to it), content coordinates multiplied by scale.
     using FrameDrawer = std::function<void(SDL_Renderer*, int w, int h, double scale)>;
@@ -78,7 +78,7 @@ class SdlFrontEnd final : public PointerTarget {
     void pointerUp(int pointerId, double x, double y) override;
     void pointerCancel(int pointerId) override;
 
-  private:
+private:
     void updateGeometry();
     void updateCursor();
     double contentX(double x) const { return (x - view_.offsetX) / view_.scale; }
@@ -101,7 +101,7 @@ class SdlFrontEnd final : public PointerTarget {
     bool redraw_ = true;
     std::uint64_t lastChanges_ = 0;   // the pictures' change count at the last present
     std::uint64_t lastSignature_ = 0; // what the last presented frame showed
-    bool unseen_ = false;           // minimized or hidden, as the window's events tell
+    bool unseen_ = false;             // minimized or hidden, as the window's events tell
     std::uint64_t presented_ = 0;
     bool haveMouse_ = false;
     double mouseX_ = 0, mouseY_ = 0; // drawable pixels

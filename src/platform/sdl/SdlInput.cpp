@@ -142,8 +142,7 @@ void SdlInput::releaseAll() {
     }
     std::vector<Finger> fingers;
     fingers.swap(fingers_);
-    for (const Finger& f : fingers)
-        pointers_.pointerCancel(f.pointerId);
+    for (const Finger& f : fingers) pointers_.pointerCancel(f.pointerId);
     for (HeldKey& held : held_) {
         PicturePtr button = held.button.lock();
         held = HeldKey{};

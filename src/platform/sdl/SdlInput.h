@@ -24,7 +24,7 @@
 namespace tav {
 
 class SdlInput {
-  public:
+public:
     // root gives the top of the picture tree in which the control buttons are found.
     SdlInput(PointerTarget& pointers, std::function<Picture*()> root);
 
@@ -49,7 +49,7 @@ class SdlInput {
     // visible and touch-enabled.
     static bool reachable(const Picture& root, const Picture& pic);
 
-  private:
+private:
     struct HeldKey {
         SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
         std::weak_ptr<Picture> button;

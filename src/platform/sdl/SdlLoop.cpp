@@ -88,8 +88,7 @@ void SdlLoop::takeIncoming() {
     }
     if (arrived.empty()) return;
     const std::int64_t now = nowMs();
-    for (auto& t : arrived)
-        queue_.add(now, 0, std::move(t));
+    for (auto& t : arrived) queue_.add(now, 0, std::move(t));
 }
 
 void SdlLoop::runDue() {
@@ -128,13 +127,11 @@ void SdlLoop::runOnce(std::int64_t maxWaitMs) {
     SDL_Event ev;
     if (SDL_WaitEventTimeout(&ev, static_cast<int>(wait)) == 0) return;
     dispatch(ev);
-    for (int n = 1; n < kMaxEventsPerRound && !quit_ && SDL_PollEvent(&ev); ++n)
-        dispatch(ev);
+    for (int n = 1; n < kMaxEventsPerRound && !quit_ && SDL_PollEvent(&ev); ++n) dispatch(ev);
 }
 
 void SdlLoop::run() {
-    while (!quit_)
-        runOnce(kIdleWaitMs);
+    while (!quit_) runOnce(kIdleWaitMs);
 }
 
 } // namespace tav

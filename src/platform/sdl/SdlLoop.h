@@ -20,7 +20,7 @@
 namespace tav {
 
 class SdlLoop final : public EventLoop {
-  public:
+public:
     // Monotonic milliseconds; the default counts on the steady clock from the
     // loop's creation. Tests hand in a clock of their own.
     using MonotonicClock = std::function<std::int64_t()>;
@@ -64,7 +64,7 @@ class SdlLoop final : public EventLoop {
     // The SDL event type of the loop's wake-ups.
     Uint32 wakeEventType() const { return wakeEvent_; }
 
-  private:
+private:
     void takeIncoming();
     void runDue();
     void dispatch(const SDL_Event& ev);

@@ -14,7 +14,7 @@ namespace tav {
 class SdlWindow;
 
 class SdlScreen final : public ScreenService {
-  public:
+public:
     explicit SdlScreen(SdlWindow& window) : window_(window) {}
 
     int fullScreenWidth() const override;
@@ -32,7 +32,7 @@ class SdlScreen final : public ScreenService {
     void handleWindowEvent(const SDL_WindowEvent& ev);
     bool active() const { return active_; }
 
-  private:
+private:
     SdlWindow& window_;
     std::function<void()> onActivate_;
     std::function<void(int, int)> onResize_;

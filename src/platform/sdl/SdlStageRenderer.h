@@ -14,7 +14,7 @@ struct SDL_Renderer;
 namespace tav {
 
 class SdlStageRenderer {
-  public:
+public:
     explicit SdlStageRenderer(SDL_Renderer* renderer); // not owned
 
     // Clears to the backdrop colour (0xRRGGBB) and draws root into the renderer's
@@ -22,13 +22,14 @@ class SdlStageRenderer {
     void draw(const Picture& root, int w, int h, double scale = 1.0, std::uint32_t backdrop = 0x000000);
     // Draws into an output that still holds the frame drawn before only what changed since,
     // the changed rectangle cleared to the backdrop first. The first frame is drawn whole.
-    void drawChanges(const Picture& root, int w, int h, double scale = 1.0, std::uint32_t backdrop = 0x000000);
+    void drawChanges(const Picture& root, int w, int h, double scale = 1.0,
+                     std::uint32_t backdrop = 0x000000);
     // Draws the Stage's root at its device pixel size (the output's size).
     void drawStage(std::uint32_t backdrop = 0x000000);
 
     Renderer& renderer() { return renderer_; }
 
-  private:
+private:
     SDL_Renderer* sdl_;
     SdlRenderBackend backend_;
     Renderer renderer_;

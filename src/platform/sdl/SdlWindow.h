@@ -20,7 +20,7 @@ struct WindowOptions {
 };
 
 class SdlWindow {
-  public:
+public:
     // Creates the window and its renderer (accelerated, else software). The
     // SDL video subsystem must be initialised. Returns nullptr and sets error on failure.
     static std::unique_ptr<SdlWindow> create(const WindowOptions& options, std::string& error);
@@ -47,7 +47,7 @@ class SdlWindow {
     // The renderer's name ("opengl", "software", ...).
     std::string rendererName() const;
 
-  private:
+private:
     SdlWindow(SDL_Window* w, SDL_Renderer* r) : window_(w), renderer_(r) {}
     SDL_Window* window_;
     SDL_Renderer* renderer_;

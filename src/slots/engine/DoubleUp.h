@@ -19,8 +19,8 @@ template <class Title> class DoubleUp {
 public:
     // One guess on the waiting win: counts the double-up, decides right or wrong, picks the
     // card shown, doubles or clears `paid` and puts the card first in the history. A doubled
-    // win that the bank cannot hold, or the credits could not take, is always lost (and takes no chance draw); otherwise the
-    // guess is right when randRange(1, 100) from the title's outcome source is at most
+    // win that the bank cannot hold, or the credits could not take, is always lost (and takes no chance
+    // draw); otherwise the guess is right when randRange(1, 100) from the title's outcome source is at most
     // percentage / 2. The card's draw within its colour is from the direct generator.
     template <class Src>
     static GambleResult selectCard(SpinState& s, const TerminalMoney& m, int colour, Src& src) {

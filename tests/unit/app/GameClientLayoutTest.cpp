@@ -17,8 +17,8 @@ TEST(GameClientLayout, ArithmeticForNarrowAndWideRooms) {
     };
     // Design height 480, both columns 100 wide.
     const Case cases[] = {
-        {800, 480, 100, 15, 600, 450, 0, 700},  // the room is 4:3 or narrower: full room width
-        {960, 480, 160, 0, 640, 480, 60, 800},  // the room is wider: full height, centred
+        {800, 480, 100, 15, 600, 450, 0, 700}, // the room is 4:3 or narrower: full room width
+        {960, 480, 160, 0, 640, 480, 60, 800}, // the room is wider: full height, centred
         {640, 480, 100, 75, 440, 330, 0, 540}, // a 4:3 device
     };
     for (const Case& c : cases) {

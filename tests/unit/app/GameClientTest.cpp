@@ -23,7 +23,7 @@ TEST_F(GameClientTest, ConstructionBuildsButtonsTerminalAndOpensTheLobby) {
     EXPECT_EQ(Common::bonusInterval(), 14400);
     EXPECT_EQ(shell.terminal().credits(), 5000);
     EXPECT_EQ(shell.terminal().gameId, 0);
-    EXPECT_TRUE(env.saves.empty());  // building the terminal does not save
+    EXPECT_TRUE(env.saves.empty()); // building the terminal does not save
     ASSERT_NE(shell.pageLoader().current(), nullptr);
     EXPECT_EQ(shell.pageLoader().current()->pageName(), "GameSelectorMc");
     EXPECT_EQ(shell.messageText(), "");
@@ -41,9 +41,9 @@ TEST_F(GameClientTest, ConstructionBuildsButtonsTerminalAndOpensTheLobby) {
         EXPECT_EQ(b->parent(), (i >= 2 && i <= 6) ? leftFrame : rightFrame) << i;
         EXPECT_EQ(b->y(), 96 * rows[i]) << i;
         EXPECT_EQ(b->child("text_mc")->currentFrame(), i + 1) << i;
-        EXPECT_EQ(test::statusFrame(b), 1) << i;  // the lobby switches the ten buttons off
+        EXPECT_EQ(test::statusFrame(b), 1) << i; // the lobby switches the ten buttons off
     }
-    EXPECT_EQ(rightFrame->childAt(0), shell.ctrlBtns()[0].get());  // added in index order
+    EXPECT_EQ(rightFrame->childAt(0), shell.ctrlBtns()[0].get()); // added in index order
     EXPECT_EQ(rightFrame->childAt(2), shell.ctrlBtns()[7].get());
     EXPECT_FALSE(shell.inputInterface().buttonsEnabled());
 }
@@ -91,7 +91,7 @@ TEST_F(GameClientTest, NotificationCreditsGoToTheBalanceOnly) {
     shell.showNotificationResult(2000);
     EXPECT_EQ(shell.terminal().credits(), 10000 + 20000);
     EXPECT_EQ(shell.terminal().maxWin, bank);
-    EXPECT_EQ(balance->text(), "3000.00");  // the page's balance refreshed
+    EXPECT_EQ(balance->text(), "3000.00"); // the page's balance refreshed
     EXPECT_EQ(shell.messageText(), "2000 BONUS CREDITS ADDED");
     ASSERT_EQ(env.saves.size(), 1u);
     EXPECT_EQ(env.saves[0].substr(0, 6), "30000#");
@@ -133,7 +133,7 @@ TEST_F(GameClientTest, MasterSwitchAndGameIdFollowTheOpenedPage) {
     };
     const Step steps[] = {
         {[&] { shell.initGame(20); }, true, 20, "Title20"},
-        {[&] { shell.initGame(20); }, true, 20, "Title20"},  // the same page again
+        {[&] { shell.initGame(20); }, true, 20, "Title20"}, // the same page again
         {[&] { shell.initCardsBonus(); }, false, 0, "CardsBonus"},
         {[&] { shell.initGame(69); }, true, 69, "Title69"},
         {[&] { shell.initGambleBonus(50, 1, 69); }, false, 0, "GambleBonus"},
@@ -148,7 +148,7 @@ TEST_F(GameClientTest, MasterSwitchAndGameIdFollowTheOpenedPage) {
         EXPECT_EQ(shell.inputInterface().buttonsEnabled(), s.buttons) << s.page;
         EXPECT_EQ(shell.terminal().gameId, s.gameId) << s.page;
         EXPECT_EQ(shell.pageLoader().current()->pageName(), s.page);
-        EXPECT_EQ(shell.pageFrame()->numChildren(), 1u) << s.page;  // one page shown at a time
+        EXPECT_EQ(shell.pageFrame()->numChildren(), 1u) << s.page; // one page shown at a time
     }
     ASSERT_EQ(env.gambleCalls.size(), 1u);
     EXPECT_EQ(env.gambleCalls[0].win, 50);
@@ -186,7 +186,8 @@ TEST_F(GameClientTest, UnloadingClearsEverythingThePageLeftRunning) {
     SyncTimer::sharedInstance().onTick();
     loop.advance(1000);
     EXPECT_EQ(env.titleLog.timerFires, firesBefore);
-    EXPECT_EQ(env.titleLog.credits + env.titleLog.currency + env.titleLog.denomination + env.titleLog.cards, 0);
+    EXPECT_EQ(env.titleLog.credits + env.titleLog.currency + env.titleLog.denomination + env.titleLog.cards,
+              0);
     EXPECT_EQ(env.titleLog.ticks, 0);
     // The old page is gone once the loop has turned.
     EXPECT_EQ(env.titleLog.destroyed, 1);
@@ -199,7 +200,7 @@ TEST_F(GameClientTest, APageMaySwitchFromInsideItsOwnListener) {
     // The title's listener leaves for the lobby and then goes on using its page.
     shell.inputInterface().ctrlInputListener = [&, first](int) {
         shell.initGameSelector();
-        EXPECT_EQ(first->pageName(), "Title2");  // still alive until the callback returns
+        EXPECT_EQ(first->pageName(), "Title2"); // still alive until the callback returns
     };
     shell.inputInterface().clearCtrlBlocking();
     shell.inputInterface().setCtrlBtnsEnabled(std::vector<int>(20, 1));
@@ -216,7 +217,7 @@ TEST_F(GameClientTest, ActivationRestartsTheClockOnceTheShellIsOnScreen) {
     loop.runUntilIdle();
     ASSERT_EQ(SyncTimer::sharedInstance().time(), 100000);
     const std::size_t requests = env.services.http.requests().size();
-    env.services.screen.onActivate();  // not on screen yet: ignored
+    env.services.screen.onActivate(); // not on screen yet: ignored
     EXPECT_EQ(SyncTimer::sharedInstance().time(), 100000);
     EXPECT_EQ(env.services.http.requests().size(), requests);
     env.place();

@@ -31,7 +31,7 @@ struct RecordingShell final : AppShell {
 };
 
 class StartupTestEnv {
-  public:
+public:
     StartupTestEnv() : env({.withStorageDir = true}) {
         env.services.notifications = &notifications;
         env.services.screen = &screen;

@@ -46,13 +46,12 @@ std::map<std::string, std::optional<std::string>> rowsOf(const fs::path& file) {
     SqliteStatement select(db, "SELECT name, value FROM properties ORDER BY name");
     EXPECT_TRUE(select.ok()) << select.error();
     std::map<std::string, std::optional<std::string>> rows;
-    while (select.step() == SqliteStatement::Step::Row)
-        rows[*select.columnText(0)] = select.columnText(1);
+    while (select.step() == SqliteStatement::Step::Row) rows[*select.columnText(0)] = select.columnText(1);
     return rows;
 }
 
 class Store : public ::testing::Test {
-  protected:
+protected:
     fs::path file() const { return env.dir() / "properties.db"; }
     PropertiesHolder& store() { return PropertiesHolder::instance(); }
 

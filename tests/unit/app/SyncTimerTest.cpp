@@ -10,12 +10,11 @@ using namespace tav;
 namespace {
 
 class SyncTimerTest : public ::testing::Test {
-  protected:
+protected:
     SyncTimer& clock() { return SyncTimer::sharedInstance(); }
     std::vector<std::int64_t> requestTimes() const {
         std::vector<std::int64_t> t;
-        for (const auto& r : env.http.requests())
-            t.push_back(r.atMs);
+        for (const auto& r : env.http.requests()) t.push_back(r.atMs);
         return t;
     }
     using Times = std::vector<std::int64_t>;
@@ -115,8 +114,8 @@ TEST_F(SyncTimerTest, BadBodyIsLoggedAndRetriedSoonerWhileNotSynchronised) {
         std::int64_t retryAfter;
     };
     const std::vector<Case> cases = {
-        {"abc", false, 20000}, {"", false, 20000}, {"3000000000", false, 20000}, {"1.7e9", false, 20000},
-        {"abc", true, 300000}, {"", true, 300000},
+        {"abc", false, 20000},   {"", false, 20000},    {"3000000000", false, 20000},
+        {"1.7e9", false, 20000}, {"abc", true, 300000}, {"", true, 300000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body + (c.synchronisedBefore ? " (synchronised)" : ""));

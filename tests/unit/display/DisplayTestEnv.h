@@ -15,7 +15,7 @@
 namespace tav::test {
 
 class DisplayTestEnv {
-  public:
+public:
     explicit DisplayTestEnv(std::string artDir = TAVRENNE_DEFAULT_ART_DIR) {
         services_.loop = &loop;
         services_.log = &log;
@@ -33,7 +33,7 @@ class DisplayTestEnv {
     VirtualLoop loop;
     MemoryLogSink log;
 
-  private:
+private:
     Services services_;
     std::optional<GameRun> run_; // installs the services
 };

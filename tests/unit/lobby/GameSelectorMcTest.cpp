@@ -31,9 +31,11 @@ struct LobbyTest : ::testing::Test {
 
 TEST(LobbyBalance, TenthsWithTwoDecimals) {
     const std::pair<long long, const char*> cases[] = {
-        {10000, "1000.00"}, {123, "12.30"}, {5, "0.50"}, {0, "0.00"}, {9, "0.90"}, {10, "1.00"}, {105, "10.50"},
+        {10000, "1000.00"}, {123, "12.30"}, {5, "0.50"},    {0, "0.00"},
+        {9, "0.90"},        {10, "1.00"},   {105, "10.50"},
     };
-    for (const auto& [credits, text] : cases) EXPECT_EQ(GameSelectorMc::balanceText(credits), text) << credits;
+    for (const auto& [credits, text] : cases)
+        EXPECT_EQ(GameSelectorMc::balanceText(credits), text) << credits;
 }
 
 TEST_F(LobbyTest, ShowsTheSixTitlesBalanceCurrencyAndItsControls) {
@@ -54,7 +56,7 @@ TEST_F(LobbyTest, ShowsTheSixTitlesBalanceCurrencyAndItsControls) {
         EXPECT_FALSE(tile->view().find("coming_soon_mc")->visible());
         EXPECT_EQ(tile->view().x(), xs[i]);
         EXPECT_EQ(tile->view().y(), ys[i]);
-        EXPECT_EQ(frame->childAt(i), &tile->view());  // slot 0 lowest
+        EXPECT_EQ(frame->childAt(i), &tile->view()); // slot 0 lowest
     }
     EXPECT_EQ(selectedSlot(), 0);
     EXPECT_EQ(lobby().currentGame(), 2);
@@ -68,7 +70,7 @@ TEST_F(LobbyTest, AllInTakesTheWholeBalanceInBetUnits) {
     struct Case {
         const char* record;
         bool shown;
-        std::vector<int> wins;  // gamble room openings
+        std::vector<int> wins; // gamble room openings
         const char* balance;
     };
     const Case cases[] = {
@@ -101,10 +103,10 @@ TEST_F(LobbyTest, ArrowsMoveTheSelectionAndWrapAroundThePage) {
         EXPECT_EQ(selectedSlot(), i);
         EXPECT_EQ(lobby().currentGame(), order[i]);
     }
-    right->fireTap();  // past the sixth: the page is built again with the first selected
+    right->fireTap(); // past the sixth: the page is built again with the first selected
     EXPECT_EQ(selectedSlot(), 0);
     EXPECT_EQ(lobby().currentGame(), 2);
-    left->fireTap();  // back from the first: the sixth
+    left->fireTap(); // back from the first: the sixth
     EXPECT_EQ(selectedSlot(), 5);
     EXPECT_EQ(lobby().currentGame(), 69);
     // Controls 2 and 6 move too; 7 opens the selected title.
@@ -136,13 +138,13 @@ TEST_F(LobbyTest, TilesOpenTheirTitleWhateverTheInputStateAndTheLobbyStartsAfres
 TEST_F(LobbyTest, FreeTicketCountdownFollowsTheServerClock) {
     const int t = 1'000'000;
     env.services.http.answer(std::to_string(t));
-    GameClient& shell = env.build();  // fresh terminal: lastFreeTicketTime -1
+    GameClient& shell = env.build(); // fresh terminal: lastFreeTicketTime -1
     Picture* bonus = part("bonus_btn_mc");
-    EXPECT_EQ(bonus->currentFrame(), GameSelectorMc::kBonusWaiting);  // not synchronised yet
+    EXPECT_EQ(bonus->currentFrame(), GameSelectorMc::kBonusWaiting); // not synchronised yet
     loop.runUntilIdle();                                             // the answer arrives
-    env.services.http.fail("offline", 7);  // later requests fail: the clock counts on by itself
+    env.services.http.fail("offline", 7); // later requests fail: the clock counts on by itself
     EXPECT_EQ(shell.terminal().cardsBonusProperties.lastFreeTicketTime(), -1);
-    loop.advance(1000);  // first tick with a server time: counted from now
+    loop.advance(1000); // first tick with a server time: counted from now
     EXPECT_EQ(shell.terminal().cardsBonusProperties.lastFreeTicketTime(), t + 1);
     EXPECT_EQ(bonus->currentFrame(), GameSelectorMc::kBonusWaiting);
     ASSERT_FALSE(env.saves.empty());
@@ -171,7 +173,7 @@ TEST_F(LobbyTest, AllInVisibilityIsRefreshedByTheTick) {
     loop.advance(1000);
     EXPECT_TRUE(part("allin_mc")->visible());
     shell.terminal().setCredits(0);
-    EXPECT_TRUE(part("allin_mc")->visible());  // until the next tick
+    EXPECT_TRUE(part("allin_mc")->visible()); // until the next tick
     loop.advance(1000);
     EXPECT_FALSE(part("allin_mc")->visible());
     shell.inputInterface().ctrlInput(4);

@@ -105,7 +105,8 @@ TEST_F(DesktopNotificationsTest, UnreadableFileWithoutAGoodCopyIsReplaced) {
     const auto dir = env.storage->path();
     for (const char* content :
          {"not json at all", "{\"notifications\": 5}", "{\"notifications\": [{\"id\": \"x\"}]}",
-          "{\"version\": 2, \"notifications\": []}", "{\"version\": 9, \"notifications\": [], \"firings\": []}"}) {
+          "{\"version\": 2, \"notifications\": []}",
+          "{\"version\": 9, \"notifications\": [], \"firings\": []}"}) {
         std::filesystem::remove(dir / "notifications.json.bak");
         { std::ofstream(dir / DesktopNotificationService::kFileName) << content; }
         auto service = make();

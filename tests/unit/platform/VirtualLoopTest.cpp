@@ -27,7 +27,7 @@ TEST(VirtualLoop, TimeStandsStillInsideACallbackAndRepeatsRearmFromDueTime) {
     TimerId id = 0;
     id = loop.setInterval(40, [&] {
         fired.push_back(loop.nowMs());
-        if (fired.size() == 3) loop.cancel(id);  // cancelling itself is safe
+        if (fired.size() == 3) loop.cancel(id); // cancelling itself is safe
     });
     loop.advance(1000);
     EXPECT_EQ(fired, (std::vector<std::int64_t>{40, 80, 120}));
@@ -37,7 +37,10 @@ TEST(VirtualLoop, CancelledTimerNeverFiresAndUnknownIdsAreIgnored) {
     VirtualLoop loop;
     int a = 0, b = 0;
     TimerId ta = loop.setTimeout(10, [&] { ++a; });
-    loop.setTimeout(5, [&] { loop.cancel(ta); ++b; });
+    loop.setTimeout(5, [&] {
+        loop.cancel(ta);
+        ++b;
+    });
     loop.cancel(999);
     loop.advance(20);
     EXPECT_EQ(a, 0);

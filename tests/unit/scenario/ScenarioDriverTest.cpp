@@ -104,7 +104,8 @@ TEST(ScenarioDriver, AScratchFolderItDidNotMakeIsRefusedAndKept) {
     const auto foreign = dir.path() / "foreign";
     std::filesystem::create_directories(foreign);
     { std::ofstream(foreign / "notes.txt") << "keep"; }
-    const std::string driver = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + TAVRENNE_SCENARIO_BIN;
+    const std::string driver =
+        std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + TAVRENNE_SCENARIO_BIN;
     struct Case {
         std::string scratch;
         std::string output;
@@ -113,8 +114,8 @@ TEST(ScenarioDriver, AScratchFolderItDidNotMakeIsRefusedAndKept) {
         {"''", "must not be an empty path"},
     };
     for (const Case& c : cases) {
-        const RunResult r = runCommand("cd " + dir.path().string() + " && echo start | " + driver + " --scratch " +
-                                       c.scratch);
+        const RunResult r = runCommand("cd " + dir.path().string() + " && echo start | " + driver +
+                                       " --scratch " + c.scratch);
         EXPECT_EQ(r.code, 2) << c.scratch << r.output;
         EXPECT_NE(r.output.find(c.output), std::string::npos) << c.scratch << r.output;
     }

@@ -1,10 +1,10 @@
 // Drawing only what changed into the frame kept from before must give the very pixels of drawing the
 // whole frame afresh, whatever changed: texts, places, visibility, frames, pictures added or taken away.
 
+#include "../display/DisplayTestEnv.h"
 #include "display/ArtLibrary.h"
 #include "display/Picture.h"
 #include "platform/sdl/SdlStageRenderer.h"
-#include "../display/DisplayTestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +35,8 @@ struct Surface {
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
     bool samePixels(const Surface& o) const {
-        return std::memcmp(surface->pixels, o.surface->pixels, static_cast<std::size_t>(surface->pitch) * kH) ==
-               0;
+        return std::memcmp(surface->pixels, o.surface->pixels,
+                           static_cast<std::size_t>(surface->pitch) * kH) == 0;
     }
 };
 
@@ -46,7 +46,7 @@ void collect(Picture& p, const std::function<bool(Picture&)>& keep, std::vector<
 }
 
 class ChangedFrameTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
     void TearDown() override { SDL_Quit(); }
 };
@@ -58,9 +58,12 @@ TEST_F(ChangedFrameTest, DrawingTheChangesGivesTheSamePixelsAsDrawingTheWholeFra
     ASSERT_TRUE(lobby);
     root->addChild(lobby);
     std::vector<Picture*> texts, clips, parts;
-    collect(*lobby, [](Picture& p) { return p.isText(); }, texts);
-    collect(*lobby, [](Picture& p) { return p.totalFrames() > 1; }, clips);
-    collect(*lobby, [](Picture& p) { return p.drawing() != nullptr; }, parts);
+    collect(
+        *lobby, [](Picture& p) { return p.isText(); }, texts);
+    collect(
+        *lobby, [](Picture& p) { return p.totalFrames() > 1; }, clips);
+    collect(
+        *lobby, [](Picture& p) { return p.drawing() != nullptr; }, parts);
     ASSERT_FALSE(texts.empty());
     ASSERT_FALSE(clips.empty());
     ASSERT_GE(parts.size(), 3u);
@@ -74,13 +77,20 @@ TEST_F(ChangedFrameTest, DrawingTheChangesGivesTheSamePixelsAsDrawingTheWholeFra
         {"nothing", [] {}},
         {"a text", [&] { texts.front()->setText("12:34:56"); }},
         {"a longer text", [&] { texts.front()->setText("A MUCH LONGER TEXT THAN BEFORE 1234567890"); }},
-        {"every text", [&] { for (Picture* t : texts) t->setText("0"); }},
+        {"every text",
+         [&] {
+             for (Picture* t : texts) t->setText("0");
+         }},
         {"a frame", [&] { clips.front()->gotoAndStop(clips.front()->totalFrames()); }},
         {"a move", [&] { parts[1]->setPosition(parts[1]->x() + 37, parts[1]->y() - 11); }},
         {"a hidden part", [&] { parts[2]->setVisible(false); }},
         {"shown again", [&] { parts[2]->setVisible(true); }},
         {"half see-through", [&] { parts[0]->setAlpha(0.4); }},
-        {"a picture added on top", [&] { root->addChild(added); added->setPosition(600, 300); }},
+        {"a picture added on top",
+         [&] {
+             root->addChild(added);
+             added->setPosition(600, 300);
+         }},
         {"the added one moved", [&] { added->setPosition(20, 650); }},
         {"the added one taken away", [&] { root->removeChild(added.get()); }},
         {"a picture scaled", [&] { parts[1]->setScale(1.3); }},

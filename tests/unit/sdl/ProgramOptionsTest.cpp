@@ -14,7 +14,7 @@ namespace {
 
 // Sets or clears an environment variable for one test, restoring it afterwards.
 class EnvVar {
-  public:
+public:
     EnvVar(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old, had_ = true;
         if (value)
@@ -29,7 +29,7 @@ class EnvVar {
             unsetenv(name_);
     }
 
-  private:
+private:
     const char* name_;
     std::string old_;
     bool had_ = false;

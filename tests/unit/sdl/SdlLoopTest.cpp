@@ -14,7 +14,7 @@ namespace {
 
 // SDL's event queue without any video device.
 class SdlLoopTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError(); }
     void TearDown() override { SDL_Quit(); }
 
@@ -116,8 +116,7 @@ TEST_F(SdlLoopTest, PostFromAnyThreadLeavesOneWakeUpInSdlsQueue) {
     EXPECT_EQ(wakeUps(), 0);
     int runs = 0;
     std::thread poster([&] {
-        for (int i = 0; i < 3; ++i)
-            loop.postFromAnyThread([&] { ++runs; });
+        for (int i = 0; i < 3; ++i) loop.postFromAnyThread([&] { ++runs; });
     });
     poster.join();
     // The sleeping loop's SDL wait ends on this event; more posts before it wakes add none.
@@ -142,11 +141,9 @@ TEST_F(SdlLoopTest, TasksPostedFromOtherThreadsRunOnTheLoopThread) {
                 });
         });
     loop.run(); // ends when the last task has run
-    for (auto& p : posters)
-        p.join();
+    for (auto& p : posters) p.join();
     ASSERT_EQ(ranOn.size(), 200u);
-    for (auto id : ranOn)
-        EXPECT_EQ(id, std::this_thread::get_id());
+    for (auto id : ranOn) EXPECT_EQ(id, std::this_thread::get_id());
 }
 
 TEST_F(SdlLoopTest, QuitFromAnotherThreadEndsRun) {

@@ -67,8 +67,7 @@ TEST(SlotStrip, RangeCutDecidesHowMuchOfTheStripADrawCovers) {
         {"Velvanta base", SlotDraw<VelvantaSlot>::drawableLength({.freeGamesCount = 0}), 261},
         {"Velvanta 40", SlotDraw<VelvantaSlot>::drawableLength({.freeGamesCount = 40}), 261},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.covered, c.expected) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(c.covered, c.expected) << c.what;
 }
 
 TEST(SlotStrip, TheHighestValueOfADrawLandsOnTheLastCoveredEntry) {
@@ -137,13 +136,11 @@ TYPED_TEST(SlotDrawAllTitles, WindowsHoldThreeDifferentSymbolsPerReelAndNullWind
             }
         }
         if (nullWindow) {
-            for (int lines = 1; lines <= 9; lines += 2)
-                ASSERT_EQ(SlotEvaluation<T>::getWin(w, lines), 0);
+            for (int lines = 1; lines <= 9; lines += 2) ASSERT_EQ(SlotEvaluation<T>::getWin(w, lines), 0);
             ASSERT_LE(SlotEvaluation<T>::bonusCount(w), T::kScatterOnConsecutiveReels ? 2 : 1);
         }
     }
-    for (int s = 0; s < p.symbolCount; ++s)
-        EXPECT_GT(seen[static_cast<std::size_t>(s)], 0) << "symbol " << s;
+    for (int s = 0; s < p.symbolCount; ++s) EXPECT_GT(seen[static_cast<std::size_t>(s)], 0) << "symbol " << s;
 }
 
 TYPED_TEST(SlotDrawAllTitles, FillerAndEntrySymbolsFollowTheTitlesDrawRules) {

@@ -66,8 +66,7 @@ TEST(SlotLineWin, SkarnelAndVelvantaWildsDoNotDouble) {
         {"Velvanta five wilds", SlotEvaluation<VelvantaSlot>::getLineWin({9, 9, 9, 9, 9}), {10000, 9, 5}},
         {"Velvanta bonus first", SlotEvaluation<VelvantaSlot>::getLineWin({10, 9, 9, 9, 9}), {0, -1, 0}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.got, c.expected) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(c.got, c.expected) << c.what;
 }
 
 // Windows in which reels 0 and 1 share no symbol and hold no wild: no line pays.
@@ -100,8 +99,7 @@ TEST(SlotWin, ScatterAndLinesOverTheWholeWindow) {
         {"Velvanta five bonus", SlotEvaluation<VelvantaSlot>::getWin(fiveBonusVelvanta, 9), 3600},
         {"lines beyond 9 count as 9", SlotEvaluation<OrvellanSlot>::getWin(threeBonus, 12), 45},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.got, c.expected) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(c.got, c.expected) << c.what;
 }
 
 TEST(SlotWin, SkarnelCountsBonusSymbolsOnConsecutiveReelsFromTheLeft) {

@@ -8,9 +8,7 @@
 namespace tav::test {
 
 template <class List> struct TestTypesOf;
-template <class... Ts> struct TestTypesOf<TypeList<Ts...>> {
-    using type = ::testing::Types<Ts...>;
-};
+template <class... Ts> struct TestTypesOf<TypeList<Ts...>> { using type = ::testing::Types<Ts...>; };
 using AllSlotTitles = TestTypesOf<SlotTitleMaths>::type;
 
 struct SlotTitleNames {
@@ -21,8 +19,7 @@ struct SlotTitleNames {
 inline SlotWindow windowOf(std::array<std::array<int, 3>, 5> reels) {
     SlotWindow w{};
     for (int r = 0; r < 5; ++r)
-        for (int row = 0; row < 3; ++row)
-            w[static_cast<std::size_t>(r * 3 + row)] = reels[r][row];
+        for (int row = 0; row < 3; ++row) w[static_cast<std::size_t>(r * 3 + row)] = reels[r][row];
     return w;
 }
 

@@ -3,8 +3,8 @@
 #include "RiggedRandomSources.h"
 #include "RiggedWindows.h"
 
-#include "platform/Random.h"
 #include "HeadlessServices.h"
+#include "platform/Random.h"
 #include "slots/catalog/TitleRegistry.h"
 
 #include <optional>
@@ -31,8 +31,7 @@ TEST(TitleRegistry, EachIdGetsItsTitlesTablesAndLosingWindows) {
         EXPECT_EQ(slotGameIdOfWord(math->params().titleWord), id);
         for (int i = 0; i < 200; ++i) {
             const SlotWindow w = math->getRandomNullSlots(src);
-            for (int s : w)
-                ASSERT_LT(s, math->params().symbolCount);
+            for (int s : w) ASSERT_LT(s, math->params().symbolCount);
             ASSERT_EQ(math->getWin(w, 9), 0) << id;
         }
     }
@@ -45,7 +44,7 @@ TEST(TitleRegistry, AnIdOrWordThatNamesNoTitleGetsNothing) {
         EXPECT_EQ(ownTitleMath(id), nullptr) << id;
     }
     const std::pair<const char*, std::optional<int>> words[] = {
-        {"Orvellan", 2}, {"hollorin", 69}, {"SKARNEL", 12}, {"Orvellans", std::nullopt},
+        {"Orvellan", 2},           {"hollorin", 69},   {"SKARNEL", 12},    {"Orvellans", std::nullopt},
         {"Orvella", std::nullopt}, {"", std::nullopt}, {"2", std::nullopt}};
     for (const auto& [word, id] : words) EXPECT_EQ(slotGameIdOfWord(word), id) << word;
 }
@@ -64,7 +63,7 @@ TEST(TitleRegistry, TheTerminalsRecordsComeInLobbyOrderWithTheirTitlesLosingWind
 }
 
 class RiggedWindowsTest : public ::testing::Test {
-  protected:
+protected:
     test::HeadlessServices env;
     void SetUp() override { RiggedWindows::install(); }
     void TearDown() override { RiggedWindows::resetForRestart(); }

@@ -30,8 +30,7 @@ TEST(WinActions, ALineWinAScatterAndTheirCells) {
     EXPECT_EQ(l.actions[0].slot, 0);
     EXPECT_EQ(l.actions[0].slots, 5);
     EXPECT_EQ(l.totalWin, 100);
-    for (int c = 0; c < 15; ++c)
-        EXPECT_EQ(l.winningCells[c], c % 3 == 1) << c;
+    for (int c = 0; c < 15; ++c) EXPECT_EQ(l.winningCells[c], c % 3 == 1) << c;
 
     // Three bonus symbols and no line win on 9 lines, base game: one scatter action of 45.
     SpinState scatter{.isTaken = false,
@@ -71,8 +70,7 @@ TEST(WinActions, FreeSpinMultiplierSparesOnlyTheSpinThatAwardedTheSeries) {
         EXPECT_EQ(l.multiplier, c.multiplier) << c.what;
         EXPECT_EQ(l.totalWin, c.total) << c.what;
         int sum = 0;
-        for (const auto& a : l)
-            sum += a.win;
+        for (const auto& a : l) sum += a.win;
         EXPECT_EQ(sum, c.total) << c.what;
         // Pelloro's multiplier is 1 in every case.
         EXPECT_EQ(WinActions<PelloroSlot>::showWin(s, f.src).multiplier, 1) << c.what;

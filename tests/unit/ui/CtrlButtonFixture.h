@@ -28,6 +28,8 @@ inline std::vector<PicturePtr> makeCtrlButtons() {
     return v;
 }
 
-inline int statusFrame(const PicturePtr& btn) { return btn->child("status_mc")->currentFrame(); }
+inline int statusFrame(const PicturePtr& btn) {
+    return btn->child("status_mc")->currentFrame();
+}
 
 } // namespace tav::test

@@ -59,12 +59,12 @@ TEST_F(InputInterfaceTest, HeldTimeAndMaskDecideBetweenShortAndLongIndex) {
     };
     const Case cases[] = {
         {maskOf({7, 17}), 7, 0, {7}},
-        {maskOf({7, 17}), 7, 2000, {7}},    // exactly the stick time is still short
-        {maskOf({7, 17}), 7, 2001, {17}},   // one more ms is long
-        {maskOf({7}), 7, 2001, {}},          // long press without its own entry
-        {maskOf({17}), 7, 100, {}},          // only the long entry: looks live, short tap does nothing
+        {maskOf({7, 17}), 7, 2000, {7}},  // exactly the stick time is still short
+        {maskOf({7, 17}), 7, 2001, {17}}, // one more ms is long
+        {maskOf({7}), 7, 2001, {}},       // long press without its own entry
+        {maskOf({17}), 7, 100, {}},       // only the long entry: looks live, short tap does nothing
         {maskOf({17}), 7, 2500, {17}},
-        {maskOf({3}), 4, 100, {}},           // a button that is not live ignores the pointer
+        {maskOf({3}), 4, 100, {}}, // a button that is not live ignores the pointer
     };
     for (const auto& c : cases) {
         got.clear();
@@ -87,7 +87,7 @@ TEST_F(InputInterfaceTest, ButtonLooksFollowMaskMasterSwitchAndPress) {
     EXPECT_EQ(frames(), std::vector<int>(10, 1));
     EXPECT_FALSE(btns[0]->buttonMode());
     btns[7]->firePress();
-    EXPECT_EQ(test::statusFrame(btns[7]), 1);  // the pointer is ignored
+    EXPECT_EQ(test::statusFrame(btns[7]), 1); // the pointer is ignored
     input.enableButtons();
     EXPECT_EQ(frames(), (std::vector<int>{2, 1, 2, 1, 1, 1, 1, 2, 1, 1}));
 }
@@ -104,7 +104,7 @@ TEST_F(InputInterfaceTest, MasterSwitchOffStillLetsOnScreenControlsThrough) {
 TEST_F(InputInterfaceTest, NamedBlocksHoldBackAllInputUnlessDisregarded) {
     input.setCtrlBtnsEnabled(maskOf({7}));
     input.setCtrlBlocking("click", true);
-    input.setCtrlBlocking("click", true);  // set twice
+    input.setCtrlBlocking("click", true); // set twice
     EXPECT_TRUE(input.isCtrlBlocked());
     EXPECT_EQ(frames(), std::vector<int>(10, 1));
     input.ctrlInput(7);
@@ -120,9 +120,9 @@ TEST_F(InputInterfaceTest, NamedBlocksHoldBackAllInputUnlessDisregarded) {
     input.stopCtrlBlocking = false;
 
     input.setCtrlBlocking("other", true);
-    input.setCtrlBlocking("never-set", false);  // changes nothing
-    input.setCtrlBlocking("click", false);       // one removal undoes the double set
-    EXPECT_TRUE(input.isCtrlBlocked());          // "other" is still set
+    input.setCtrlBlocking("never-set", false); // changes nothing
+    input.setCtrlBlocking("click", false);     // one removal undoes the double set
+    EXPECT_TRUE(input.isCtrlBlocked());        // "other" is still set
     input.setCtrlBlocking("other", false);
     EXPECT_FALSE(input.isCtrlBlocked());
     input.ctrlInput(7);
@@ -166,7 +166,7 @@ TEST_F(InputInterfaceTest, ListenerMayBlockAroundItsOwnWorkAndReplaceItself) {
     input.ctrlInputListener = [&](int k) {
         input.setCtrlBlocking("click", true);
         got.push_back(k);
-        input.ctrlInput(2);  // held back by the page's own block
+        input.ctrlInput(2); // held back by the page's own block
         input.ctrlInputListener = [&](int j) { inner.push_back(j); };
         input.setCtrlBlocking("click", false);
     };
@@ -180,7 +180,8 @@ TEST_F(InputInterfaceTest, LogLinesUseTheSilencedSource) {
     input.setCtrlBtnsEnabled(maskOf({5}));
     input.ctrlInput(5);
     // The log silences this source, so nothing reaches the sink.
-    for (const auto& line : env.log.lines()) EXPECT_EQ(line.find("InputInterface->"), std::string::npos) << line;
+    for (const auto& line : env.log.lines())
+        EXPECT_EQ(line.find("InputInterface->"), std::string::npos) << line;
 }
 
 } // namespace

@@ -28,7 +28,7 @@ TEST_F(IntervalsHolderTest, SameNameReplacesTheTimerOfThatKindOnly) {
     EXPECT_EQ(fired, (std::vector<std::string>{"tick@40", "second@50", "tick@80"}));
 
     fired.clear();
-    holder.addInterval("ShowCard", 30, note("fast"));  // replaces the 40 ms interval
+    holder.addInterval("ShowCard", 30, note("fast")); // replaces the 40 ms interval
     env.loop.advance(60);
     EXPECT_EQ(fired, (std::vector<std::string>{"fast@130", "fast@160"}));
 }

@@ -80,7 +80,7 @@ public:
     }
     ~ShellTestEnv() {
         shell.reset();
-        services.loop.runUntilIdle();  // releases pages handed back to the loop
+        services.loop.runUntilIdle(); // releases pages handed back to the loop
     }
     ShellTestEnv(const ShellTestEnv&) = delete;
     ShellTestEnv& operator=(const ShellTestEnv&) = delete;

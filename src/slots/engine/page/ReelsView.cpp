@@ -24,7 +24,8 @@ void ReelsView::initSlots(Picture& layer, const std::string& symbol, const Title
             showSymbol(*pic, sym);
             pic->setPosition(r * (params_.slotWidth + params_.slotDeltaX), h * (k - 1));
             layer.addChild(pic);
-            pics_[static_cast<std::size_t>(r) * kPicturesPerReel + static_cast<std::size_t>(k)] = std::move(pic);
+            pics_[static_cast<std::size_t>(r) * kPicturesPerReel + static_cast<std::size_t>(k)] =
+                std::move(pic);
             order_[static_cast<std::size_t>(r)][static_cast<std::size_t>(k)] = k;
         }
     }

@@ -3,7 +3,6 @@
 #include "slots/engine/page/SlideIn.h"
 #include "slots/engine/page/SlotGameParts.h"
 
-#include "ui/PageHost.h"
 #include "display/ArtLibrary.h"
 #include "slots/engine/TitleMath.h"
 #include "slots/engine/TitleMathOverride.h"
@@ -14,6 +13,7 @@
 #include "ui/CountUp.h"
 #include "ui/InputInterface.h"
 #include "ui/IntervalsHolder.h"
+#include "ui/PageHost.h"
 #include "ui/SoundManager.h"
 
 #include <nlohmann/json.hpp>
@@ -171,13 +171,14 @@ void SlotGame::setBetFromCredits() {
 
 // The reels show the record's window again; the bet markers are built and the lines cleared.
 void SlotGame::buildReels() {
-    reels_.initSlots(*slotsLayer_, word_ + "Slot", params(), record_->slots, [this](int reel, int row0, int row1) {
-        int sym = 0;
-        do {
-            sym = math().entrySymbol(reel, Common::sources());
-        } while (sym == row0 || sym == row1);
-        return sym;
-    });
+    reels_.initSlots(*slotsLayer_, word_ + "Slot", params(), record_->slots,
+                     [this](int reel, int row0, int row1) {
+                         int sym = 0;
+                         do {
+                             sym = math().entrySymbol(reel, Common::sources());
+                         } while (sym == row0 || sym == row1);
+                         return sym;
+                     });
     initBetLines(false);
 }
 

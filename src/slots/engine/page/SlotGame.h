@@ -16,14 +16,14 @@
 // All timers are named timers of the shell and all blocks named blocks, their
 // names beginning with the title word ("OrvellanTakeWin", "OrvellanScrolling").
 
-#include "slots/engine/page/DoubleUpPanel.h"
-#include "slots/engine/page/InfoPages.h"
-#include "slots/engine/page/ReelsView.h"
 #include "slots/engine/SpinOutcome.h"
 #include "slots/engine/SpinState.h"
 #include "slots/engine/TerminalMoney.h"
 #include "slots/engine/TitleParams.h"
 #include "slots/engine/WinAction.h"
+#include "slots/engine/page/DoubleUpPanel.h"
+#include "slots/engine/page/InfoPages.h"
+#include "slots/engine/page/ReelsView.h"
 #include "ui/CountUp.h"
 #include "ui/Page.h"
 

@@ -3,7 +3,6 @@
 
 #include "slots/engine/page/SlotGameParts.h"
 
-#include "ui/PageHost.h"
 #include "display/ArtLibrary.h"
 #include "slots/engine/TitleMath.h"
 #include "state/Common.h"
@@ -11,6 +10,7 @@
 #include "state/Terminal.h"
 #include "ui/InputInterface.h"
 #include "ui/IntervalsHolder.h"
+#include "ui/PageHost.h"
 #include "ui/SoundManager.h"
 
 #include <nlohmann/json.hpp>
@@ -31,8 +31,8 @@ void SlotGame::showGamble() {
     setMessage(kMsgRunning);
     setMessageText("");
     doubleUp_.open(record_->paid(), record_->gambleIcons, holder().inputInterface(), kCtrlRed, kCtrlBlack,
-                   holder().intervalsHolder(), word_ + "ShowGambleAnimation", params().gambleAnnimationTotalFrames,
-                   [this] { gambleShown(); });
+                   holder().intervalsHolder(), word_ + "ShowGambleAnimation",
+                   params().gambleAnnimationTotalFrames, [this] { gambleShown(); });
     removeAllSounds();
     simpleSound("SoundShowGamble");
 }

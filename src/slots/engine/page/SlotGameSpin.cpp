@@ -3,7 +3,6 @@
 
 #include "slots/engine/page/SlotGameParts.h"
 
-#include "ui/PageHost.h"
 #include "display/ArtLibrary.h"
 #include "slots/engine/TitleMath.h"
 #include "state/Common.h"
@@ -11,6 +10,7 @@
 #include "state/Terminal.h"
 #include "ui/InputInterface.h"
 #include "ui/IntervalsHolder.h"
+#include "ui/PageHost.h"
 #include "ui/SoundManager.h"
 
 #include <nlohmann/json.hpp>
@@ -349,7 +349,8 @@ void SlotGame::takeWin() {
     countUp_.start(
         holder().intervalsHolder(), word_ + "TakeWin", record_->paid(),
         [this](long long win, long long counted) {
-            setText(creditsTxt_, std::to_string(terminal_->credits() / terminal_->denomination - win + counted));
+            setText(creditsTxt_,
+                    std::to_string(terminal_->credits() / terminal_->denomination - win + counted));
             setWinText("WIN " + std::to_string(win - counted));
         },
         [this] { takeWinDone(); }, params().takeVolume);

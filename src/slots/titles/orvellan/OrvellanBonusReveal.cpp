@@ -91,8 +91,8 @@ void OrvellanBonusReveal::endBonusSpin() {
     const std::string& sound = sounds_[static_cast<std::size_t>(p)];
     if (!sound.empty())
         timers_->addTimeout(soundTimerName(p), bonusSpinSoundInterval, lifetime_.wrap([this, sound] {
-                                if (playSound) playSound(sound);
-                            }));
+            if (playSound) playSound(sound);
+        }));
     if (Picture* m = mask(bonusSpinOrder[static_cast<std::size_t>(p)])) m->gotoAndPlay("f1");
     const int hideAfter = bonusSpinMaskHideInterval + (endsDiagonal(p) ? bonusSpinDeltaInterval : 0);
     timers_->addTimeout(hideTimerName(p), hideAfter, lifetime_.wrap([this, p] { hideMask(p); }));

@@ -1,9 +1,9 @@
 #include "slots/titles/orvellan/OrvellanGame.h"
 
-#include "ui/PageHost.h"
 #include "slots/titles/orvellan/OrvellanBonusReveal.h"
 #include "slots/titles/orvellan/OrvellanSlot.h"
 #include "ui/IntervalsHolder.h"
+#include "ui/PageHost.h"
 
 #include <nlohmann/json.hpp>
 

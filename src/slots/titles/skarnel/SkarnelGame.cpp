@@ -1,7 +1,7 @@
 #include "slots/titles/skarnel/SkarnelGame.h"
 
-#include "ui/PageHost.h"
 #include "state/GameProperties.h"
+#include "ui/PageHost.h"
 
 #include <nlohmann/json.hpp>
 
