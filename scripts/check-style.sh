@@ -10,14 +10,7 @@ if [ "${1:-}" = "--fix" ]; then fix=1; shift; fi
 build="${1:-build}"
 # One formatter version for everyone: another major version formats some constructs differently.
 pinned=14
-for p in clang-format-$pinned clang-tidy-$pinned; do
-  if ! command -v "$p" >/dev/null; then
-    SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-    $SUDO apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends clang-format-$pinned clang-tidy-$pinned
-    break
-  fi
-done
+scripts/apt-missing.sh clang-format-$pinned clang-tidy-$pinned
 mapfile -t files < <(git ls-files '*.cpp' '*.h')
 if [ $fix = 1 ]; then
   clang-format-$pinned -i "${files[@]}"

@@ -12,17 +12,7 @@ step() { echo "== $* ($((SECONDS - START)) s)"; }
 
 step "packages"
 PKGS=(dpkg-dev lintian desktop-file-utils file)
-missing=()
-for p in "${PKGS[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  echo "Installing: ${missing[*]}"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+scripts/apt-missing.sh "${PKGS[@]}"
 TAVRENNE_PACKAGES_ONLY=1 scripts/setup.sh # the build's own packages (only what is missing)
 
 step "build"

@@ -13,16 +13,7 @@
 
 tav_setup_web() {
     local pkgs=(emscripten nodejs node-acorn cmake ninja-build googletest nlohmann-json3-dev libfmt-dev)
-    local missing=() p sudo=""
-    for p in "${pkgs[@]}"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-    done
-    if [ ${#missing[@]} -gt 0 ]; then
-        [ "$(id -u)" -ne 0 ] && sudo="sudo"
-        echo "Installing: ${missing[*]}"
-        $sudo apt-get update -qq || return 1
-        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}" || return 1
-    fi
+    "$(dirname "${BASH_SOURCE[0]}")/apt-missing.sh" "${pkgs[@]}" || return 1
     case ":${NODE_PATH:-}:" in
     *:/usr/share/nodejs:*) ;;
     *) export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}" ;;

@@ -11,17 +11,7 @@ PKGS=(g++ cmake ninja-build pkg-config git ca-certificates python3
   libgtest-dev libgmock-dev googletest libbenchmark-dev fonts-dejavu-core)
 # The fuzz build (TAVRENNE_FUZZ=ON scripts/setup.sh, or scripts/fuzz.sh) needs clang and its runtimes.
 if [ "${TAVRENNE_FUZZ:-OFF}" = "ON" ]; then PKGS+=(clang-14 libclang-rt-14-dev); fi
-missing=()
-for p in "${PKGS[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  echo "Installing: ${missing[*]}"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+scripts/apt-missing.sh "${PKGS[@]}"
 [ "${TAVRENNE_PACKAGES_ONLY:-0}" = 1 ] && exit 0
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$BUILD_DIR" -j"$(nproc)"
