@@ -21,10 +21,10 @@ Terminal::Terminal(const TerminalRecord& parsed, SaveCallback save, std::span<co
 std::vector<std::unique_ptr<GameProperties>> Terminal::buildGames(std::span<const GameRecordSpec> games) {
     std::vector<std::unique_ptr<GameProperties>> built;
     built.reserve(games.size());
-    for (const GameRecordSpec& spec : games) {
+    for (const GameRecordSpec& entry : games) {
         // The window first, then the record's cards: one title after the other.
-        const std::array<int, 15> window = spec.firstWindow(Common::sources());
-        built.push_back(std::make_unique<GameProperties>(spec.gameId, window, [this] { onSave(); }));
+        const std::array<int, 15> window = entry.firstWindow(Common::sources());
+        built.push_back(std::make_unique<GameProperties>(entry.gameId, window, [this] { onSave(); }));
     }
     return built;
 }

@@ -98,15 +98,15 @@ int main(int argc, char** argv) {
     }
     std::filesystem::create_directories(std::filesystem::path(svgPath).parent_path());
     std::ofstream(svgPath, std::ios::binary) << svg;
-    for (const std::string& spec : pngs) {
-        const auto colon = spec.rfind(':');
-        const int size = colon == std::string::npos ? 0 : std::atoi(spec.c_str() + colon + 1);
+    for (const std::string& item : pngs) {
+        const auto colon = item.rfind(':');
+        const int size = colon == std::string::npos ? 0 : std::atoi(item.c_str() + colon + 1);
         if (size < 1 || size > 4096) {
-            std::fprintf(stderr, "tavrenne-icon: --png wants PATH:SIZE, not %s\n", spec.c_str());
+            std::fprintf(stderr, "tavrenne-icon: --png wants PATH:SIZE, not %s\n", item.c_str());
             return 2;
         }
         std::string error;
-        if (!writePng(svg, spec.substr(0, colon), size, error)) {
+        if (!writePng(svg, item.substr(0, colon), size, error)) {
             std::fprintf(stderr, "tavrenne-icon: %s\n", error.c_str());
             return 1;
         }

@@ -70,8 +70,8 @@ std::unique_ptr<FreedesktopNotifier> FreedesktopNotifier::connect(std::string& e
         error = std::string("no notification service on the session bus: ") + takeError(err, "no answer");
         return nullptr;
     }
-    const gchar *name = nullptr, *vendor = nullptr, *version = nullptr, *spec = nullptr;
-    g_variant_get(info, "(&s&s&s&s)", &name, &vendor, &version, &spec);
+    const gchar *name = nullptr, *vendor = nullptr, *version = nullptr, *protocol = nullptr;
+    g_variant_get(info, "(&s&s&s&s)", &name, &vendor, &version, &protocol);
     std::unique_ptr<FreedesktopNotifier> n(new FreedesktopNotifier(std::move(impl)));
     n->serverName_ = std::string(name) + " " + version;
     g_variant_unref(info);
