@@ -110,6 +110,7 @@ void play(const tav::ProgramOptions& options, const std::string& dataDir, tav::F
 
         tav::GameClient* shell = nullptr;
         front.setOnToggleMute([&audio] { audio.toggleMute(); });
+        front.setOnKey([&shell](const tav::KeyPress& key) { return shell && shell->handleKey(key); });
         front.setFrameDrawer([&renderer, &stage](SDL_Renderer*, int w, int h, double scale) {
             renderer.draw(stage.root(), w, h, scale);
         });

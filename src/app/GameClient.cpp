@@ -195,6 +195,12 @@ void GameClient::recalculateSizes(int displayWidth, int displayHeight) {
 
 // --- messages
 
+bool GameClient::handleKey(const KeyPress& key) {
+    if (keyRouter_.dispatch(key)) return true;
+    Page* page = pageLoader_ ? pageLoader_->current() : nullptr;
+    return page && page->keyPressed(key);
+}
+
 void GameClient::showMessage(const std::string& text) {
     if (hideMessageTimeoutID_ && hasServices() && services().loop)
         services().loop->cancel(hideMessageTimeoutID_);

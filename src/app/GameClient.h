@@ -54,6 +54,10 @@ public:
     Terminal& terminal() const override { return *terminal_; }
     InputInterface& inputInterface() const override { return *inputInterface_; }
     IntervalsHolder& intervalsHolder() const override { return *intervalsHolder_; }
+    KeyRouter& keyRouter() const override { return keyRouter_; }
+    // A key pressed: offered to the overlays' handlers, topmost first, then to the current
+    // page. True when one of them took it.
+    bool handleKey(const KeyPress& key);
     PageLoader& pageLoader() const { return *pageLoader_; }
     // The slot titles (slots/catalog/TitleList.h): their number and game ids.
     int gamesNum() const override;
@@ -97,6 +101,8 @@ private:
     void createButtons();
     void onActivate();
 
+    // Before everything that binds handlers on it, so that it ends after them.
+    mutable KeyRouter keyRouter_;
     // Built in this order at construction.
     std::unique_ptr<IntervalsHolder> intervalsHolder_;
     std::vector<PicturePtr> ctrlBtns_;

@@ -15,4 +15,8 @@ Page::~Page() = default;
 
 void Page::writeState(nlohmann::json&) const {}
 
+bool Page::keyPressed(const KeyPress&) {
+    return false;
+}
+
 } // namespace tav

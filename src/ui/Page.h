@@ -13,6 +13,7 @@
 // which turns them into no-ops once the page is gone.
 
 #include "display/Picture.h"
+#include "platform/KeyPress.h"
 #include "platform/LifetimeGuard.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -44,6 +45,10 @@ public:
     // The page's own fields for the scenario driver's state dump
     // (for example "gameStatus", "currentGame"); nothing by default.
     virtual void writeState(nlohmann::json& out) const;
+    // A key pressed while the page is shown and no overlay over it took the press (see
+    // KeyRouter); true when the page took it. Pages without keys of their own take none,
+    // and the control buttons' keys then hold the buttons.
+    virtual bool keyPressed(const KeyPress& key);
 
     // A callback that does nothing once this page has been destroyed.
     template <class F> auto guard(F f) const { return lifetime_.wrap(std::move(f)); }

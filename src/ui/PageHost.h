@@ -7,6 +7,7 @@
 #include "state/Terminal.h"
 #include "ui/InputInterface.h"
 #include "ui/IntervalsHolder.h"
+#include "ui/KeyRouter.h"
 
 #include <functional>
 #include <string>
@@ -21,6 +22,9 @@ public:
     virtual Terminal& terminal() const = 0;
     virtual InputInterface& inputInterface() const = 0;
     virtual IntervalsHolder& intervalsHolder() const = 0;
+    // The keyboard's way to what is shown over the page (overlays bind handlers on it);
+    // presses none of them takes go to the current page's keyPressed.
+    virtual KeyRouter& keyRouter() const = 0;
     // The slot titles on offer: their number and their game ids in lobby order.
     virtual int gamesNum() const = 0;
     virtual const std::vector<int>& gamesIds() const = 0;

@@ -209,6 +209,17 @@ void registerShell(Registry& r) {
                  [](Context& ctx, const Args& a) {
                      hold(ctx, a, [](Picture* b) { Stage::instance().leavePicture(b); });
                  });
+    r.addCommand("key", "key NAME",
+                 "a key pressed on the keyboard, as the game sees it: left, right, up, down, enter, space, "
+                 "esc, tab, backspace, f1 or a letter; given to what is shown over the page, then to the "
+                 "page (a key nobody takes does nothing here: the control buttons are held with press)",
+                 [](Context& ctx, const Args& a) {
+                     const std::string& name = a.word(0, "NAME");
+                     const KeyPress key = KeyPress::parse(name);
+                     if (key.key == KeyPress::Key::None) throw ScriptError("key: no key named " + name);
+                     shellOf(ctx, a).handleKey(key);
+                     ctx.settle();
+                 });
     r.addCommand("ctrl", "ctrl K",
                  "control index K through the control input (as a page's on-screen control)",
                  [](Context& ctx, const Args& a) {

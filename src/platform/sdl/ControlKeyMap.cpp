@@ -34,6 +34,61 @@ ControlKeyMap::Command ControlKeyMap::commandForKey(SDL_Scancode scancode, SDL_K
     return Command::None;
 }
 
+KeyPress ControlKeyMap::gameKey(SDL_Scancode scancode, SDL_Keycode key, Uint16 modifiers) {
+    using Key = KeyPress::Key;
+    if ((modifiers & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0) return {};
+    KeyPress press;
+    press.shift = (modifiers & KMOD_SHIFT) != 0;
+    switch (scancode) {
+    case SDL_SCANCODE_LEFT:
+        press.key = Key::Left;
+        return press;
+    case SDL_SCANCODE_RIGHT:
+        press.key = Key::Right;
+        return press;
+    case SDL_SCANCODE_UP:
+        press.key = Key::Up;
+        return press;
+    case SDL_SCANCODE_DOWN:
+        press.key = Key::Down;
+        return press;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+        press.key = Key::Enter;
+        return press;
+    case SDL_SCANCODE_SPACE:
+        press.key = Key::Space;
+        return press;
+    case SDL_SCANCODE_ESCAPE:
+        press.key = Key::Escape;
+        return press;
+    case SDL_SCANCODE_TAB:
+        press.key = Key::Tab;
+        return press;
+    case SDL_SCANCODE_BACKSPACE:
+        press.key = Key::Backspace;
+        return press;
+    case SDL_SCANCODE_F1:
+        press.key = Key::F1;
+        return press;
+    default:
+        break;
+    }
+    // Letters go by the printed letter (the keycode), as M does; the number row and the keypad
+    // hold the control buttons and are not offered.
+    if (key >= SDLK_a && key <= SDLK_z) {
+        press.key = Key::Char;
+        press.character = static_cast<char>('a' + (key - SDLK_a));
+        return press;
+    }
+    if (key == SDLK_QUESTION || key == SDLK_SLASH) {
+        press.key = Key::Char;
+        press.character = '?';
+        return press;
+    }
+    return {};
+}
+
 std::string ControlKeyMap::describe() {
     return "Keys:\n"
            "  1 2 3 4 5             hold the left column's buttons, top to bottom (number row or keypad)\n"

@@ -12,6 +12,8 @@
 // Control keys go by the key's position (scancode), so the number row works on
 // every keyboard layout; M goes by the letter printed on the key.
 
+#include "platform/KeyPress.h"
+
 #include <SDL.h>
 
 #include <string>
@@ -26,6 +28,9 @@ public:
     static int buttonForKey(SDL_Scancode scancode);
     // The front-end command of a key press, or Command::None.
     static Command commandForKey(SDL_Scancode scancode, SDL_Keycode key, Uint16 modifiers);
+    // The key as the game sees it (KeyPress::Key::None for keys the game has no name for, and
+    // for presses with Ctrl, Alt or the system key held, which stay the desktop's).
+    static KeyPress gameKey(SDL_Scancode scancode, SDL_Keycode key, Uint16 modifiers);
     // The mapping as lines of text, for --help and the README.
     static std::string describe();
 };

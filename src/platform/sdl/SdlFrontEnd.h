@@ -41,6 +41,8 @@ public:
     SdlInput& input() { return input_; }
     // What the mute key does (the sound service's mute toggle).
     void setOnToggleMute(std::function<void()> cb) { input_.onToggleMute = std::move(cb); }
+    // Where the game's keys go (SdlInput::onKey).
+    void setOnKey(std::function<bool(const KeyPress&)> cb) { input_.onKey = std::move(cb); }
     void setFrameDrawer(FrameDrawer drawer) { drawer_ = std::move(drawer); }
     // Draws into the frame kept from the last present: only what changed, or all of it when whole
     // (the first frame, a new size, a lost frame). When set and the renderer can draw into a

@@ -94,9 +94,18 @@ bool SdlInput::handle(const SDL_Event& ev) {
 
 void SdlInput::keyDown(const SDL_KeyboardEvent& k) {
     if (k.repeat) return; // a held key is one press
-    switch (ControlKeyMap::commandForKey(k.keysym.scancode, k.keysym.sym, k.keysym.mod)) {
-    case ControlKeyMap::Command::ToggleFullscreen:
+    const ControlKeyMap::Command command =
+        ControlKeyMap::commandForKey(k.keysym.scancode, k.keysym.sym, k.keysym.mod);
+    if (command == ControlKeyMap::Command::ToggleFullscreen) {
         if (onToggleFullscreen) onToggleFullscreen();
+        return;
+    }
+    if (onKey) {
+        const KeyPress press = ControlKeyMap::gameKey(k.keysym.scancode, k.keysym.sym, k.keysym.mod);
+        if (press.key != KeyPress::Key::None && onKey(press)) return;
+    }
+    switch (command) {
+    case ControlKeyMap::Command::ToggleFullscreen:
         return;
     case ControlKeyMap::Command::LeaveFullscreen:
         if (onLeaveFullscreen) onLeaveFullscreen();

@@ -41,6 +41,9 @@ public:
     std::function<void()> onToggleFullscreen;
     std::function<void()> onLeaveFullscreen;
     std::function<void()> onToggleMute;
+    // The game's keys (ControlKeyMap::gameKey), offered before Esc, M and the control buttons:
+    // true when the game took the press, which then does nothing else.
+    std::function<bool(const KeyPress&)> onKey;
 
     // The control button picture (library symbol "MainCtrlBtn") whose label
     // shows the given index, searched among visible, touchable pictures; or nullptr.

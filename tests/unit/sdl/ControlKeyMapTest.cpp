@@ -57,3 +57,36 @@ TEST(ControlKeyMap, FrontEndKeys) {
         EXPECT_EQ(ControlKeyMap::commandForKey(c.scancode, c.key, c.mod), c.command)
             << SDL_GetScancodeName(c.scancode) << " mod " << c.mod;
 }
+
+TEST(ControlKeyMap, GameKeysByNameOrPrintedLetter) {
+    struct Case {
+        SDL_Scancode scancode;
+        SDL_Keycode key;
+        Uint16 mod;
+        const char* name; // "" for none
+    };
+    const Case cases[] = {
+        {SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_NONE, "left"},
+        {SDL_SCANCODE_DOWN, SDLK_DOWN, KMOD_LSHIFT, "down"},
+        {SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, "enter"},
+        {SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_NONE, "enter"},
+        {SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_NONE, "space"},
+        {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, "esc"},
+        {SDL_SCANCODE_F1, SDLK_F1, KMOD_NONE, "f1"},
+        {SDL_SCANCODE_H, SDLK_h, KMOD_NONE, "h"},
+        {SDL_SCANCODE_H, SDLK_h, KMOD_RSHIFT, "h"},
+        // An AZERTY keyboard: the letter printed on the key counts, not its place.
+        {SDL_SCANCODE_Q, SDLK_a, KMOD_NONE, "a"},
+        {SDL_SCANCODE_SLASH, SDLK_SLASH, KMOD_LSHIFT, "?"},
+        // The desktop's own chords and the control buttons' keys are not the game's.
+        {SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, ""},
+        {SDL_SCANCODE_S, SDLK_s, KMOD_LCTRL, ""},
+        {SDL_SCANCODE_7, SDLK_7, KMOD_NONE, ""},
+        {SDL_SCANCODE_KP_3, SDLK_KP_3, KMOD_NONE, ""},
+        {SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ControlKeyMap::gameKey(c.scancode, c.key, c.mod).name(), c.name)
+            << SDL_GetScancodeName(c.scancode) << " mod " << c.mod;
+    EXPECT_TRUE(ControlKeyMap::gameKey(SDL_SCANCODE_H, SDLK_h, KMOD_LSHIFT).shift);
+}

@@ -71,7 +71,8 @@ SDL_Event key(Uint32 type, SDL_Scancode sc, Uint8 repeat = 0, Uint16 mod = KMOD_
     SDL_Event ev{};
     ev.type = type;
     ev.key.keysym.scancode = sc;
-    ev.key.keysym.sym = sc == SDL_SCANCODE_M ? SDLK_m : SDL_SCANCODE_TO_KEYCODE(sc);
+    ev.key.keysym.sym = sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z ? SDLK_a + (sc - SDL_SCANCODE_A)
+                                                                     : SDL_SCANCODE_TO_KEYCODE(sc);
     ev.key.keysym.mod = mod;
     ev.key.repeat = repeat;
     return ev;
@@ -215,6 +216,25 @@ TEST_F(SdlInputTest, FrontEndKeysDoNotTouchTheButtons) {
     feed(key(SDL_KEYDOWN, SDL_SCANCODE_M, 1)); // auto-repeat does not toggle again
     feed(key(SDL_KEYUP, SDL_SCANCODE_M));
     EXPECT_EQ(events, (Events{"fullscreen", "fullscreen", "windowed", "mute"}));
+}
+
+TEST_F(SdlInputTest, TheGameAnswersKeysBeforeEscMuteAndTheButtons) {
+    // The game takes Esc, Space and S; everything else goes on as before.
+    std::vector<std::string> offered;
+    input.onKey = [&](const KeyPress& k) {
+        offered.push_back(k.name());
+        return k.is(KeyPress::Key::Escape) || k.is(KeyPress::Key::Space) || k.isChar('s');
+    };
+    for (SDL_Scancode sc : {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_SPACE, SDL_SCANCODE_S, SDL_SCANCODE_M,
+                            SDL_SCANCODE_RETURN, SDL_SCANCODE_F11, keyOf(3)}) {
+        feed(key(SDL_KEYDOWN, sc));
+        feed(key(SDL_KEYDOWN, sc, 1)); // auto-repeat is not offered again
+        feed(key(SDL_KEYUP, sc));
+    }
+    EXPECT_EQ(offered, (Events{"esc", "space", "s", "m", "enter"}));
+    // Esc and Space were the game's: no leaving full screen, no start button. M, Enter and 3 were
+    // not: mute, the start button held by Enter, button 3; F11 is never offered.
+    EXPECT_EQ(events, (Events{"mute", "press 7", "tap 7", "fullscreen", "press 3", "tap 3"}));
 }
 
 TEST(SdlInputFind, FindsTheButtonByTheLabelItShows) {
