@@ -10,6 +10,9 @@
 #include <CLI/CLI.hpp>
 #include <httplib.h>
 
+#include "TlsStream.h"
+#include "WebFiles.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -32,7 +35,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using tav::timeserver::addressOf;
+using tav::timeserver::Clock;
+using tav::timeserver::Deadlines;
+using tav::timeserver::TlsContext;
+using tav::timeserver::TlsStream;
+using tav::timeserver::waitFor;
 
 // Request line and headers together; a GET needs a few hundred bytes.
 constexpr std::size_t kMaxRequestBytes = 8192;
@@ -50,40 +58,19 @@ std::string peerAddress(int fd) {
     return text;
 }
 
-void addressOf(int fd, bool peer, std::string& ip, int& port) {
-    sockaddr_storage addr{};
-    socklen_t len = sizeof addr;
-    const int r = peer ? ::getpeername(fd, reinterpret_cast<sockaddr*>(&addr), &len)
-                       : ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ip.clear();
-    port = 0;
-    if (r != 0) return;
-    char text[INET6_ADDRSTRLEN] = {};
-    if (addr.ss_family == AF_INET) {
-        const auto* a = reinterpret_cast<sockaddr_in*>(&addr);
-        ::inet_ntop(AF_INET, &a->sin_addr, text, sizeof text);
-        port = ntohs(a->sin_port);
-    } else if (addr.ss_family == AF_INET6) {
-        const auto* a = reinterpret_cast<sockaddr_in6*>(&addr);
-        ::inet_ntop(AF_INET6, &a->sin6_addr, text, sizeof text);
-        port = ntohs(a->sin6_port);
-    }
-    ip = text;
-}
-
-// A connection's socket with one deadline for everything read and written, and a
-// cap on the bytes read.
+// A connection's socket with the connection's deadlines for what is read and
+// written, and a cap on the bytes read.
 class DeadlineStream final : public httplib::Stream {
 public:
-    DeadlineStream(int fd, Clock::time_point deadline, std::size_t maxRead)
-        : fd_(fd), deadline_(deadline), left_(maxRead) {}
+    DeadlineStream(int fd, Deadlines deadlines, std::size_t maxRead)
+        : fd_(fd), deadlines_(deadlines), left_(maxRead) {}
 
-    bool is_readable() const override { return pos_ < len_ || wait(POLLIN); }
-    bool is_writable() const override { return wait(POLLOUT); }
+    bool is_readable() const override { return pos_ < len_ || waitFor(fd_, POLLIN, deadlines_.request); }
+    bool is_writable() const override { return waitFor(fd_, POLLOUT, deadlines_.forWrite()); }
 
     ssize_t read(char* ptr, std::size_t size) override {
         if (pos_ == len_) {
-            if (left_ == 0 || !wait(POLLIN)) return -1;
+            if (left_ == 0 || !waitFor(fd_, POLLIN, deadlines_.request)) return -1;
             const ssize_t n = ::recv(fd_, buffer_, std::min(sizeof buffer_, left_), 0);
             if (n <= 0) return n;
             left_ -= static_cast<std::size_t>(n);
@@ -96,9 +83,14 @@ public:
         return static_cast<ssize_t>(n);
     }
 
+    // What the socket takes now (never blocking past the deadline).
     ssize_t write(const char* ptr, std::size_t size) override {
-        if (!wait(POLLOUT)) return -1;
-        return ::send(fd_, ptr, size, MSG_NOSIGNAL);
+        for (;;) {
+            if (!waitFor(fd_, POLLOUT, deadlines_.forWrite())) return -1;
+            const ssize_t n = ::send(fd_, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
+            return n;
+        }
     }
 
     void get_remote_ip_and_port(std::string& ip, int& port) const override { addressOf(fd_, true, ip, port); }
@@ -106,19 +98,8 @@ public:
     socket_t socket() const override { return fd_; }
 
 private:
-    bool wait(short events) const {
-        for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
-            if (left.count() <= 0) return false;
-            pollfd p{fd_, events, 0};
-            const int r = ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), INT_MAX)));
-            if (r < 0 && errno == EINTR) continue;
-            return r > 0 && (p.revents & (events | POLLHUP | POLLERR)) != 0;
-        }
-    }
-
     int fd_;
-    Clock::time_point deadline_;
+    Deadlines deadlines_;
     std::size_t left_;
     char buffer_[2048];
     std::size_t pos_ = 0;
@@ -129,11 +110,12 @@ struct Limits {
     std::size_t maxConnections = 4096;
     std::size_t maxPerClient = 1024;
     int requestTimeoutMs = 2000;
+    int answerTimeoutMs = 120000;
 };
 
 class TimeServer final : public httplib::Server {
 public:
-    explicit TimeServer(Limits limits) : limits_(limits) {}
+    explicit TimeServer(Limits limits, const TlsContext* tls) : limits_(limits), tls_(tls) {}
 
     // Connections held now (read by the task queue to refuse at once when full).
     std::size_t held() const { return held_.load(); }
@@ -162,10 +144,18 @@ private:
         }
         bool ok = false;
         if (admitted) {
-            DeadlineStream stream(sock, Clock::now() + std::chrono::milliseconds(limits_.requestTimeoutMs),
-                                  kMaxRequestBytes);
+            const auto start = Clock::now();
+            const Deadlines deadlines{start + std::chrono::milliseconds(limits_.requestTimeoutMs),
+                                      start + std::chrono::milliseconds(limits_.answerTimeoutMs),
+                                      std::chrono::milliseconds(limits_.requestTimeoutMs)};
             bool closed = false;
-            ok = process_request(stream, true, closed, nullptr);
+            if (tls_ != nullptr) {
+                TlsStream stream(tls_->get(), sock, deadlines, kMaxRequestBytes);
+                ok = stream.handshake() && process_request(stream, true, closed, nullptr);
+            } else {
+                DeadlineStream stream(sock, deadlines, kMaxRequestBytes);
+                ok = process_request(stream, true, closed, nullptr);
+            }
         }
         ::shutdown(sock, SHUT_RDWR);
         ::close(sock);
@@ -178,6 +168,7 @@ private:
     }
 
     Limits limits_;
+    const TlsContext* tls_;
     std::mutex mutex_;
     std::map<std::string, std::size_t> perClient_;
     std::atomic<std::size_t> held_{0};
@@ -281,7 +272,37 @@ int main(int argc, char** argv) {
                    "Time a connection has to send its request and take the answer")
         ->capture_default_str()
         ->check(CLI::Range(10, 60000));
+    app.add_option("--answer-timeout-ms", limits.answerTimeoutMs,
+                   "Longest time a connection may take to receive an answer that keeps moving (a game file)")
+        ->capture_default_str()
+        ->check(CLI::Range(10, 3600000));
+    std::string webDir, certFile, keyFile;
+    app.add_option("--web", webDir, "Folder of the built web game, served under /play/")
+        ->check(CLI::ExistingDirectory);
+    auto* cert =
+        app.add_option("--cert", certFile, "Certificate chain (PEM) for https")->check(CLI::ExistingFile);
+    auto* key =
+        app.add_option("--key", keyFile, "Private key (PEM) of the certificate")->check(CLI::ExistingFile);
+    cert->needs(key);
+    key->needs(cert);
     CLI11_PARSE(app, argc, argv);
+
+    TlsContext tls;
+    if (!certFile.empty()) {
+        std::string error;
+        if (!tls.load(certFile, keyFile, error)) {
+            std::fprintf(stderr, "tavrenne-timeserver: cannot use the certificate: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    std::unique_ptr<tav::timeserver::WebFiles> web;
+    if (!webDir.empty()) {
+        web = std::make_unique<tav::timeserver::WebFiles>(webDir, "/play/");
+        if (!web->valid()) {
+            std::fprintf(stderr, "tavrenne-timeserver: cannot serve %s\n", webDir.c_str());
+            return 1;
+        }
+    }
 
     std::signal(SIGPIPE, SIG_IGN);
     // A descriptor for every connection it may hold, as far as the hard limit allows.
@@ -293,7 +314,7 @@ int main(int argc, char** argv) {
             ::setrlimit(RLIMIT_NOFILE, &files);
         }
     }
-    TimeServer server(limits);
+    TimeServer server(limits, certFile.empty() ? nullptr : &tls);
     g_server = &server;
     server.new_task_queue = [&server] { return new ThreadPerConnection(server); };
     server.set_keep_alive_max_count(1);
@@ -311,6 +332,22 @@ int main(int argc, char** argv) {
     server.Get("/", [offset](const httplib::Request&, httplib::Response& res) {
         res.set_content(std::to_string(unixNow() + offset) + "\n", "text/plain");
     });
+    if (web) {
+        server.Get(R"(/play(/.*)?)", [&web](const httplib::Request& req, httplib::Response& res) {
+            tav::timeserver::WebAnswer a = web->answer(
+                {req.target, req.path, req.get_header_value("Accept-Encoding"),
+                 req.get_header_value("If-None-Match"), req.get_header_value("If-Modified-Since")});
+            res.status = a.status;
+            for (const auto& [name, value] : a.headers) res.set_header(name, value);
+            if (!a.body) return;
+            // A sized provider: sent as kept (the library compresses only bodies it holds).
+            auto body = a.body;
+            res.set_content_provider(body->size(), a.contentType,
+                                     [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                         return sink.write(body->data() + offset, length);
+                                     });
+        });
+    }
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
@@ -326,8 +363,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     server.widenBacklog();
-    std::printf("tavrenne-timeserver listening on http://%s:%d/ (offset %lld s)\n", host.c_str(), port,
-                offset);
+    std::printf("tavrenne-timeserver listening on %s://%s:%d/ (offset %lld s)\n",
+                certFile.empty() ? "http" : "https", host.c_str(), port, offset);
+    if (web) std::printf("serving %s under /play/\n", web->root().c_str());
     std::fflush(stdout);
     return server.listen_after_bind() ? 0 : 1;
 }
