@@ -10,11 +10,21 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace tav {
 
 namespace {
+
+// The bonus button's texts while it waits for the clock: as drawn, or saying that the clock is
+// offline and retrying (every shortSyncTimeoutDelay, 20 s).
+constexpr const char* kTicketStateName = "ticket_state_txt";
+constexpr const char* kClockStateName = "clock_state_txt";
+constexpr const char* kOfflineTitle = "CLOCK OFFLINE";
+constexpr const char* kOfflineLine = "RETRYING EVERY 20 SECONDS";
+constexpr std::uint32_t kOfflineTitleColor = 0xd6c2f0ffu;
+constexpr std::uint32_t kOfflineLineColor = 0xff9a8affu;
 
 // Controls 1 to 7 on, all others off.
 const std::vector<int> kLobbyMask{0, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -34,8 +44,9 @@ GameSelectorMc::GameSelectorMc(PageHost& holder) : Page(holder, "GameSelectorMc"
     holder.showCurrency = guard([this] { showCurrency(); });
     holder.showCredits();
     holder.showCurrency();
-    // 3. The clock's tick.
+    // 3. The clock's tick, and its offline notice for the bonus button.
     SyncTimer::sharedInstance().onTick = guard([this] { tick(); });
+    SyncTimer::sharedInstance().onOfflineChange = guard([this] { showClockState(); });
     // 4. The bonus button sends control 1.
     if (Picture* p = view().part("button_bonus_mc")) {
         p->setOnTap([&input] { input.ctrlInput(1); });
@@ -86,6 +97,67 @@ void GameSelectorMc::showCurrency() {
         t->setText(known ? std::string(Common::currenciesTitles[id]) : "");
 }
 
+void GameSelectorMc::showClockState() {
+    Picture* bonus = view().part("bonus_btn_mc");
+    Picture* title = bonus ? bonus->part(kTicketStateName) : nullptr;
+    Picture* line = bonus ? bonus->part(kClockStateName) : nullptr;
+    if (!title || !line) return;
+    // The texts as drawn are kept the first time, to be put back when the clock answers.
+    if (!waitingTexts_)
+        waitingTexts_ = WaitingTexts{title->text(), title->textStyle(), line->text(), line->textStyle()};
+    const bool offline = SyncTimer::sharedInstance().offline();
+    TextStyle titleStyle = waitingTexts_->titleStyle;
+    TextStyle lineStyle = waitingTexts_->lineStyle;
+    if (offline) {
+        titleStyle.color = kOfflineTitleColor;
+        lineStyle.color = kOfflineLineColor;
+    }
+    // Only a change is set: the tick comes here every second.
+    if (title->textStyle().color != titleStyle.color) title->setTextStyle(titleStyle);
+    if (line->textStyle().color != lineStyle.color) line->setTextStyle(lineStyle);
+    const std::string titleText = offline ? kOfflineTitle : waitingTexts_->title;
+    const std::string lineText = offline ? kOfflineLine : waitingTexts_->line;
+    if (title->text() != titleText) title->setText(titleText);
+    if (line->text() != lineText) line->setText(lineText);
+}
+
+bool GameSelectorMc::keyPressed(const KeyPress& key) {
+    using Key = KeyPress::Key;
+    InputInterface& input = holder().inputInterface();
+    // The keys send the controls the lobby's own buttons send, so that the enable mask and
+    // the blocks hold for them as for a tap.
+    int control = 0;
+    if (key.is(Key::Left))
+        control = 3;
+    else if (key.is(Key::Right))
+        control = 5;
+    else if (key.is(Key::Enter) || key.is(Key::Space))
+        control = 7;
+    else if (key.isChar('c'))
+        control = 1;
+    else if (key.isChar('a'))
+        control = 4;
+    if (control != 0) {
+        input.ctrlInput(control);
+        return true;
+    }
+    if (key.is(Key::Up) || key.is(Key::Down)) {
+        if (!input.isCtrlBlocked()) moveRow(key.is(Key::Up) ? -1 : 1);
+        return true;
+    }
+    return false;
+}
+
+void GameSelectorMc::moveRow(int rows) {
+    // Three tiles to a row: the tile above or below, when there is a title there.
+    constexpr int kPerRow = 3;
+    const int target = currentSelect_ + rows * kPerRow;
+    if (target < 0 || target >= static_cast<int>(gameBtns_.size())) return;
+    if (!gameBtns_[target] || gameBtns_[target]->comingSoon()) return;
+    currentSelect_ = target;
+    initCurrentSelect();
+}
+
 void GameSelectorMc::showAllin() {
     if (Picture* p = view().part("allin_mc")) p->setVisible(holder().terminal().credits() > 0);
 }
@@ -111,6 +183,7 @@ void GameSelectorMc::tick() {
     } else {
         bonus->gotoAndStop(kBonusReady);
     }
+    showClockState();
 }
 
 void GameSelectorMc::onCtrlInput(int index) {

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -36,6 +37,9 @@ public:
 
     std::string pageName() const override { return "GameSelectorMc"; }
     void writeState(nlohmann::json& out) const override;
+    // The keyboard: Left and Right as the arrows, Up and Down a row, Enter and Space open the
+    // selected title, C the cards bonus, A the All-In.
+    bool keyPressed(const KeyPress& key) override;
 
     int currentPage() const { return currentPage_; }
     int currentSelect() const { return currentSelect_; }
@@ -61,12 +65,22 @@ private:
     void showCredits();
     void showCurrency();
     void showAllin();
+    // The bonus button's waiting texts: as drawn, or "CLOCK OFFLINE" while the clock is.
+    void showClockState();
+    void moveRow(int rows);
     int pagesCount() const;
 
     int currentPage_ = 1;
     int currentSelect_ = 0;
     int currentGame_ = 0;
     std::vector<std::shared_ptr<GameSelectorBtn>> gameBtns_;
+    struct WaitingTexts {
+        std::string title;
+        TextStyle titleStyle;
+        std::string line;
+        TextStyle lineStyle;
+    };
+    std::optional<WaitingTexts> waitingTexts_;
 };
 
 } // namespace tav

@@ -45,8 +45,9 @@ void PageLoader::unload(bool releaseLater) {
     SoundManager::removeAllSounds();
     // 6. Display callbacks back to doing nothing.
     holder_->resetDisplayCallbacks();
-    // 7. The clock's tick callback back to doing nothing.
+    // 7. The clock's tick callback (and its offline notice) back to doing nothing.
     SyncTimer::sharedInstance().onTick = [] {};
+    SyncTimer::sharedInstance().onOfflineChange = [] {};
 
     if (releaseLater && hasServices() && services().loop) {
         // The page may be running one of its own callbacks right now (it asked

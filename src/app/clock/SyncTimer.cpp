@@ -102,11 +102,27 @@ void SyncTimer::onAnswer(const HttpResponse& response) {
     lastSynced_ = *value;
     lastSyncedAtMs_ = loop_->nowMs();
     scheduleNext(longSyncTimeoutDelay);
+    setOffline(false);
 }
 
 void SyncTimer::onFailure(const std::string& text) {
     Log::write("Error while connecting time server: " + text);
     scheduleNext(time_ == 0 ? shortSyncTimeoutDelay : longSyncTimeoutDelay);
+    if (time_ == 0) setOffline(true);
+}
+
+void SyncTimer::setOffline(bool offline) {
+    if (offline_ == offline) return;
+    offline_ = offline;
+    if (!onOfflineChange) return;
+    auto callback = onOfflineChange; // as for onTick: it may replace itself, and a fault is logged
+    try {
+        callback();
+    } catch (const std::exception& e) {
+        Log::write(e.what());
+    } catch (...) {
+        Log::write("SyncTimer->onOfflineChange: unknown error");
+    }
 }
 
 void SyncTimer::scheduleNext(unsigned delayMs) {

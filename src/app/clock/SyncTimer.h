@@ -58,6 +58,13 @@ public:
     // The current page's once-a-second callback, called only while synchronised.
     // An empty function counts as one that does nothing.
     std::function<void()> onTick;
+    // Whether the clock is offline: its last request failed (the time server cannot be
+    // reached, or answered something that is not a plausible time) while it had no time
+    // yet, so it retries every shortSyncTimeoutDelay. A success ends it.
+    bool offline() const { return offline_; }
+    // The current page's callback for a change of offline(), reset by the page host
+    // like onTick. An empty function counts as one that does nothing.
+    std::function<void()> onOfflineChange;
 
     // To be called on every activation of the application.
     void onActivate();
@@ -73,10 +80,12 @@ private:
     void onAnswer(const HttpResponse& response);
     void onFailure(const std::string& text);
     void scheduleNext(unsigned delayMs);
+    void setOffline(bool offline);
     // The latest answer taken as plausible now, in server seconds.
     std::int64_t latestPlausible() const;
 
     double time_ = 0;
+    bool offline_ = false;
     std::int64_t lastSynced_ = 0;     // the last answer taken (kept across activations)
     std::int64_t lastSyncedAtMs_ = 0; // the loop's time when it came
     EventLoop* loop_ = nullptr;

@@ -97,7 +97,11 @@ std::string ControlKeyMap::describe() {
            "                        a key held longer than 2 s is a long press, like a finger\n"
            "  F11, Alt+Enter        full screen on / off\n"
            "  Esc                   leave full screen\n"
-           "  M                     sound on / off\n";
+           "  M                     sound on / off\n"
+           "In the lobby:\n"
+           "  Left, Right           move the selection, as the arrows do; Up, Down a row\n"
+           "  Enter, Space          open the selected title\n"
+           "  A, C                  All-In, the cards bonus\n";
 }
 
 } // namespace tav

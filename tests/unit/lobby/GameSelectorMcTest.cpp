@@ -1,6 +1,7 @@
 #include "lobby/GameSelectorMc.h"
 
 #include "../ui/ShellTestEnv.h"
+#include "app/clock/SyncTimer.h"
 
 #include <gtest/gtest.h>
 
@@ -181,3 +182,88 @@ TEST_F(LobbyTest, AllInVisibilityIsRefreshedByTheTick) {
 }
 
 } // namespace
+
+TEST_F(LobbyTest, TheKeyboardPlaysTheLobbyAsItsButtonsDo) {
+    using Key = KeyPress::Key;
+    GameClient& shell = env.build("105");
+    struct Step {
+        KeyPress key;
+        int slot; // selected afterwards
+    };
+    // Left and Right as the arrows (wrapping round the page), Up and Down a row, staying put
+    // where there is no row.
+    const Step steps[] = {
+        {KeyPress::named(Key::Right), 1}, {KeyPress::named(Key::Down), 4},  {KeyPress::named(Key::Down), 4},
+        {KeyPress::named(Key::Right), 5}, {KeyPress::named(Key::Right), 0}, {KeyPress::named(Key::Left), 5},
+        {KeyPress::named(Key::Up), 2},    {KeyPress::named(Key::Up), 2},
+    };
+    for (const Step& s : steps) {
+        EXPECT_TRUE(shell.handleKey(s.key)) << s.key.name();
+        EXPECT_EQ(selectedSlot(), s.slot) << s.key.name();
+    }
+    // Keys the lobby has no use for are not taken (the shell's own keys then do their part).
+    EXPECT_FALSE(shell.handleKey(KeyPress::letter('q')));
+    EXPECT_FALSE(shell.handleKey(KeyPress::named(Key::Escape)));
+
+    // A block holds the keys back as it holds the buttons.
+    shell.inputInterface().setCtrlBlocking("busy", true);
+    for (Key k : {Key::Right, Key::Down, Key::Enter}) shell.handleKey(KeyPress::named(k));
+    EXPECT_EQ(selectedSlot(), 2);
+    EXPECT_TRUE(env.titlesOpened.empty());
+    shell.inputInterface().setCtrlBlocking("busy", false);
+
+    // Enter and Space open the selected title; A the All-In, C the cards bonus.
+    shell.handleKey(KeyPress::named(Key::Space));
+    EXPECT_EQ(env.titlesOpened, (std::vector<int>{20}));
+    shell.initGameSelector();
+    shell.handleKey(KeyPress::named(Key::Enter));
+    EXPECT_EQ(env.titlesOpened, (std::vector<int>{20, 2}));
+    shell.initGameSelector();
+    shell.handleKey(KeyPress::letter('a'));
+    ASSERT_EQ(env.gambleCalls.size(), 1u);
+    EXPECT_EQ(env.gambleCalls[0].win, 10);
+    shell.initGameSelector();
+    shell.handleKey(KeyPress::letter('c'));
+    EXPECT_EQ(shell.pageLoader().current()->pageName(), "CardsBonus");
+}
+
+TEST_F(LobbyTest, TheBonusButtonSaysWhenTheClockIsOfflineAndRetrying) {
+    const int t = 1'000'000;
+    env.services.http.setDelayMs(100);
+    env.build(); // every request fails until scripted otherwise
+    Picture* bonus = part("bonus_btn_mc");
+    Picture* title = bonus->find("ticket_state_txt");
+    Picture* line = bonus->find("clock_state_txt");
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(line, nullptr);
+    const std::uint32_t drawnColour = title->textStyle().color;
+    // Waiting for the first answer: as drawn.
+    EXPECT_EQ(title->text(), "FREE TICKET");
+    EXPECT_EQ(line->text(), "WAITING FOR THE CLOCK");
+    loop.advance(100); // refused
+    EXPECT_EQ(bonus->currentFrame(), GameSelectorMc::kBonusWaiting);
+    EXPECT_EQ(title->text(), "CLOCK OFFLINE");
+    EXPECT_EQ(line->text(), "RETRYING EVERY 20 SECONDS");
+    EXPECT_NE(title->textStyle().color, drawnColour); // no longer the gold of a ticket
+
+    // A lobby built while the clock is offline says so at once.
+    env.shell->initGameSelector();
+    loop.runUntilIdle();
+    EXPECT_EQ(part("bonus_btn_mc")->find("ticket_state_txt")->text(), "CLOCK OFFLINE");
+
+    // The time server answers at the next try: the texts as drawn, then the countdown.
+    env.services.http.answer(std::to_string(t));
+    loop.advance(SyncTimer::shortSyncTimeoutDelay + 100);
+    bonus = part("bonus_btn_mc");
+    EXPECT_EQ(bonus->find("ticket_state_txt")->text(), "FREE TICKET");
+    EXPECT_EQ(bonus->find("ticket_state_txt")->textStyle().color, drawnColour);
+    EXPECT_EQ(bonus->find("clock_state_txt")->text(), "WAITING FOR THE CLOCK");
+    loop.advance(2000);
+    EXPECT_EQ(bonus->currentFrame(), GameSelectorMc::kBonusCounting);
+
+    // Once synchronised, a failed request does not take the clock offline: it counts on.
+    env.services.http.fail("offline", 7);
+    loop.advance(SyncTimer::longSyncTimeoutDelay + 1000);
+    EXPECT_FALSE(SyncTimer::sharedInstance().offline());
+    EXPECT_EQ(bonus->currentFrame(), GameSelectorMc::kBonusCounting);
+}
