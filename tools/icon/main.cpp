@@ -1,10 +1,11 @@
-// tavrenne-icon: makes the desktop icon from the game's own art. The loading
+// tavrenne-icon: makes the desktop icon (and the web app's) from the game's own art. The loading
 // diamond of the splash (art/preloader/loading_diamond.svg) is set on the dark
 // rounded tile of the lobby's colours and written as the scalable icon, then
 // rasterized with librsvg into one PNG per size. A build tool: not installed.
 //
 //   tavrenne-icon --art art/preloader/loading_diamond.svg --svg out/tavrenne.svg
 //                 --png out/48/tavrenne.png:48 --png out/256/tavrenne.png:256
+//   tavrenne-icon --maskable --art ... --svg out/maskable.svg --png out/maskable-512.png:512
 #include <CLI/CLI.hpp>
 #include <cairo.h>
 #include <librsvg/rsvg.h>
@@ -22,7 +23,10 @@ namespace {
 
 // The art's <svg> element as it is, nested in the icon's own: the drawing keeps
 // its viewBox and gradients and is scaled to the inner square of the tile.
-std::string iconSvg(const std::string& art) {
+// maskable: for a launcher that cuts its own shape (a circle, a squircle): the
+// tile fills the whole square and the drawing keeps to the middle, inside the
+// circle of 40 % of the size around the centre that every such shape keeps.
+std::string iconSvg(const std::string& art, bool maskable) {
     std::string inner = art;
     if (inner.rfind("<?xml", 0) == 0) inner.erase(0, inner.find("?>") + 2);
     const auto open = inner.find("<svg");
@@ -34,7 +38,11 @@ std::string iconSvg(const std::string& art) {
         const auto at = tag.find(attr);
         if (at != std::string::npos) tag.erase(at, tag.find('"', at + std::strlen(attr)) + 1 - at);
     }
-    tag += " x=\"24\" y=\"24\" width=\"208\" height=\"208\"";
+    // The maskable drawing's square (128 of 256) has its corners 90.5 from the centre, within 102.4.
+    tag += maskable ? " x=\"64\" y=\"64\" width=\"128\" height=\"128\""
+                    : " x=\"24\" y=\"24\" width=\"208\" height=\"208\"";
+    // There the glow around the drawing, beyond its viewBox, has room to show.
+    if (maskable) tag += " overflow=\"visible\"";
     inner = tag + inner.substr(tagEnd);
     std::ostringstream out;
     out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 256 256\">\n"
@@ -44,8 +52,9 @@ std::string iconSvg(const std::string& art) {
         << "      <stop offset=\"1\" stop-color=\"#0a0826\"/>\n"
         << "    </linearGradient>\n"
         << "  </defs>\n"
-        << "  <rect x=\"8\" y=\"8\" width=\"240\" height=\"240\" rx=\"44\" fill=\"url(#tile)\" "
-           "stroke=\"#efc158\" stroke-width=\"6\"/>\n"
+        << (maskable ? "  <rect width=\"256\" height=\"256\" fill=\"url(#tile)\"/>\n"
+                     : "  <rect x=\"8\" y=\"8\" width=\"240\" height=\"240\" rx=\"44\" fill=\"url(#tile)\" "
+                       "stroke=\"#efc158\" stroke-width=\"6\"/>\n")
         << "  " << inner << "\n"
         << "</svg>\n";
     return out.str();
@@ -83,6 +92,9 @@ int main(int argc, char** argv) {
     app.add_option("--art", artPath, "the art drawing the icon shows")->required();
     app.add_option("--svg", svgPath, "where the scalable icon goes")->required();
     app.add_option("--png", pngs, "PATH:SIZE of a PNG to make (repeatable)");
+    bool maskable = false;
+    app.add_flag("--maskable", maskable,
+                 "a full square with the drawing in the middle, for launchers that cut a shape");
     CLI11_PARSE(app, argc, argv);
 
     std::ifstream in(artPath, std::ios::binary);
@@ -91,7 +103,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string art((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string svg = iconSvg(art);
+    const std::string svg = iconSvg(art, maskable);
     if (svg.empty()) {
         std::fprintf(stderr, "tavrenne-icon: %s is not an SVG drawing\n", artPath.c_str());
         return 1;
