@@ -66,10 +66,15 @@ endfunction()
 tav_layer(platform FILES platform/*.cpp TREES platform/headless)
 tav_uses(platform PUBLIC nlohmann_json::nlohmann_json Threads::Threads PRIVATE fmt::fmt)
 
-# The web build (TAVRENNE_WEB) takes only the portable layers: 1, 4, 5 and 6.
+# Sources only the browser build takes: its platform layer and its own SvgImage and store worker
+# (the browser draws the SVG drawings; there are no threads).
+set(TAV_WEB_ONLY_SOURCES "/src/platform/web/|/src/webmain\\.cpp$|/src/display/SvgImageBrowser\\.cpp$|/src/app/SqliteWorkerInline\\.cpp$")
+
+# The web build (TAVRENNE_WEB) takes only the portable layers: 1, 4, 5 and 6; the browser game
+# (TAVRENNE_WEB_GAME) takes them all, with the browser's implementations.
 if(NOT TAVRENNE_WEB)
 # 2. The picture tree, the art library, the stage and its renderer.
-tav_layer(display TREES display)
+tav_layer(display TREES display EXCLUDE "${TAV_WEB_ONLY_SOURCES}")
 tav_uses(display PUBLIC tavrenne_platform nlohmann_json::nlohmann_json PRIVATE PkgConfig::RSVG PkgConfig::CAIRO)
 
 # 3. The implementations over third-party libraries. Their headers may name the library's types
@@ -82,6 +87,18 @@ tav_layer(net TREES platform/net)
 tav_uses(net PUBLIC tavrenne_platform PRIVATE CURL::libcurl)
 tav_layer(desktop TREES platform/desktop)
 tav_uses(desktop PUBLIC tavrenne_platform PRIVATE PkgConfig::GIO)
+elseif(TAVRENNE_WEB_GAME)
+# 2 and 3 in the browser: the drawings go through the browser's SVG renderer, the window front
+# end, input, sound and text through SDL built for the web, and the web platform layer (storage,
+# time request, screen, the page) beside it. Its JavaScript side is linked by the program.
+tav_layer(display TREES display EXCLUDE "/src/display/SvgImage\\.cpp$")
+tav_uses(display PUBLIC tavrenne_platform nlohmann_json::nlohmann_json)
+tav_layer(sdl TREES platform/sdl EXCLUDE "/ProgramOptions\\.cpp$")
+tav_uses(sdl PUBLIC tavrenne_display tavrenne_platform SDL2::SDL2-static
+  PRIVATE SDL2_ttf::SDL2_ttf-static SDL2_image::SDL2_image-static SDL2_mixer::SDL2_mixer-static
+          tavrenne_build_info)
+tav_layer(web TREES platform/web)
+tav_uses(web PUBLIC tavrenne_sdl tavrenne_platform)
 endif()
 
 # 4. The account, the record, the game records, Common, Log, the random sources.
@@ -96,7 +113,7 @@ tav_uses(engine PUBLIC tavrenne_state)
 tav_layer(clock TREES app/clock)
 tav_uses(clock PUBLIC tavrenne_state tavrenne_platform)
 
-if(TAVRENNE_WEB)
+if(TAVRENNE_WEB AND NOT TAVRENNE_WEB_GAME)
   return()
 endif()
 
@@ -110,7 +127,11 @@ tav_uses(pages PUBLIC tavrenne_ui tavrenne_engine tavrenne_clock tavrenne_displa
   PRIVATE fmt::fmt)
 
 # 12. Start-up, the shell, the property store, the page factory.
-tav_layer(app TREES app EXCLUDE "/src/app/clock/")
+if(TAVRENNE_WEB_GAME)
+  tav_layer(app TREES app EXCLUDE "/src/app/clock/" "/src/app/SqliteWorker\\.cpp$")
+else()
+  tav_layer(app TREES app EXCLUDE "/src/app/clock/" "${TAV_WEB_ONLY_SOURCES}")
+endif()
 tav_uses(app PUBLIC tavrenne_pages tavrenne_ui tavrenne_clock tavrenne_state PRIVATE SQLite::SQLite3)
 # PageFactory.cpp includes each page class whose header exists (__has_include): rebuild it when
 # the set of page headers changes, which a compiler's dependency list alone would not notice.
@@ -121,9 +142,14 @@ if(EXISTS ${TAV_SRC}/app/PageFactory.cpp)
     OBJECT_DEPENDS "${PAGE_HEADERS}" COMPILE_DEFINITIONS "TAV_PAGE_HEADER_COUNT=${PAGE_HEADER_COUNT}")
 endif()
 
-# Every .cpp under src/ but main.cpp belongs to exactly one layer.
+if(TAVRENNE_WEB_GAME)
+  return()
+endif()
+
+# Every .cpp under src/ but main.cpp (and the browser's own sources) belongs to exactly one layer.
 file(GLOB_RECURSE TAV_ALL_SOURCES CONFIGURE_DEPENDS ${TAV_SRC}/*.cpp)
 list(FILTER TAV_ALL_SOURCES EXCLUDE REGEX "/src/main\\.cpp$")
+list(FILTER TAV_ALL_SOURCES EXCLUDE REGEX "${TAV_WEB_ONLY_SOURCES}")
 get_property(TAV_TAKEN GLOBAL PROPERTY TAV_LAYER_SOURCES)
 set(TAV_TAKEN_ONCE ${TAV_TAKEN})
 list(REMOVE_DUPLICATES TAV_TAKEN_ONCE)

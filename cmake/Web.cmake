@@ -9,6 +9,8 @@
 # built from its source package.
 
 if(EMSCRIPTEN)
+  # -O2 rather than -O3 for the browser: about as fast, and a smaller download.
+  string(REPLACE "-O3" "-O2" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
   # The code throws and catches (bad input, the tests' EXPECT_THROW): emscripten leaves C++
   # exceptions off unless asked, for the compile and the link alike.
   add_compile_options(-fexceptions)
@@ -31,8 +33,31 @@ set_target_properties(fmt::fmt PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES ${TAV_WEB_INCLUDE} INTERFACE_COMPILE_DEFINITIONS FMT_HEADER_ONLY=1)
 find_package(Threads REQUIRED)
 
+# The whole game for the browser, when the web libraries are there (scripts/build-web-deps.sh
+# builds them from Debian's source packages; scripts/build-web.sh passes their prefix).
+set(TAVRENNE_WEB_PREFIX "" CACHE PATH "Prefix of the web libraries (SDL2, SDL2_ttf, SDL2_image, SDL2_mixer, freetype, SQLite)")
+set(TAVRENNE_WEB_GAME OFF)
+if(EMSCRIPTEN AND TAVRENNE_WEB_PREFIX)
+  set(TAVRENNE_WEB_GAME ON)
+  list(APPEND CMAKE_PREFIX_PATH ${TAVRENNE_WEB_PREFIX})
+  list(APPEND CMAKE_FIND_ROOT_PATH ${TAVRENNE_WEB_PREFIX})
+  # SDL2_image's package asks for PNG even with its built-in (stb) codecs.
+  add_library(PNG::PNG INTERFACE IMPORTED)
+  # Only from the prefix: emscripten's own sysroot has an SDL2 package that asks for its port.
+  foreach(pkg SDL2 SDL2_ttf SDL2_image SDL2_mixer)
+    find_package(${pkg} CONFIG REQUIRED PATHS ${TAVRENNE_WEB_PREFIX} NO_DEFAULT_PATH)
+  endforeach()
+  add_library(SQLite::SQLite3 STATIC IMPORTED)
+  set_target_properties(SQLite::SQLite3 PROPERTIES
+    IMPORTED_LOCATION ${TAVRENNE_WEB_PREFIX}/lib/libsqlite3.a
+    INTERFACE_INCLUDE_DIRECTORIES ${TAVRENNE_WEB_PREFIX}/include)
+endif()
+
 set(TAVRENNE_ART_DIR "${CMAKE_SOURCE_DIR}/art")
 include(cmake/Layers.cmake)
+if(TAVRENNE_WEB_GAME)
+  include(cmake/WebGame.cmake)
+endif()
 
 # The pure code that lives beside the pages: the titles' tables and the list of titles. It
 # includes only the engine and the state.

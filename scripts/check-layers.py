@@ -3,7 +3,9 @@
 
 A folder may include only folders of its own layer or below. The SDL, curl and
 desktop-notification implementations are included only by src/main.cpp (and by
-tools/ and tests/, which this script does not check), and not by each other. The
+tools/ and tests/, which this script does not check), and not by each other; the
+browser implementation (platform/web, for src/webmain.cpp) is built on the SDL one
+and may include it. The
 pure slot engine (src/slots/engine/ without page/) includes no pictures, loops,
 timers, sound or services.
 Every violation is printed as "file:line: ..." and fails the run; --map prints
@@ -26,6 +28,7 @@ LAYERS = [
     (3, "platform/sdl", "SDL implementation"),
     (3, "platform/net", "curl implementation"),
     (3, "platform/desktop", "desktop-notification implementation"),
+    (3, "platform/web", "browser implementation (on the SDL one)"),
     (4, "state", "terminal, record, game records, Common, Log, random sources"),
     (5, "slots/engine", "pure slot engine"),
     (6, "app/clock", "server clock"),
@@ -40,7 +43,9 @@ LAYERS = [
 ]
 
 # Included only by the programs (level 13).
-IMPLEMENTATIONS = {"platform/sdl", "platform/net", "platform/desktop"}
+IMPLEMENTATIONS = {"platform/sdl", "platform/net", "platform/desktop", "platform/web"}
+# An implementation built on another may include it.
+BUILT_ON = {"platform/web": {"platform/sdl"}}
 
 # The pure slot engine draws, evaluates and settles over plain data: of the layers below it, it
 # includes no pictures and none of the loops, timers, sound or services.
@@ -127,7 +132,8 @@ def check(root, exceptions):
         reason = None
         if b[0] > a[0]:
             reason = f"layer {a[0]} ({a[1] or 'main.cpp'}) includes layer {b[0]} ({b[1]})"
-        elif b[1] in IMPLEMENTATIONS and a[1] != b[1] and a[0] != 13:
+        elif (b[1] in IMPLEMENTATIONS and a[1] != b[1] and a[0] != 13 and
+              b[1] not in BUILT_ON.get(a[1], ())):
             reason = f"the implementation src/{b[1]} is included only by src/main.cpp"
         elif a[1] == PURE and any(target.startswith(n) for n in NOT_FOR_PURE):
             reason = "the pure slot engine includes no pictures, loops, timers, sound or services"
@@ -158,6 +164,10 @@ def self_test():
         ("platform/sdl/SdlAudio.cpp", "platform/net/CurlHttpClient.h", {}, True),
         ("platform/sdl/SdlRenderBackend.h", "display/RenderBackend.h", {}, False),
         ("main.cpp", "platform/sdl/SdlLoop.h", {}, False),
+        ("webmain.cpp", "platform/web/WebScreen.h", {}, False),
+        ("platform/web/WebScreen.cpp", "platform/sdl/SdlWindow.h", {}, False),
+        ("platform/sdl/SdlFrontEnd.cpp", "platform/web/WebScreen.h", {}, True),
+        ("ui/SoundManager.cpp", "platform/web/WebPage.h", {}, True),
         ("ui/SoundManager.cpp", "platform/NullAudio.h", {}, False),
         ("display/Picture.h", "state/Log.h", {}, True),
         ("state/GameProperties.cpp", "slots/engine/TitleRegistry.h",

@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/RunSlot.h"
 #include "platform/Services.h"
+#include "platform/Storage.h"
 #include "state/Log.h"
 
 #include <sqlite3.h>
@@ -368,8 +369,32 @@ void PropertiesHolder::writeContinuation() {
 
 // ---- opening ----
 
+// Why the storage folder cannot be used now (a browser's storage out of reach), or "".
+std::string PropertiesHolder::storageUnavailable() const {
+    return hasServices() && services().storage ? services().storage->unavailableReason() : std::string();
+}
+
+// The folder's keeper is told of every change to the files, so that it writes them back.
+void PropertiesHolder::storageWritten() const {
+    if (hasServices() && services().storage) services().storage->written();
+}
+
+// A statement that cannot run because the storage is out of reach: a failure like a failing
+// statement, reported from the loop (never inside a request) and retried.
+void PropertiesHolder::storageRefused(const std::string& reason) {
+    loop().post(lifetime_.wrap([this, reason] {
+        fail(reason);
+        scheduleRetry();
+    }));
+}
+
 void PropertiesHolder::startOpening() {
     if (opening_ != Opening::Idle) return; // under way, or waiting for its retry
+    if (const std::string reason = storageUnavailable(); !reason.empty()) {
+        opening_ = Opening::FailedWaiting;
+        storageRefused(reason);
+        return;
+    }
     opening_ = Opening::Running;
     const std::string path = databasePath();
     Log::write(path);
@@ -593,6 +618,7 @@ void PropertiesHolder::onOpened(const Outcome& outcome) {
     connected_ = true;
     opening_ = Opening::Idle;
     isInit_ = true;
+    storageWritten(); // a file or table made, a copy taken up
     succeeded();
     dispatch(PropertiesEvent(PropertiesEvent::INIT_SUCCESS));
     if (isOpen()) flushRetries();
@@ -618,6 +644,11 @@ void PropertiesHolder::runRead(const std::string& name) {
     const std::uint64_t seq = nextSeq_++;
     readSeq_ = seq;
     readRetry_ = false;
+    if (const std::string reason = storageUnavailable(); !reason.empty()) {
+        readRetry_ = true;
+        storageRefused(reason);
+        return;
+    }
     const LifetimeGuard::Token alive = lifetime_.token();
     Session* session = session_.get();
     const std::int64_t now = nowMs();
@@ -662,6 +693,11 @@ void PropertiesHolder::runWrite(const std::string& name, const std::string& valu
     w.seq = seq;
     w.value = value;
     w.retry = false;
+    if (const std::string reason = storageUnavailable(); !reason.empty()) {
+        w.retry = true;
+        storageRefused(reason);
+        return;
+    }
     const LifetimeGuard::Token alive = lifetime_.token();
     Session* session = session_.get();
     const std::int64_t now = nowMs();
@@ -718,6 +754,7 @@ void PropertiesHolder::onWriteDone(const std::string& name, std::uint64_t seq, c
         scheduleRetry();
         return;
     }
+    storageWritten();
     succeeded();
     if (latest) writes_.erase(it);
     dispatch(

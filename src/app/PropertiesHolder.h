@@ -31,6 +31,9 @@
 //    so no save is lost once the fault clears. The completion then arrives as usual.
 // A connection found broken (not a database, corrupt, I/O error) is closed; the
 // store counts as closed and opens anew.
+// Where the platform keeps the storage folder through a StorageService (a browser's
+// IndexedDB), a folder out of reach is a fault like the others: nothing is opened or
+// written while it lasts, and every completed write is handed to the service to keep.
 //
 // Copies outside the database (StoreCopy):
 //  - after every completed write the store's values are kept in properties.kept;
@@ -158,6 +161,9 @@ private:
     void onReadDone(std::uint64_t seq, const Outcome& outcome, std::optional<PropertiesEventData> row);
     void onWriteDone(const std::string& name, std::uint64_t seq, const Outcome& outcome);
     void fail(const std::string& reason);
+    std::string storageUnavailable() const;
+    void storageWritten() const;
+    void storageRefused(const std::string& reason);
     void succeeded();
     void connectionLost();
     void scheduleRetry();

@@ -98,6 +98,7 @@ RenderBackend::Rect Renderer::renderChanges(const Picture& root, int viewportW, 
 void Renderer::collect(const Picture& root, int viewportW, int viewportH, double scale) {
     ++stats_.frames;
     stats_.draws = 0;
+    stats_.waiting = 0;
     viewW_ = viewportW;
     viewH_ = viewportH;
     clips_.clear();
@@ -198,6 +199,11 @@ void Renderer::drawImage(const Picture& p, const Xf& xf, double alpha) {
     const DrawKey key{p.drawing_->uid(), w, h};
     auto it = drawings_.find(key);
     if (it == drawings_.end()) {
+        // Not ready yet (still decoding): drawn in a later frame, never kept as a failure.
+        if (!p.drawing_->ready()) {
+            ++stats_.waiting;
+            return;
+        }
         DrawEntry e;
         if (p.drawing_->rasterize(w, h, scratch_)) {
             e.tex = backend_.createTexture(w, h, scratch_.data());

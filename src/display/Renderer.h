@@ -38,6 +38,7 @@ public:
         std::uint64_t rasterized = 0;    // drawings rasterized (cache misses)
         std::uint64_t textsRendered = 0; // text textures made
         std::uint64_t draws = 0;         // texture draws of the last frame
+        std::uint64_t waiting = 0;       // drawings the last frame left out: not ready yet
         std::size_t drawingBytes = 0;    // pixels held for drawings
     };
     const Stats& stats() const { return stats_; }

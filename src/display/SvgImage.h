@@ -39,6 +39,15 @@ public:
     // Renders the whole document stretched to w x h pixels into rgba (straight,
     // not premultiplied alpha; bytes R, G, B, A; row after row). False on failure.
     bool rasterize(int w, int h, std::vector<std::uint8_t>& rgba) const;
+    // False while the document cannot be rasterized yet (a browser still decoding it):
+    // rasterize() then fails, and that failure is not the document's. Asking starts the
+    // work that makes it ready.
+    bool ready() const;
+    // Documents asked for and not ready yet, and a count that moves whenever one becomes ready
+    // (or turns out not to draw): a front end draws again when it moved. Both stay 0 where
+    // documents are ready at once.
+    static int pendingCount();
+    static std::uint64_t readyChanges();
 
 private:
     SvgImage() = default;

@@ -16,6 +16,7 @@ class HttpClient;
 class AudioService;
 class NotificationService;
 class ScreenService;
+class StorageService;
 
 struct Services {
     EventLoop* loop = nullptr;
@@ -26,9 +27,10 @@ struct Services {
     AudioService* audio = nullptr;
     NotificationService* notifications = nullptr;
     ScreenService* screen = nullptr;
-    std::string storageDir;    // the private storage folder (holds properties.db)
-    std::string timeServerUrl; // the time server's address
-    std::string artDir;        // the art library folder
+    StorageService* storage = nullptr; // the storage folder's keeper, where it needs one
+    std::string storageDir;            // the private storage folder (holds properties.db)
+    std::string timeServerUrl;         // the time server's address
+    std::string artDir;                // the art library folder
     // The earliest time server answer taken as true (Unix seconds); earlier ones
     // are failures. The programs set kEarliestServerTime; 0 takes any count.
     long long earliestServerTime = 0;

@@ -92,6 +92,18 @@ SoundClass SoundLibrary::instantiate(const std::string& name, AudioService& audi
     return c;
 }
 
+bool SoundLibrary::warmUpOne() {
+    for (const auto& [name, r] : recipes_) {
+        {
+            std::lock_guard lock(cacheMutex_);
+            if (cache_.count(name)) continue;
+        }
+        samples(name);
+        return true;
+    }
+    return false;
+}
+
 void SoundLibrary::warmUpInBackground() {
     if (worker_.joinable()) return;
     worker_ = std::thread([this] {

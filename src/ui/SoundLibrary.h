@@ -53,6 +53,10 @@ public:
     // Synthesizes every sound not yet cached on a worker thread, so that first
     // plays find their samples ready. Safe to call once; joined at destruction.
     void warmUpInBackground();
+    // The same on the calling thread, one sound a call, for a platform without threads that
+    // spreads the work over turns of its loop: synthesizes the next sound not yet cached and
+    // says whether any is left.
+    bool warmUpOne();
 
 private:
     std::map<std::string, SoundRecipe> recipes_;

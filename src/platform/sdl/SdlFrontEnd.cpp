@@ -162,6 +162,11 @@ void SdlFrontEnd::presentIfDue() {
         drawer_(r, area.w, area.h, view_.scale);
         SDL_RenderSetViewport(r, nullptr);
     }
+    if (held_) {
+        held_ = false;
+        redraw_ = true;
+        return;
+    }
     SDL_RenderPresent(r);
     ++presented_;
     // Pictures may have changed under a mouse that did not move.
@@ -183,6 +188,10 @@ bool SdlFrontEnd::drawKept(SDL_Renderer* r, const SDL_Rect& area, double scale) 
     changeDrawer_(r, area.w, area.h, scale, frameLost_);
     frameLost_ = false;
     SDL_SetRenderTarget(r, nullptr);
+    if (holdFrame_ && holdFrame_()) {
+        held_ = true;
+        return true;
+    }
     SDL_RenderSetViewport(r, nullptr);
     SDL_RenderSetClipRect(r, nullptr);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);

@@ -50,6 +50,10 @@ public:
     // so an unchanged part of the screen costs one copy, not a redraw.
     using ChangeDrawer = std::function<void(SDL_Renderer*, int w, int h, double scale, bool whole)>;
     void setChangeDrawer(ChangeDrawer drawer) { changeDrawer_ = std::move(drawer); }
+    // Asked after a frame was drawn into the kept frame: while it answers true the window keeps
+    // showing the last frame presented (the drawn frame still misses pictures that are on
+    // their way), and the next present tries again.
+    void setHoldFrame(std::function<bool()> hold) { holdFrame_ = std::move(hold); }
     // Called when the window's landscape size changes (resize, full screen).
     void setOnContentResize(std::function<void(int w, int h)> cb) { onContentResize_ = std::move(cb); }
 
@@ -97,6 +101,8 @@ private:
     int frameW_ = 0, frameH_ = 0;
     bool frameLost_ = true;
     bool drawKept(SDL_Renderer* r, const SDL_Rect& area, double scale);
+    std::function<bool()> holdFrame_;
+    bool held_ = false; // the frame just drawn stays off the window
     std::function<void(int, int)> onContentResize_;
     int contentW_ = 0, contentH_ = 0;
     View view_;

@@ -1,0 +1,134 @@
+// SvgImage in the browser, which has no librsvg: the browser's own SVG renderer draws the
+// documents (the JavaScript side is src/platform/web/library.js). A document is handed to it
+// when it is first asked for and decoded once, asynchronously (an Image and its decode());
+// until then it answers "not ready". Once decoded it rasterizes synchronously at any size
+// through an OffscreenCanvas, and the pixels are copied into rgba. A document the browser
+// cannot decode is logged once and rasterizes to nothing, as a broken file does on the desktop.
+#include "display/SvgImage.h"
+
+#include "platform/LogSink.h"
+#include "platform/Services.h"
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+
+extern "C" {
+// Hands a document to the browser; its id (> 0), or 0 when it was refused at once.
+int tav_svg_create(const char* markup, int length);
+// 0 decoding, 1 ready, 2 failed.
+int tav_svg_state(int id);
+// Straight-alpha RGBA of the document stretched to w x h, into out (w * h * 4 bytes).
+int tav_svg_rasterize(int id, int w, int h, unsigned char* out);
+void tav_svg_release(int id);
+int tav_svg_pending();
+double tav_svg_changes();
+}
+
+namespace tav {
+
+namespace {
+
+std::atomic<std::uint64_t> g_nextUid{1};
+
+enum State { kDecoding = 0, kReady = 1, kFailed = 2 };
+
+void logFailure(const std::string& source) {
+    if (hasServices() && services().log)
+        services().log->write("ArtLibrary->" + source + ": the browser cannot draw this SVG; it stays empty");
+}
+
+} // namespace
+
+std::shared_ptr<SvgImage> SvgImage::fromData(const std::string& markup, const std::string& source,
+                                             std::string* error) {
+    double w = 0, h = 0;
+    if (!statedSize(markup, w, h)) {
+        if (error) *error = "the SVG has no size in pixels (give it width and height or a viewBox)";
+        return nullptr;
+    }
+    auto img = std::shared_ptr<SvgImage>(new SvgImage());
+    img->markup_ = markup;
+    img->width_ = w;
+    img->height_ = h;
+    img->source_ = source;
+    img->uid_ = g_nextUid++;
+    img->parse(); // inline drawings are few and small: decoded from the start
+    return img;
+}
+
+std::shared_ptr<SvgImage> SvgImage::fromFile(const std::string& path, std::string* error) {
+    auto img = fromFileDeferred(path, error);
+    if (img) img->parse();
+    return img;
+}
+
+std::shared_ptr<SvgImage> SvgImage::fromFileDeferred(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot read " + path;
+        return nullptr;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    std::string markup = ss.str();
+    double w = 0, h = 0;
+    if (!statedSize(markup, w, h)) {
+        if (error) *error = "the SVG has no size in pixels (give it width and height or a viewBox)";
+        return nullptr;
+    }
+    auto img = std::shared_ptr<SvgImage>(new SvgImage());
+    img->markup_ = std::move(markup);
+    img->width_ = w;
+    img->height_ = h;
+    img->source_ = path;
+    img->uid_ = g_nextUid++;
+    return img;
+}
+
+// Hands the markup to the browser, which starts decoding it; handle_ holds the browser's id.
+bool SvgImage::parse() const {
+    if (handle_) return true;
+    if (parseFailed_ || markup_.empty()) return false;
+    const int id = tav_svg_create(markup_.data(), static_cast<int>(markup_.size()));
+    std::string().swap(markup_);
+    if (id <= 0) {
+        parseFailed_ = true;
+        logFailure(source_);
+        return false;
+    }
+    handle_ = reinterpret_cast<void*>(static_cast<std::intptr_t>(id));
+    return true;
+}
+
+bool SvgImage::ready() const {
+    if (!parse()) return true; // it will never draw: not worth waiting for
+    const int state = tav_svg_state(static_cast<int>(reinterpret_cast<std::intptr_t>(handle_)));
+    if (state == kDecoding) return false;
+    if (state == kFailed && !parseFailed_) {
+        parseFailed_ = true;
+        logFailure(source_);
+    }
+    return true;
+}
+
+int SvgImage::pendingCount() {
+    return tav_svg_pending();
+}
+
+std::uint64_t SvgImage::readyChanges() {
+    return static_cast<std::uint64_t>(tav_svg_changes());
+}
+
+SvgImage::~SvgImage() {
+    if (handle_) tav_svg_release(static_cast<int>(reinterpret_cast<std::intptr_t>(handle_)));
+}
+
+bool SvgImage::rasterize(int w, int h, std::vector<std::uint8_t>& rgba) const {
+    if (w <= 0 || h <= 0 || !ready() || parseFailed_) return false;
+    rgba.resize(static_cast<std::size_t>(w) * h * 4);
+    return tav_svg_rasterize(static_cast<int>(reinterpret_cast<std::intptr_t>(handle_)), w, h, rgba.data()) !=
+           0;
+}
+
+} // namespace tav

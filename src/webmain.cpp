@@ -1,0 +1,251 @@
+// The game's entry point in the browser: the same application, pages and SDL front end as the
+// desktop, on the web platform layer (src/platform/web/). The browser owns the loop: every
+// animation frame runs one round of the game's loop (due timers, then the frame if something
+// changed, then the waiting events), and nothing in it ever blocks. The store's statements, the
+// sounds' synthesis and the time request run on this one thread, spread over the rounds.
+//
+// The start: the storage folder is loaded from IndexedDB first; while the browser keeps the audio
+// context suspended the splash says "TAP TO START", and the first tap starts the game (and its
+// sound, full screen and the landscape lock on a phone). Then the start-up runs as on the desktop.
+#include "app/ClientPreloader.h"
+#include "app/GameClient.h"
+#include "app/GameRun.h"
+#include "app/TavrenneAndroid.h"
+#include "display/Picture.h"
+#include "display/Stage.h"
+#include "display/SvgImage.h"
+#include "platform/Clock.h"
+#include "platform/LogSink.h"
+#include "platform/Random.h"
+#include "platform/Services.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlFrontEnd.h"
+#include "platform/sdl/SdlLoop.h"
+#include "platform/sdl/SdlStageRenderer.h"
+#include "platform/sdl/SdlWindow.h"
+#include "platform/web/WebHttpClient.h"
+#include "platform/web/WebPage.h"
+#include "platform/web/WebScreen.h"
+#include "platform/web/WebStorage.h"
+#include "ui/SoundLibrary.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr const char* kArtDir = "/assets";
+constexpr const char* kStorageDir = "/data";
+constexpr const char* kTapToStart = "TAP TO START";
+// How long a frame waiting for drawings still being decoded may keep the last one on screen.
+constexpr double kHoldLimitMs = 1000;
+// Sounds are synthesized ahead, one each this many milliseconds once the lobby is up.
+constexpr std::int64_t kWarmUpEveryMs = 40;
+
+// The debug log goes to the browser's console.
+class ConsoleLogSink final : public tav::LogSink {
+public:
+    void write(std::string_view line) override {
+        std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
+        std::fflush(stdout);
+    }
+};
+
+// The longest round of the loop since the last reset, for measuring (tav_longest_step).
+double g_longestStepMs = 0;
+
+class WebGame {
+public:
+    WebGame(std::unique_ptr<tav::SdlWindow> window) : window_(std::move(window)), screen_(*window_) {
+        services_.loop = &loop_;
+        services_.wallClock = &wallClock_;
+        services_.random = &random_;
+        services_.log = &log_;
+        services_.storage = &storage_;
+        services_.storageDir = kStorageDir;
+        services_.timeServerUrl = tav::webpage::timeServerUrl();
+        services_.artDir = kArtDir;
+        services_.earliestServerTime = tav::kEarliestServerTime;
+        services_.http = &http_;
+        services_.screen = &screen_;
+        tav::installServices(&services_);
+
+        audio_ = std::make_unique<tav::SdlAudio>(loop_);
+        services_.audio = audio_.get();
+        tav::webpage::install();
+
+        run_ = std::make_unique<tav::GameRun>();
+        tav::Stage& stage = tav::Stage::instance();
+        front_ = std::make_unique<tav::SdlFrontEnd>(loop_, *window_, stage);
+        renderer_ = std::make_unique<tav::SdlStageRenderer>(window_->renderer());
+        stage.setSize(front_->contentWidth(), front_->contentHeight());
+        stage.start();
+
+        front_->setOnToggleMute([this] { audio_->toggleMute(); });
+        front_->setFrameDrawer([this, &stage](SDL_Renderer*, int w, int h, double scale) {
+            renderer_->draw(stage.root(), w, h, scale);
+        });
+        front_->setChangeDrawer([this, &stage](SDL_Renderer*, int w, int h, double scale, bool whole) {
+            if (whole)
+                renderer_->draw(stage.root(), w, h, scale);
+            else
+                renderer_->drawChanges(stage.root(), w, h, scale);
+        });
+        front_->setHoldFrame([this] { return holdFrame(); });
+        front_->setOnContentResize([this, &stage](int w, int h) {
+            stage.setSize(w, h);
+            if (shell_) shell_->recalculateSizes(w, h);
+        });
+        loop_.setEventHandler([this](const SDL_Event& ev) {
+            if (ev.type == SDL_QUIT) return; // a page is closed by the browser, not by the game
+            if (ev.type == SDL_WINDOWEVENT) screen_.handleWindowEvent(ev.window);
+            front_->handleEvent(ev);
+        });
+        loop_.setBeforeWait([this] { beforeFrame(); });
+
+        log_.write(std::string("tavrenne ") + TAVRENNE_VERSION + " in the browser: canvas " +
+                   std::to_string(window_->drawableWidth()) + "x" +
+                   std::to_string(window_->drawableHeight()) + " pixels (" + window_->rendererName() +
+                   "), sound " + (audio_->deviceOpen() ? "on" : "unavailable") + ", time from " +
+                   services_.timeServerUrl);
+
+        // The splash from the first moment, while the saved game loads and until the first tap.
+        const auto [w, h] =
+            tav::TavrenneAndroid::screenSize(screen_.fullScreenWidth(), screen_.fullScreenHeight());
+        waiting_ = std::make_unique<tav::ClientPreloader>(w, h);
+        stage.root().addChild(waiting_->picture());
+    }
+
+    // One animation frame: the start's steps, then one round of the loop.
+    void step() {
+        const double began = emscripten_get_now();
+        if (!app_) maybeStart();
+        loop_.runOnce(0);
+        g_longestStepMs = std::max(g_longestStepMs, emscripten_get_now() - began);
+    }
+
+private:
+    void maybeStart() {
+        if (!storage_.settled()) return;
+        const tav::webpage::Audio audio = tav::webpage::audioState();
+        const bool waitForTap = audio == tav::webpage::Audio::Suspended && !tav::webpage::gestured();
+        if (waitForTap) {
+            if (waiting_->status() != kTapToStart) waiting_->showStatus(kTapToStart);
+            return;
+        }
+        tav::Stage::instance().root().removeChild(waiting_->picture().get());
+        waiting_.reset();
+        app_ = std::make_unique<tav::TavrenneAndroid>([this](tav::TavrenneAndroid::ShellArgs args) {
+            auto client = std::make_unique<tav::GameClient>(args.displayWidth, args.displayHeight,
+                                                            std::move(args.terminalData),
+                                                            std::move(args.saveData), args.bonusInterval);
+            shell_ = client.get();
+            framesBeforeShell_ = front_->framesPresented();
+            return std::unique_ptr<tav::AppShell>(std::move(client));
+        });
+    }
+
+    void beforeFrame() {
+        const std::uint64_t decoded = tav::SvgImage::readyChanges();
+        if (decoded != decodedSeen_) {
+            decodedSeen_ = decoded;
+            front_->requestRedraw();
+        }
+        front_->presentIfDue();
+        const double now = emscripten_get_now();
+        if (!firstFrameReported_ && front_->framesPresented() > 0) {
+            firstFrameReported_ = true;
+            tav::webpage::report("frame", now);
+        }
+        if (shell_ && !readyReported_ && front_->framesPresented() > framesBeforeShell_) {
+            readyReported_ = true;
+            tav::webpage::report("ready", now);
+            log_.write("tavrenne: the lobby is on screen after " + std::to_string(std::lround(now)) + " ms");
+            warmUp_ = loop_.setInterval(kWarmUpEveryMs, [this] {
+                if (!tav::SoundLibrary::instance().warmUpOne()) {
+                    loop_.cancel(warmUp_);
+                    warmUp_ = 0;
+                }
+            });
+        }
+    }
+
+    // A frame that misses drawings still being decoded stays off screen, up to kHoldLimitMs,
+    // so that a page comes up whole (the one before stays until then).
+    bool holdFrame() {
+        const bool waiting = renderer_->renderer().stats().waiting > 0;
+        const double now = emscripten_get_now();
+        if (!waiting) {
+            holdingSince_ = -1;
+            return false;
+        }
+        if (holdingSince_ < 0) holdingSince_ = now;
+        return now - holdingSince_ < kHoldLimitMs;
+    }
+
+    std::unique_ptr<tav::SdlWindow> window_;
+    tav::SdlLoop loop_;
+    tav::SystemWallClock wallClock_;
+    tav::SystemRandom random_;
+    ConsoleLogSink log_;
+    tav::WebStorage storage_{kStorageDir};
+    tav::WebHttpClient http_{loop_};
+    tav::WebScreen screen_;
+    tav::Services services_;
+    std::unique_ptr<tav::SdlAudio> audio_;
+    std::unique_ptr<tav::GameRun> run_;
+    std::unique_ptr<tav::SdlFrontEnd> front_;
+    std::unique_ptr<tav::SdlStageRenderer> renderer_;
+    std::unique_ptr<tav::ClientPreloader> waiting_;
+    std::unique_ptr<tav::TavrenneAndroid> app_;
+    tav::GameClient* shell_ = nullptr;
+    std::uint64_t framesBeforeShell_ = 0;
+    std::uint64_t decodedSeen_ = 0;
+    bool firstFrameReported_ = false;
+    bool readyReported_ = false;
+    double holdingSince_ = -1;
+    tav::TimerId warmUp_ = 0;
+};
+
+void frame(void* game) {
+    static_cast<WebGame*>(game)->step();
+}
+
+} // namespace
+
+// The longest round of the game's loop in milliseconds since the last call with reset set.
+extern "C" EMSCRIPTEN_KEEPALIVE double tav_longest_step(int reset) {
+    const double longest = g_longestStepMs;
+    if (reset) g_longestStepMs = 0;
+    return longest;
+}
+
+int main() {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "tavrenne: no canvas to draw on (%s)\n", SDL_GetError());
+        return 1;
+    }
+    // The page's canvas is sized by its style sheet; the window takes that size.
+    double cssW = 0, cssH = 0;
+    emscripten_get_element_css_size("#canvas", &cssW, &cssH);
+    tav::WindowOptions wo;
+    wo.width = std::max(1, static_cast<int>(cssW));
+    wo.height = std::max(1, static_cast<int>(cssH));
+    std::string error;
+    auto window = tav::SdlWindow::create(wo, error);
+    if (!window) {
+        std::fprintf(stderr, "tavrenne: %s\n", error.c_str());
+        return 1;
+    }
+    // Lives as long as the page.
+    auto* game = new WebGame(std::move(window));
+    emscripten_set_main_loop_arg(frame, game, 0, false);
+    return 0;
+}
