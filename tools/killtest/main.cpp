@@ -15,14 +15,16 @@
 // Workloads: "orvellan" opens Orvellan and plays autoplay (a bonus notification now
 // and then keeps the credits up); "rooms" plays the cards bonus on bronze tickets,
 // takes some of its wins into the gamble room, and goes All-In from the lobby now
-// and then. For both, what the run was about to save comes from a replay of the
+// and then; "series" wins a free-games series in each of the six titles in turn and plays it,
+// and checks after each restart that the title opened again has no series. For these, what the
+// run was about to save comes from a replay of the
 // same seeded script on a copy of the folder as it was before the run, since the
 // headless game is deterministic. "notify" sends bonus
 // notifications of random amounts and plain saves; the records they give follow
 // from the money rules (chips x 10 to the credits alone). Some kills fall inside
 // the start-up, before the game is up.
 //
-//   tavrenne-killtest --kills 200 --seed 1 --data /tmp/killtest [--workload orvellan|rooms|notify]
+//   tavrenne-killtest --kills 200 --seed 1 --data /tmp/killtest [--workload orvellan|rooms|series|notify]
 #include "ToolFiles.h"
 #include "app/StoreCopy.h"
 
@@ -57,6 +59,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::int64_t kBank = 20000;
 constexpr int kDenomination = 10;
+constexpr std::int64_t kSeriesBank = 200000;
 
 std::string recordOf(std::int64_t credits) {
     return std::to_string(credits) + "#" + std::to_string(kBank) + "#0,0,0,-1#0#0#-1";
@@ -91,6 +94,24 @@ std::optional<std::string> storedRecord(const fs::path& db, std::string& error) 
     sqlite3_finalize(s);
     sqlite3_close(c);
     return value;
+}
+
+// Writes the record straight into the file, as the harness's own change between two runs.
+bool writeRecord(const fs::path& db, const std::string& record, std::string& error) {
+    sqlite3* c = nullptr;
+    bool ok = sqlite3_open_v2(db.c_str(), &c, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    sqlite3_stmt* s = nullptr;
+    ok = ok &&
+         sqlite3_prepare_v2(c, "INSERT OR REPLACE INTO properties (name, value) VALUES ('terminal_data', ?1)",
+                            -1, &s, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_bind_text(s, 1, record.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK;
+    ok = ok && sqlite3_step(s) == SQLITE_DONE;
+    if (!ok)
+        error =
+            "cannot write the record into " + db.string() + ": " + (c ? sqlite3_errmsg(c) : "no connection");
+    sqlite3_finalize(s);
+    sqlite3_close(c);
+    return ok;
 }
 
 // The driver as a child process with its standard input and output piped.
@@ -272,6 +293,45 @@ template <class Uniform> std::string roomsScript(Uniform& uniform) {
     return body;
 }
 
+// The series workload: a free-games series in each title in turn. The title is opened (its state
+// printed, to check that no series of the killed run came back), a window that wins free games is
+// rigged and spun, and the start control is pressed every second, which starts the series when
+// the title asks for a button and collects what it leaves; five more series follow. A state
+// line after every second tells where the kill fell.
+struct SeriesTrigger {
+    const char* title;
+    const char* rigRand;
+    const char* window;
+};
+constexpr SeriesTrigger kSeriesTriggers[] = {
+    {"Orvellan", "pool 0.999", "2 12 1 2 3 12 4 5 6 12 7 8 9 1 2 3"},
+    {"Dravik", "pool 0.999", "4 12 1 2 3 12 4 5 6 12 7 8 9 1 2 3"},
+    {"Pelloro", "pool 0.999", "9 12 1 2 3 12 4 5 6 12 7 8 9 1 2 3"},
+    {"Skarnel", "direct 0.999", "12 9 0 1 2 9 3 4 5 9 6 7 0 1 2 3"},
+    {"Velvanta", "pool 0.999", "20 10 0 1 2 3 10 4 10 5 6 7 0 1 2 3"},
+    {"Hollorin", "pool 0.999", "69 12 1 2 3 12 4 5 6 12 7 8 9 1 2 3"},
+};
+
+std::string seriesScript(const SeriesTrigger& t) {
+    const std::string page = std::string(t.title) + "Game";
+    std::string body = std::string("open-title ") + t.title + "\nstate\n";
+    for (int series = 0; series < 6; ++series) {
+        body += std::string("rig-rand ") + t.rigRand + "\nrig-window " + t.window + "\non-page " + page +
+                " ctrl 7\n";
+        for (int second = 0; second < 60; ++second)
+            body += "advance 1000\non-page " + page + " ctrl 7\nstate\n";
+    }
+    return body;
+}
+
+// Whether a state line shows a free-games series won or under way.
+bool inSeries(const nlohmann::json& state) {
+    auto positive = [&](const char* key) {
+        return state.contains(key) && state[key].is_number() && state[key].get<double>() > 0;
+    };
+    return positive("freeGames") || positive("freeGame");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -291,11 +351,15 @@ int main(int argc, char** argv) {
     cli.add_option(
         "--workload", workload,
         "orvellan (autoplay on Orvellan with bonus notifications), rooms (cards bonus, gamble room "
-        "and All-In), notify (bonus notifications and plain saves) or auto (orvellan when the driver "
-        "can open a title)");
+        "and All-In), series (free-games series in the six titles in turn), notify (bonus "
+        "notifications and plain saves) or auto (orvellan when the driver can open a title)");
     cli.add_option("--max-seconds", maxSeconds, "the run's time bound (default 900)");
-    cli.add_option("--max-delay-ms", maxDelayMs, "latest kill instant after the game is up (default 150)");
+    auto* maxDelay =
+        cli.add_option("--max-delay-ms", maxDelayMs,
+                       "latest kill instant after the game is up (default 150; 400 for series, whose series "
+                       "begin some seconds of play after the start)");
     CLI11_PARSE(cli, argc, argv);
+    if (workload == "series" && maxDelay->count() == 0) maxDelayMs = 400;
 
     if (const std::string error = tav::tools::prepareOwnFolder(dataArg, "tavrenne-killtest");
         !error.empty()) {
@@ -316,8 +380,9 @@ int main(int argc, char** argv) {
         for (const auto& l : lines)
             if (l.rfind("open-title", 0) == 0) workload = "orvellan";
     }
-    if (workload != "orvellan" && workload != "rooms" && workload != "notify") {
-        std::fprintf(stderr, "unknown workload \"%s\" (orvellan, rooms, notify or auto)\n", workload.c_str());
+    if (workload != "orvellan" && workload != "rooms" && workload != "series" && workload != "notify") {
+        std::fprintf(stderr, "unknown workload \"%s\" (orvellan, rooms, series, notify or auto)\n",
+                     workload.c_str());
         return 2;
     }
     // The scripted workloads: what a run was about to save comes from its replay.
@@ -331,6 +396,9 @@ int main(int argc, char** argv) {
     std::vector<std::optional<std::string>> allowed = {std::nullopt};
     int done = 0, startupKills = 0, failures = 0;
     long savesSeen = 0, savesInFlight = 0, inBetween = 0, keptBehind = 0;
+    // Series workload: kills that fell while a series was won or under way, by title.
+    int seriesKills = 0, topUps = 0;
+    std::vector<int> seriesKillsByTitle(std::size(kSeriesTriggers), 0);
     // Whether the kept copy held a record at the last check: a run killed before its start-up brought
     // the copy up to date (or before its first save) leaves it as it was.
     bool keptHadRecord = false;
@@ -346,7 +414,7 @@ int main(int argc, char** argv) {
         }
         // 1. What the killed run left in the file.
         std::string error;
-        const std::optional<std::string> stored = storedRecord(db, error);
+        std::optional<std::string> stored = storedRecord(db, error);
         if (!error.empty()) fail(k, error);
         if (stored && !wellFormed(*stored)) fail(k, "malformed record \"" + *stored + "\"");
         bool matched = false;
@@ -390,6 +458,19 @@ int main(int argc, char** argv) {
             }
             keptHadRecord = kept.has_value() && it != kept->values.end();
         }
+        // The series workload needs a bank that can pay a series (the outcome control refuses one
+        // it cannot): when play has run it down, the harness puts a full one into the file before
+        // the next start, and that record is what the restarted game must read.
+        if (workload == "series" && stored && wellFormed(*stored) &&
+            (bankOf(*stored) < kSeriesBank / 10 || creditsOf(*stored) < 2000)) {
+            const std::string full = "50000#" + std::to_string(kSeriesBank) + "#0,0,0,-1#0#0#-1";
+            if (writeRecord(db, full, error)) {
+                stored = full;
+                ++topUps;
+            } else {
+                fail(k, error);
+            }
+        }
         allowed = {stored};
         const std::int64_t credits = stored ? creditsOf(*stored) : 10000;
         const double bank = stored ? bankOf(*stored) : kBank;
@@ -405,6 +486,9 @@ int main(int argc, char** argv) {
                         std::to_string(uniform(2000, 12000)) + "\n";
         } else if (workload == "rooms") {
             body = roomsScript(uniform);
+        } else if (workload == "series") {
+            body =
+                seriesScript(kSeriesTriggers[static_cast<std::size_t>(k - 1) % std::size(kSeriesTriggers)]);
         } else {
             std::int64_t c = credits;
             for (int i = 0; i < 4000; ++i) {
@@ -471,6 +555,21 @@ int main(int argc, char** argv) {
         driver.kill();
         driver.drain();
         for (auto& l : driver.takeLines()) lines.push_back(std::move(l));
+        if (workload == "series") {
+            // The first state line is the title just opened: a series the killed run had won or
+            // was playing must not have come back. The last one tells where the kill fell.
+            std::vector<nlohmann::json> states;
+            for (const std::string& line : lines)
+                if (!line.empty() && line[0] == '{')
+                    if (auto j = nlohmann::json::parse(line, nullptr, false); !j.is_discarded())
+                        states.push_back(j);
+            if (!states.empty() && inSeries(states.front()))
+                fail(k, "the title opened after the restart resumes a series: " + states.front().dump());
+            if (states.size() > 1 && inSeries(states.back())) {
+                ++seriesKills;
+                ++seriesKillsByTitle[static_cast<std::size_t>(k - 1) % std::size(kSeriesTriggers)];
+            }
+        }
         const std::vector<std::string> printed = savesIn(lines);
         savesSeen += static_cast<long>(printed.size());
         for (const std::string& r : printed)
@@ -514,6 +613,12 @@ int main(int argc, char** argv) {
         fail(done, "the final file does not match");
 
     const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
+    if (workload == "series") {
+        std::printf("records topped up between runs: %d; kills during a series: %d (", topUps, seriesKills);
+        for (std::size_t i = 0; i < std::size(kSeriesTriggers); ++i)
+            std::printf("%s%s %d", i ? ", " : "", kSeriesTriggers[i].title, seriesKillsByTitle[i]);
+        std::printf(")\n");
+    }
     std::printf(
         "workload %s: kills: %d (%d during start-up), completed saves seen: %ld, kills that landed on a "
         "write in flight: %ld (%ld between two saves printed as one), kept copy one save behind: %ld, final "
