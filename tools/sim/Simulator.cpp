@@ -2,11 +2,10 @@
 
 #include "sim/FastDraw.h"
 #include "sim/FastSources.h"
+#include "sim/GameSources.h"
 
-#include "platform/Random.h"
 #include "slots/catalog/TitleDispatch.h"
 #include "state/Log.h"
-#include "state/RandomSources.h"
 
 #include <fmt/format.h>
 
@@ -61,8 +60,7 @@ SimStats runThread(const SimConfig& c, std::uint64_t spins, std::uint64_t totalS
         FastDraw<Title> draw;
         sim.run(spins, src, draw, progress);
     } else {
-        SystemRandom gen(threadSeed(c.seed, t));
-        StandardRandomSources src(gen);
+        GameSources src(threadSeed(c.seed, t));
         sim.run(spins, src, progress);
     }
     return sim.stats();
@@ -75,9 +73,8 @@ template <class Title> SpeedFloor speedFloorOf(const SimConfig& c, std::uint64_t
     // How many values of each source one spin takes.
     std::uint64_t direct = 0, pooled = 0;
     {
-        SystemRandom gen(threadSeed(c.seed, 1000));
-        StandardRandomSources base(gen);
-        CountingSources<StandardRandomSources> counting(base);
+        GameSources base(threadSeed(c.seed, 1000));
+        CountingSources<GameSources> counting(base);
         Simulator<Title> sim(c, {});
         StandardDraw<Title> draw;
         for (std::uint64_t i = 0; i < spins; ++i) sim.paidSpin(counting, draw);
@@ -85,8 +82,7 @@ template <class Title> SpeedFloor speedFloorOf(const SimConfig& c, std::uint64_t
         pooled = counting.pooledDraws;
         f.drawsPerSpin = static_cast<double>(direct + pooled) / static_cast<double>(spins);
     }
-    SystemRandom gen(threadSeed(c.seed, 1001));
-    StandardRandomSources src(gen);
+    GameSources src(threadSeed(c.seed, 1001));
     auto start = Clock::now();
     {
         Simulator<Title> sim(c, {});
