@@ -131,13 +131,4 @@ double SimStats::bandShare(int band) const {
     return ratio(static_cast<double>(bands[static_cast<std::size_t>(band)]), static_cast<double>(paidSpins));
 }
 
-int bandOf(std::uint64_t win, std::int64_t stake) {
-    if (win == 0) return 0;
-    const auto s = static_cast<std::uint64_t>(stake);
-    for (int b = 0; b < kBandCount - 2; ++b) {
-        if (win <= s * static_cast<std::uint64_t>(kBandLimits[static_cast<std::size_t>(b)])) return b + 1;
-    }
-    return kBandCount - 1;
-}
-
 } // namespace tav::sim

@@ -82,8 +82,15 @@ struct SimStats {
     double bandShare(int band) const;
 };
 
-// The band of a win of `win` bet units at a stake of `stake` bet units.
-int bandOf(std::uint64_t win, std::int64_t stake);
+// The band of a win of `win` bet units at a stake of `stake` bet units: the number of the
+// band limits (0 and kBandLimits times the stake) it passes, counted without a branch (the band
+// of a spin is as random as its win).
+inline int bandOf(std::uint64_t win, std::int64_t stake) {
+    const auto s = static_cast<std::uint64_t>(stake);
+    int band = static_cast<int>(win > 0);
+    for (int limit : kBandLimits) band += static_cast<int>(win > s * static_cast<std::uint64_t>(limit));
+    return band;
+}
 
 // Mean and standard deviation from a count, a sum and a sum of squares, all scaled by `unit`.
 double meanOf(std::uint64_t n, double sum, double unit);

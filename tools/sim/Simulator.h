@@ -111,7 +111,7 @@ public:
         const auto beforeGamble = static_cast<std::uint64_t>(state_.paid);
         stats_.hits += beforeGamble > 0;
 
-        while (state_.paid > 0 && state_.gamble < config_.gambleLimit) {
+        while (state_.gamble < config_.gambleLimit && state_.paid > 0) {
             const GambleResult g = DoubleUp<Title>::selectCard(state_, money_, kColourRed, src);
             ++stats_.gambles;
             stats_.gamblesWon += static_cast<std::uint64_t>(g.gambleResult);

@@ -93,11 +93,11 @@ public:
     static SpinOutcome getScrollingGameResult(SpinState& s, const TerminalMoney& m, Src& src, DrawFn&& draw,
                                               NullDrawFn&& nullDraw, EvalFn&& evaluate) {
         const auto& p = Title::params;
-        // The choice is made in locals and the outcome filled once at the end: the draws cannot
+        // The choice is made in locals and the outcome built once at the end: the draws cannot
         // see it, so nothing of it is written twice.
+        SlotWindow window;
         const bool freeSpin = s.freeGamesCounted();
         const int multi = freeSpin ? Title::freeSpinMultiplier() : 1;
-        SlotWindow window;
         Hearts hearts = kNoHearts;
         bool forcedLoss = false;
         bool fallback = false;
@@ -113,7 +113,7 @@ public:
             const std::int64_t running = freeSpin ? s.paid : 0;
             const std::int64_t room = m.creditsRoom();
             const DrawArgs args = Title::outcomeArgs(s);
-            SlotWindow w;
+            SlotWindow& w = window;
             Hearts h = kNoHearts;
             bool taken = false;
             for (int i = 0; i <= p.tryLimit; ++i) {
@@ -129,7 +129,6 @@ public:
                     if (freeSpin && Eval::gorrelCell(w) >= 0) payout *= 2;
                 }
                 if (payoutFits(payout, m.maxWin, room)) {
-                    window = w;
                     hearts = h;
                     windowPay = pay;
                     taken = true;
@@ -143,28 +142,28 @@ public:
             }
         }
 
-        SpinOutcome o;
-        o.window = window;
-        o.hearts = hearts;
-        o.windowPay = windowPay;
-        o.freeSpin = freeSpin;
-        o.forcedLoss = forcedLoss;
-        o.fallback = fallback;
-        o.draws = draws;
-        s.slots = o.window;
-        if constexpr (Title::kHasHearts) s.hearts = o.hearts;
+        // Both copies read the drawn window itself.
+        s.slots = window;
+        if constexpr (Title::kHasHearts) s.hearts = hearts;
+        SpinOutcome o{.window = window,
+                      .hearts = hearts,
+                      .windowPay = windowPay,
+                      .freeSpin = freeSpin,
+                      .forcedLoss = forcedLoss,
+                      .fallback = fallback,
+                      .draws = draws};
         // A losing window (forced loss or fallback) pays 0 on any number of lines.
         const std::int64_t win = static_cast<std::int64_t>(s.betPerLine) * o.windowPay;
         std::int64_t paid = o.freeSpin ? s.paid + multi * win : win;
         if constexpr (Title::kHasGorrel) {
-            if (o.freeSpin && Eval::gorrelCell(o.window) >= 0) {
+            if (o.freeSpin && Eval::gorrelCell(window) >= 0) {
                 paid *= 2;
                 o.gorrelDoubled = true;
             }
         }
         s.paid = static_cast<int>(std::clamp<std::int64_t>(paid, 0, kMaxPayout));
 
-        o.bonusCount = Eval::bonusCount(o.window);
+        o.bonusCount = Eval::bonusCount(window);
         o.freeGamesAwarded = Title::freeGamesAward(o.bonusCount, s.freeGames);
         s.freeGames += o.freeGamesAwarded;
         o.paid = s.paid;
