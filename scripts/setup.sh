@@ -8,7 +8,8 @@ PKGS=(g++ cmake ninja-build pkg-config git ca-certificates python3
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libsqlite3-dev libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev
   libfmt-dev libcli11-dev librsvg2-dev libcairo2-dev libglib2.0-dev dbus-daemon
-  libgtest-dev libgmock-dev googletest libbenchmark-dev fonts-dejavu-core)
+  libgtest-dev libgmock-dev googletest libbenchmark-dev fonts-dejavu-core
+  libssl-dev zlib1g-dev python3-fonttools python3-brotli fonts-dejavu-extra)
 # The fuzz build (TAVRENNE_FUZZ=ON scripts/setup.sh, or scripts/fuzz.sh) needs clang and its runtimes.
 if [ "${TAVRENNE_FUZZ:-OFF}" = "ON" ]; then PKGS+=(clang-14 libclang-rt-14-dev); fi
 scripts/apt-missing.sh "${PKGS[@]}"
