@@ -30,3 +30,8 @@ shoot() {
 shoot 1280 720 splash
 shoot 1024 768 ""
 ls -l docs/splash-1280x720.png docs/lobby-1280x720.png docs/lobby-1024x768.png
+
+# A big win celebrated over its count-up, in two titles.
+"$driver" --script tests/scenarios/big_win_celebration.scn --scratch "$scratch/big-win" >/dev/null
+cp "$scratch/big-win/orvellan-big-win.png" "$scratch/big-win/velvanta-big-win.png" docs/
+ls -l docs/orvellan-big-win.png docs/velvanta-big-win.png

@@ -71,7 +71,9 @@ public:
     PicturePtr picture() override { return view_; }
     Picture& view() const { return *view_; }
     Picture* pageFrame() const override; // screen_mc.page_frame_mc
-    Picture* messageBox() const;         // screen_mc.message_box_mc
+    bool reducedMotion() const override { return reducedMotion_; }
+    void setReducedMotion(bool on) { reducedMotion_ = on; }
+    Picture* messageBox() const; // screen_mc.message_box_mc
     const std::vector<PicturePtr>& ctrlBtns() const { return ctrlBtns_; }
     // The message shown, "" when hidden.
     std::string messageText() const;
@@ -112,6 +114,7 @@ private:
 
     PicturePtr view_;
     TimerId hideMessageTimeoutID_ = 0;
+    bool reducedMotion_ = false;
 };
 
 } // namespace tav

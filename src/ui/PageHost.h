@@ -41,6 +41,9 @@ public:
     // The game-screen area the page host shows the current page in (null without the artwork).
     virtual Picture* pageFrame() const = 0;
 
+    // The player's choice of stilled decorations (celebrations stand instead of moving).
+    virtual bool reducedMotion() const = 0;
+
     // --- display callbacks, set by the current page; reset to no-ops by the page host
     std::function<void()> showCredits = [] {};
     std::function<void()> showCurrency = [] {};

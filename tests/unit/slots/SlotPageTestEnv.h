@@ -37,6 +37,8 @@ public:
             fs::create_directory_symlink(art / sub, dir / sub);
         fs::create_symlink(art / "sounds.json", dir / "sounds.json");
         fs::copy_file(art.parent_path() / "tests/unit/slots/SlotPageTestArt.json", dir / "slotpage.json");
+        // The big-win celebration's pictures as the game has them.
+        fs::copy(art / "celebration", dir / "celebration", fs::copy_options::recursive);
     }
     ~SlotPageTestArt() {
         std::error_code ec;

@@ -69,6 +69,15 @@ std::vector<std::string> infoPageNames(const TitleParams& p) {
     for (std::string_view name : p.infoPagesClass) names.emplace_back(name);
     return names;
 }
+// The corner of the reel window in the page (the origin when the layout has none).
+double reelWindowX(const Picture& page) {
+    const Picture* slots = page.find("slots_mc");
+    return slots ? slots->x() : 0;
+}
+double reelWindowY(const Picture& page) {
+    const Picture* slots = page.find("slots_mc");
+    return slots ? slots->y() : 0;
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -79,7 +88,8 @@ SlotGame::SlotGame(PageHost& shell, const TitleMath& math)
       gameId_(math.params().gameId), word_(math.params().titleWord),
       doubleUp_(view().find("gamble_layer_mc"), word_ + "Gamble"),
       infoPages_(view().find("pay_table_layer_mc"), infoPageNames(math.params()), word_ + "PayTable",
-                 [this](Picture& payTable) { fillPayTable(payTable); }) {
+                 [this](Picture& payTable) { fillPayTable(payTable); }),
+      celebration_(&view(), reelWindowX(view()), reelWindowY(view()), word_) {
     record_ = terminal_->gameProperties(gameId_);
     if (!record_) {
         // Never another title's record: this page would play on, and save into, it.

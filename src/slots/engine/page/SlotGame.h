@@ -24,6 +24,7 @@
 #include "slots/engine/page/DoubleUpPanel.h"
 #include "slots/engine/page/InfoPages.h"
 #include "slots/engine/page/ReelsView.h"
+#include "slots/engine/page/WinCelebration.h"
 #include "ui/CountUp.h"
 #include "ui/Page.h"
 
@@ -137,6 +138,7 @@ public:
     Picture* gamblePanel() const { return doubleUp_.panel(); }
     Picture* infoPageTop() const { return infoPages_.top(); }
     Picture* infoPageBelow() const { return infoPages_.below(); }
+    const WinCelebration& celebration() const { return celebration_; }
     // Named parts of the page (nullptr when the layout lacks them).
     Picture* messageMc() const { return messageMc_; }
     Picture* part(const char* name) const;
@@ -334,6 +336,9 @@ private:
 
     // Info pages.
     InfoPages infoPages_;
+
+    // The celebration of a big win, over its count-up.
+    WinCelebration celebration_;
 };
 
 } // namespace tav

@@ -345,6 +345,8 @@ void SlotGame::takeWin() {
     writeBack(s, m);
     setMessage(kMsgRunning);
     setMessageText("");
+    celebration_.show(record_->paid(), static_cast<long long>(record_->lines) * record_->betPerLine,
+                      holder().reducedMotion());
     // The win is in the balance already: the display counts it over from the win text.
     countUp_.start(
         holder().intervalsHolder(), word_ + "TakeWin", record_->paid(),
@@ -357,6 +359,7 @@ void SlotGame::takeWin() {
 }
 
 void SlotGame::takeWinDone() {
+    celebration_.hide();
     removeAllSounds();
     setMessage(idleFrameAfterWin());
     setWinText("WINNER PAID " + std::to_string(countUp_.amount()));
