@@ -1,5 +1,7 @@
 #include "app/GameRun.h"
 
+#include "app/StoredValues.h"
+
 namespace tav {
 
 GameRun::Installation::Installation(Services* services) : installed_(services != nullptr) {
@@ -14,10 +16,12 @@ GameRun::Installation::~Installation() {
 
 GameRun::GameRun(Art art) : installation_(nullptr) {
     if (art == Art::Own) art_.emplace();
+    saved_.get([] { return new StoredValues(); });
 }
 
 GameRun::GameRun(Services& services) : installation_(&services) {
     art_.emplace();
+    saved_.get([] { return new StoredValues(); });
 }
 GameRun::~GameRun() = default;
 

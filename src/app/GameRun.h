@@ -9,6 +9,8 @@
 //   sound library and sound registry          SoundLibrary::instance(), SoundManager
 //   server clock                              SyncTimer::sharedInstance()
 //   property store                            PropertiesHolder::instance()
+//   saved values                              SavedValues::instance() (made with the run;
+//                                             the start-up reads them before the shell)
 //   page makers                               PageFactory
 // Each object is made on first use and ends with the run, in the reverse of the
 // order above: what an object uses ends after it. Nothing of one run is seen by
@@ -50,6 +52,7 @@ class Stage;
 class SoundLibrary;
 class SyncTimer;
 class PropertiesHolder;
+class SavedValues;
 
 class GameRun {
 public:
@@ -88,6 +91,7 @@ private:
     RunSlot<SoundManager::Registry> sounds_;
     RunSlot<SyncTimer> clock_;
     RunSlot<PropertiesHolder> store_;
+    RunSlot<SavedValues> saved_; // hands its waiting values to the store as it ends
     RunSlot<PageFactory::Registry> pages_;
 };
 

@@ -357,6 +357,19 @@ void PropertiesHolder::setValue(const std::string& name, const std::string& valu
     startOpening();
 }
 
+void PropertiesHolder::getAllValues(std::function<void(const AllValues&)> done) {
+    allValuesDone_ = std::move(done);
+    if (isOpen()) {
+        runReadAll();
+        return;
+    }
+    subscribe(PropertiesEvent::INIT_SUCCESS, &allContinuationKey_, [this](const PropertiesEvent&) {
+        unsubscribe(PropertiesEvent::INIT_SUCCESS, &allContinuationKey_);
+        if (allValuesDone_) runReadAll();
+    });
+    startOpening();
+}
+
 void PropertiesHolder::readContinuation() {
     unsubscribe(PropertiesEvent::INIT_SUCCESS, &readContinuationKey_);
     if (tempNameForGettingValue) runRead(*tempNameForGettingValue);
@@ -687,6 +700,39 @@ void PropertiesHolder::runRead(const std::string& name) {
     });
 }
 
+void PropertiesHolder::runReadAll() {
+    const std::uint64_t seq = nextSeq_++;
+    allSeq_ = seq;
+    allRetry_ = false;
+    const LifetimeGuard::Token alive = lifetime_.token();
+    Session* session = session_.get();
+    const std::int64_t now = nowMs();
+    worker_->submit(loop(), [this, alive, session, now, seq](SqliteDatabase& db) -> Task {
+        AllValues rows;
+        Outcome o = ensureOpen(db, *session, now);
+        if (o.ok) {
+            Outcome carried = std::move(o);
+            o = Outcome{};
+            o.notes = std::move(carried.notes);
+            o.notices = std::move(carried.notices);
+            std::string error;
+            int code = 0;
+            if (readRows(db, rows, error, code)) {
+                o.ok = true;
+            } else {
+                auto f = failure<Outcome>(db, "cannot read the values", error, code);
+                f.notes = std::move(o.notes);
+                f.notices = std::move(o.notices);
+                o = std::move(f);
+                rows.clear();
+            }
+        }
+        return [this, alive, seq, o, rows = std::move(rows)] {
+            if (alive.alive()) onReadAllDone(seq, o, rows);
+        };
+    });
+}
+
 void PropertiesHolder::runWrite(const std::string& name, const std::string& value) {
     const std::uint64_t seq = nextSeq_++;
     auto& w = writes_[name];
@@ -741,6 +787,22 @@ void PropertiesHolder::onReadDone(std::uint64_t seq, const Outcome& outcome,
     succeeded();
     if (!row) row = PropertiesEventData{tempNameForGettingValue.value_or(""), std::nullopt};
     dispatch(PropertiesEvent(PropertiesEvent::READ_RESULT, std::move(*row)));
+}
+
+void PropertiesHolder::onReadAllDone(std::uint64_t seq, const Outcome& outcome, const AllValues& rows) {
+    report(outcome);
+    if (!outcome.ok) {
+        if (outcome.lost) connectionLost();
+        if (seq == allSeq_) allRetry_ = true;
+        fail(outcome.reason);
+        scheduleRetry();
+        return;
+    }
+    succeeded();
+    if (seq != allSeq_ || !allValuesDone_) return; // a later request answers for itself
+    auto done = std::move(allValuesDone_);
+    allValuesDone_ = nullptr;
+    done(rows);
 }
 
 void PropertiesHolder::onWriteDone(const std::string& name, std::uint64_t seq, const Outcome& outcome) {
@@ -798,6 +860,8 @@ void PropertiesHolder::onRetry() {
 void PropertiesHolder::flushRetries() {
     if (readRetry_ && tempNameForGettingValue) runRead(*tempNameForGettingValue);
     readRetry_ = false;
+    if (allRetry_ && allValuesDone_) runReadAll();
+    allRetry_ = false;
     std::vector<std::pair<std::string, std::string>> again;
     for (const auto& [name, w] : writes_)
         if (w.retry) again.emplace_back(name, w.value);

@@ -97,6 +97,13 @@ public:
     void getValue(const std::string& name);
     void setValue(const std::string& name, const std::string& value);
 
+    // Every row of the table, name to value.
+    using AllValues = std::map<std::string, std::string>;
+    // Reads every row; done receives them later on the game thread, never inside the call.
+    // It has one pending slot of its own, apart from getValue's: a later call replaces a
+    // callback still waiting. A read that fails is retried like getValue's.
+    void getAllValues(std::function<void(const AllValues&)> done);
+
     // Every listener of a kind receives each notice of that kind, in the order
     // they subscribed. A listener unsubscribed during a delivery is not called.
     void subscribe(PropertiesEvent::Kind kind, ListenerKey key, Listener listener);
@@ -157,6 +164,8 @@ private:
     void readContinuation();
     void writeContinuation();
     void runRead(const std::string& name);
+    void runReadAll();
+    void onReadAllDone(std::uint64_t seq, const Outcome& outcome, const AllValues& rows);
     void runWrite(const std::string& name, const std::string& value);
     void onReadDone(std::uint64_t seq, const Outcome& outcome, std::optional<PropertiesEventData> row);
     void onWriteDone(const std::string& name, std::uint64_t seq, const Outcome& outcome);
@@ -184,6 +193,9 @@ private:
     std::uint64_t nextSeq_ = 1;
     std::uint64_t readSeq_ = 0;
     bool readRetry_ = false;
+    std::function<void(const AllValues&)> allValuesDone_;
+    std::uint64_t allSeq_ = 0;
+    bool allRetry_ = false;
     std::map<std::string, WriteState> writes_;
 
     TimerId retryTimer_ = 0;
@@ -194,6 +206,7 @@ private:
 
     const char readContinuationKey_ = 0;
     const char writeContinuationKey_ = 0;
+    const char allContinuationKey_ = 0;
     LifetimeGuard lifetime_;           // completions check it, so none outlives the store
     std::unique_ptr<Session> session_; // touched only by jobs on the worker thread
     std::unique_ptr<SqliteWorker> worker_;

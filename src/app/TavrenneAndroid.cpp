@@ -1,6 +1,7 @@
 #include "app/TavrenneAndroid.h"
 
 #include "app/PropertiesHolder.h"
+#include "app/StoredValues.h"
 #include "display/Stage.h"
 #include "platform/Clock.h"
 #include "platform/LogSink.h"
@@ -59,7 +60,14 @@ TavrenneAndroid::TavrenneAndroid(ShellFactory shellFactory) : shellFactory_(std:
     };
     store.onFaultCleared = [this] { onStoreFaultCleared(); };
     store.onNotice = [this](const std::string& text) { onStoreNotice(text); };
-    // 4. The marker.
+    // 4. The saved values beside the record (settings, histories), read before the marker so
+    //    that they are in by the time the record is; the shell is built once both are.
+    if (StoredValues* saved = StoredValues::current()) {
+        saved->load(lifetime_.wrap([this] {
+            if (step_ == Step::WaitingForValues) proceedToShell();
+        }));
+    }
+    // 5. The marker.
     requestMarker();
 }
 
@@ -167,6 +175,14 @@ void TavrenneAndroid::onRecordRead(const PropertiesEvent& event) {
     PropertiesHolder::instance().unsubscribe(PropertiesEvent::READ_RESULT, &startupKey_);
     clearStoreStatus();
     terminalData_ = event.data.value;
+    proceedToShell();
+}
+
+void TavrenneAndroid::proceedToShell() {
+    if (StoredValues* saved = StoredValues::current(); saved && !saved->isLoaded()) {
+        step_ = Step::WaitingForValues;
+        return;
+    }
     EventLoop* loop = hasServices() ? services().loop : nullptr;
     if (!startupNotice_.empty() && loop) {
         // The record came from a copy: the splash says so for a moment before the game starts.

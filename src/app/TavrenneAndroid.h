@@ -9,6 +9,8 @@
 // Start-up: steps 1-4 run inside the constructor; the rest is driven by the
 // store's completions, one request at a time:
 //   reading marker -> [writing marker] -> reading record -> started.
+// The saved values (state/SavedValues.h) are read from the start on, beside the marker;
+// should they be later than the record, the start waits for them before the shell.
 // A notification that arrives before the shell is on screen is held (a later one
 // replaces it) and handed on once the shell is there.
 
@@ -70,7 +72,7 @@ public:
     };
     using ShellFactory = std::function<std::unique_ptr<AppShell>(ShellArgs)>;
 
-    enum class Step { ReadingMarker, WritingMarker, ReadingRecord, Started };
+    enum class Step { ReadingMarker, WritingMarker, ReadingRecord, WaitingForValues, Started };
 
     explicit TavrenneAndroid(ShellFactory shellFactory);
     ~TavrenneAndroid();
@@ -122,6 +124,7 @@ private:
     void onMarkerWritten(const PropertiesEvent& event);
     void requestRecord();
     void onRecordRead(const PropertiesEvent& event);
+    void proceedToShell();
     void buildShell();
     void clearStoreStatus();
     void onStoreFailure(const std::string& path, const std::string& reason);

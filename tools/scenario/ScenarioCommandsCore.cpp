@@ -204,7 +204,8 @@ void registerCore(Registry& r) {
 
     r.addState([](Context& ctx, nlohmann::json& s) {
         s["isStarted"] = ctx.app && ctx.app->isStarted();
-        static const char* steps[] = {"readingMarker", "writingMarker", "readingRecord", "started"};
+        static const char* steps[] = {"readingMarker", "writingMarker", "readingRecord", "waitingForValues",
+                                      "started"};
         s["startup"] = ctx.app ? steps[static_cast<int>(ctx.app->step())] : "none";
         if (ctx.app && ctx.app->clientPreloader()) s["splashStatus"] = ctx.app->clientPreloader()->status();
         s["loopMs"] = ctx.loop().nowMs();

@@ -5,6 +5,7 @@
 // was, and once the fault clears goes on, writing the latest record it was given.
 #include "StartupTestEnv.h"
 #include "app/SqliteDatabase.h"
+#include "state/SavedValues.h"
 
 #include <gtest/gtest.h>
 #include <linux/capability.h>
@@ -343,6 +344,46 @@ TEST(StorageFault, SavesThatFailDuringPlayAreWrittenWithTheLatestRecordOnceTheFa
         EXPECT_EQ(storedRecord(db), std::optional<std::string>("40#20000#0,0,0,-1#0#0#-1"))
             << "the latest record, once the fault has cleared";
         EXPECT_FALSE(PropertiesHolder::instance().lastFailure().has_value());
+    }
+}
+
+TEST(StorageFault, SavedValuesThatFailAreAllWrittenOnceTheFaultClears) {
+    for (const bool full : {true, false}) {
+        SCOPED_TRACE(full ? "full disk" : "locked by another process");
+        FullDisk disk;
+        StartupTestEnv t;
+        PropertiesHolder::instance().setBusyTimeoutMs(10);
+        const fs::path db = fs::absolute(t.env.storage->path() / "properties.db");
+        t.start();
+        t.settle();
+        ASSERT_TRUE(t.app->isStarted());
+        t.shell->args.saveData(kOldRecord);
+        t.settle();
+
+        std::unique_ptr<OtherProcessLock> lock;
+        if (full) {
+            FullDisk::full = true;
+        } else {
+            lock = std::make_unique<OtherProcessLock>(db, "BEGIN IMMEDIATE;");
+            ASSERT_TRUE(lock->held());
+        }
+        SavedValues& saved = SavedValues::instance();
+        saved.setValue("settings", std::string(3000, 's')); // a row that must grow the file
+        saved.setValue("history", std::string(3000, 'h'));
+        t.env.loop.advance(PropertiesHolder::kRetryDelayMs);
+        saved.setValue("settings", std::string(3000, 'S')); // changed again while failing
+        t.env.loop.advance(2 * PropertiesHolder::kRetryDelayMs);
+        ASSERT_TRUE(PropertiesHolder::instance().lastFailure().has_value());
+
+        FullDisk::full = false;
+        if (lock) lock->release();
+        t.env.loop.advance(2 * PropertiesHolder::kRetryDelayMs);
+        EXPECT_FALSE(PropertiesHolder::instance().lastFailure().has_value());
+        t.app.reset();
+        t.env.restartRun();
+        EXPECT_EQ(t.storedValue("settings"), std::optional<std::string>(std::string(3000, 'S')));
+        EXPECT_EQ(t.storedValue("history"), std::optional<std::string>(std::string(3000, 'h')));
+        EXPECT_EQ(storedRecord(db), std::optional<std::string>(kOldRecord)) << "the record is untouched";
     }
 }
 
