@@ -5,7 +5,7 @@
 # (scripts/build-web-deps.sh): a deb-src entry for the machine's archive, dpkg-dev to unpack the
 # source packages and tcl to make SQLite's amalgamation. Uses sudo when not run as root.
 #
-#   scripts/setup-web.sh            install
+#   scripts/setup-web.sh            install (also what the browser tests need, below)
 #   . scripts/setup-web.sh          install, and set NODE_PATH in this shell for emcc
 #
 # emcc's JavaScript tools need acorn, which Debian installs under /usr/share/nodejs, where node
@@ -40,9 +40,27 @@ tav_web_deb_src() {
     $sudo apt-get update -qq
 }
 
+# The browser tests (tests/web/): Debian's Chromium, sqlite3 (it reads the game's stored database
+# in the kill test), npm, and puppeteer-core as pinned in tests/web/package-lock.json, installed
+# with `npm ci` when node_modules is missing or older than the lock file. Run with the rest when
+# this script is run; sourced, it is left to the caller (scripts/test-web-browser.sh).
+tav_setup_web_browser() {
+    local pkgs=(chromium sqlite3 nodejs)
+    # A nodejs from another archive brings its own npm (and conflicts with Debian's).
+    command -v npm >/dev/null 2>&1 || pkgs+=(npm)
+    "$(dirname "${BASH_SOURCE[0]}")/apt-missing.sh" "${pkgs[@]}" || return 1
+    local dir
+    dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/../tests/web" && pwd)" || return 1
+    if [ ! -f "$dir/node_modules/.package-lock.json" ] ||
+        [ "$dir/package-lock.json" -nt "$dir/node_modules/.package-lock.json" ]; then
+        (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error) || return 1
+    fi
+}
+
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     set -euo pipefail
     tav_setup_web
+    tav_setup_web_browser
 else
     tav_setup_web
 fi

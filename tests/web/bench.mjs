@@ -1,0 +1,155 @@
+#!/usr/bin/env node
+// Load and frame figures of the web game in Chromium, printed beside their targets (measured,
+// never asserted in a test):
+//  - first frame and lobby ready on loopback, the CPU throttled 4x (CDP
+//    Emulation.setCPUThrottlingRate), a first visit on a fresh profile, the median of --runs;
+//  - the files' sizes: the wasm raw and gzipped, and everything a first visit loads, gzipped
+//    (gzip -9 of each body as the server sent it);
+//  - one spin on the phone (2094 x 1179 canvas), from a performance trace: the main-thread work of
+//    each animation frame (the game's loop runs in requestAnimationFrame) and the longest task.
+//
+//   node tests/web/bench.mjs [--runs N] [--throttle R] [--json FILE]
+
+import fs from 'node:fs';
+import { parseArgs } from 'node:util';
+import zlib from 'node:zlib';
+
+import { GamePage, launchBrowser } from './lib/browser.mjs';
+import { SITE, TIME_SERVER, requireSite } from './lib/env.mjs';
+import { Site } from './lib/server.mjs';
+
+const { values: opt } = parseArgs({
+  options: {
+    runs: { type: 'string', default: '3' },
+    throttle: { type: 'string', default: '4' },
+    json: { type: 'string' },
+  },
+});
+const runs = Math.max(1, Number(opt.runs));
+const throttle = Number(opt.throttle);
+
+// Put into the page before its scripts: the time of the first WebGL draw (the first frame), and
+// of the first draw after the lobby is the page shown (lobby ready).
+function loadMarks() {
+  const marks = { firstFrame: null, lobbySeen: null, lobbyReady: null };
+  window.__tavMarks = marks;
+  const wrap = (proto) => {
+    for (const name of ['drawArrays', 'drawElements']) {
+      const f = proto[name];
+      proto[name] = function () {
+        const now = performance.now();
+        if (marks.firstFrame === null) marks.firstFrame = now;
+        if (marks.lobbySeen !== null && marks.lobbyReady === null) marks.lobbyReady = now;
+        return f.apply(this, arguments);
+      };
+    }
+  };
+  if (window.WebGLRenderingContext) wrap(WebGLRenderingContext.prototype);
+  if (window.WebGL2RenderingContext) wrap(WebGL2RenderingContext.prototype);
+  const look = () => {
+    if (marks.lobbySeen === null && globalThis.tavrenneTest) {
+      const s = globalThis.tavrenneTest.state();
+      if (s && s.page === 'GameSelectorMc') marks.lobbySeen = performance.now();
+    }
+    if (marks.lobbyReady === null) requestAnimationFrame(look);
+  };
+  requestAnimationFrame(look);
+}
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor((xs.length - 1) / 2)];
+const gz = (buf) => zlib.gzipSync(buf, { level: 9 }).length;
+const mb = (n) => `${(n / 1e6).toFixed(2)} MB`;
+const ms = (n) => `${n.toFixed(1)} ms`;
+
+async function firstVisit(site) {
+  const browser = await launchBrowser();
+  try {
+    const page = await browser.newPage();
+    await page.emulate({ viewport: { width: 698, height: 393, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true }, userAgent: await browser.userAgent() });
+    const cdp = await page.createCDPSession();
+    if (throttle > 1) await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
+    await page.evaluateOnNewDocument(loadMarks);
+    const bodies = [];
+    page.on('response', async (r) => {
+      if (r.request().method() !== 'GET' || r.status() !== 200) return;
+      try {
+        bodies.push({ url: r.url(), body: await r.buffer() });
+      } catch {
+        // a body the browser did not keep (a redirect, a cancelled load) is not counted
+      }
+    });
+    await page.goto(site.playUrl, { waitUntil: 'load' });
+    await page.waitForFunction(() => window.__tavMarks.lobbyReady !== null, { timeout: 120000, polling: 100 });
+    const marks = await page.evaluate(() => window.__tavMarks);
+    await new Promise((r) => setTimeout(r, 500)); // the last bodies arrive
+    return { marks, bodies };
+  } finally {
+    await browser.close();
+    fs.rmSync(browser.profileDir, { recursive: true, force: true });
+  }
+}
+
+async function spinTrace(site) {
+  const browser = await launchBrowser();
+  try {
+    const game = await GamePage.open(browser, site.playUrl, 'phone');
+    await game.waitPage('GameSelectorMc', 60000);
+    await game.tap('page.buttons_frame_mc.#0');
+    await game.waitState((s) => s.page === 'OrvellanGame' && s.gameStatus === 0, 'Orvellan idle', 60000);
+    const canvas = (await game.state()).canvas;
+    await new Promise((r) => setTimeout(r, 500));
+    await game.page.tracing.start({ categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline'] });
+    await game.tap('button7');
+    await game.waitState((s) => s.gameStatus === -1, 'the spin started', 10000);
+    await game.waitState((s) => s.gameStatus >= 0, 'the spin to end', 60000);
+    const trace = JSON.parse(await game.page.tracing.stop());
+    const events = trace.traceEvents;
+    const mainTid = events.find((e) => e.name === 'thread_name' && e.args?.name === 'CrRendererMain');
+    const onMain = events.filter((e) => mainTid && e.pid === mainTid.pid && e.tid === mainTid.tid && e.ph === 'X');
+    const frames = onMain.filter((e) => e.name === 'FireAnimationFrame').map((e) => e.dur / 1000);
+    const tasks = onMain.filter((e) => e.name === 'RunTask' || e.name === 'ThreadControllerImpl::RunTask').map((e) => e.dur / 1000);
+    return { canvas, frames, tasks };
+  } finally {
+    await browser.close();
+    fs.rmSync(browser.profileDir, { recursive: true, force: true });
+  }
+}
+
+requireSite();
+const site = new Site({ site: SITE, timeServer: TIME_SERVER });
+await site.start(0);
+try {
+  const visits = [];
+  for (let i = 0; i < runs; ++i) visits.push(await firstVisit(site));
+  const firstFrame = median(visits.map((v) => v.marks.firstFrame));
+  const lobbyReady = median(visits.map((v) => v.marks.lobbyReady));
+  const wasm = fs.readFileSync(`${SITE}/tavrenne.wasm`);
+  const loaded = visits[0].bodies;
+  const visitGz = loaded.reduce((n, b) => n + gz(b.body), 0);
+  const visitRaw = loaded.reduce((n, b) => n + b.body.length, 0);
+  const spin = await spinTrace(site);
+  const p95 = (xs) => [...xs].sort((a, b) => a - b)[Math.max(0, Math.ceil(xs.length * 0.95) - 1)] ?? NaN;
+
+  const rows = [
+    ['first frame (loopback, CPU 4x slower)', ms(firstFrame), '< 1000 ms', firstFrame < 1000],
+    ['lobby ready (loopback, CPU 4x slower)', ms(lobbyReady), '< 2000 ms', lobbyReady < 2000],
+    ['tavrenne.wasm raw', mb(wasm.length), '< 3 MB', wasm.length < 3e6],
+    ['tavrenne.wasm gzip -9', mb(gz(wasm)), '< 1.2 MB', gz(wasm) < 1.2e6],
+    [`first visit, ${loaded.length} files, gzip -9 (raw ${mb(visitRaw)})`, mb(visitGz), '< 4 MB', visitGz < 4e6],
+    [`spin frame main-thread work, median of ${spin.frames.length} frames (${spin.canvas.width}x${spin.canvas.height})`,
+      ms(median(spin.frames)), '< 8 ms', median(spin.frames) < 8],
+    ['spin frame main-thread work, 95th percentile', ms(p95(spin.frames)), '< 8 ms', p95(spin.frames) < 8],
+    ['longest main-thread task during the spin', ms(Math.max(...spin.tasks)), '< 16.7 ms', Math.max(...spin.tasks) < 16.7],
+  ];
+  const w = Math.max(...rows.map((r) => r[0].length));
+  console.log(`${'figure'.padEnd(w)}  ${'measured'.padStart(10)}  target`);
+  for (const [name, value, target, met] of rows) console.log(`${name.padEnd(w)}  ${value.padStart(10)}  ${target}${met ? '' : '  (missed)'}`);
+  console.log('first visit files:');
+  for (const b of loaded) console.log(`  ${new URL(b.url).pathname}  raw ${b.body.length}  gzip ${gz(b.body)}`);
+  if (opt.json) {
+    fs.writeFileSync(opt.json, JSON.stringify({ firstFrame, lobbyReady, wasmRaw: wasm.length, wasmGz: gz(wasm), visitGz, visitRaw,
+      spinFrames: spin.frames, spinTasksMax: Math.max(...spin.tasks), runs, throttle }, null, 1));
+  }
+} finally {
+  await site.stop();
+}

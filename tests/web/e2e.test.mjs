@@ -1,0 +1,204 @@
+// The web game end to end in Debian's Chromium: the built site (build-web/site) served as a phone
+// reaches it, on a phone held sideways (touch, 3x) and in a desktop window (mouse). Every test
+// starts on a fresh browser profile, so on a fresh record (10000 credits, bank 20000). Taps are
+// real touch or mouse events at points where the game's own hit test finds the picture; the
+// game's state is read through its read-only test hooks.
+//
+//   node --test tests/web/e2e.test.mjs          (scripts/test-web.sh runs it)
+//
+// Screenshots land in build-web/screens/ (TAVRENNE_WEB_SHOTS=docs/web to renew the kept ones).
+
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { describe, test } from 'node:test';
+
+import { GamePage, launchBrowser } from './lib/browser.mjs';
+import { LOBBY_TITLES, SHOTS, SITE, TIME_SERVER, requireSite } from './lib/env.mjs';
+import { Site } from './lib/server.mjs';
+
+const FOUR_HOURS = 14400;
+
+// A served site, a browser on a fresh profile and the game open in it; everything is closed after.
+async function withGame(deviceName, body, { offset = 0 } = {}) {
+  requireSite();
+  const site = new Site({ site: SITE, timeServer: TIME_SERVER });
+  await site.start(offset);
+  const browser = await launchBrowser();
+  try {
+    const game = await GamePage.open(browser, site.playUrl, deviceName);
+    try {
+      await body({ site, browser, game });
+    } catch (e) {
+      await game.screenshot(path.join(SHOTS, 'failed', `${deviceName}-${Date.now()}.png`)).catch(() => {});
+      if (game.errors.length) e.message += `\npage errors:\n${game.errors.join('\n')}`;
+      throw e;
+    }
+    assert.deepEqual(game.errors, [], 'the page raised no error');
+  } finally {
+    await browser.close();
+    fs.rmSync(browser.profileDir, { recursive: true, force: true });
+    await site.stop();
+  }
+}
+
+async function lobby(game) {
+  return game.waitPage('GameSelectorMc', 30000);
+}
+
+// Drives a title back to idle: free games won wait for any control, a waiting win for collect.
+async function playThrough(game, s) {
+  while (s.gameStatus !== 0 || s.freeGames > 0) {
+    if (s.gameStatus === 1 || s.gameStatus === 2) {
+      const was = s.gameStatus;
+      await game.tap('button7');
+      await game.waitState((st) => st.gameStatus !== was, 'the control taken', 10000);
+    }
+    s = await game.waitState((st) => st.gameStatus >= 0, 'the title to wait for the player', 120000);
+  }
+  return s;
+}
+
+// Plays spins of the open title until a base-game spin wins, and collects that win; returns the
+// state with the win waiting and the state after the collect.
+async function spinUntilAWinIsCollected(game, maxSpins = 60) {
+  for (let spin = 0; spin < maxSpins; ++spin) {
+    const idle = await game.waitState((s) => s.gameStatus === 0, 'the title idle', 30000);
+    const stake = idle.betPerLine * idle.lines * idle.denomination;
+    await game.tap('button7');
+    await game.waitState((s) => s.credits === idle.credits - stake, `the stake of ${stake} taken`, 10000);
+    const s = await game.waitState((st) => st.gameStatus >= 0, 'the spin to end', 60000);
+    if (s.gameStatus !== 1 || s.freeGames > 0) {
+      await playThrough(game, s);
+      continue;
+    }
+    assert.ok(s.totalWin > 0, `a waiting win has an amount (${s.totalWin})`);
+    await game.tap('button7');
+    const collected = await game.waitState((st) => st.gameStatus === 0, 'the win collected', 60000);
+    return { won: s, collected };
+  }
+  throw new Error(`no win in ${maxSpins} spins`);
+}
+
+for (const deviceName of ['phone', 'desktop']) {
+  describe(`the game on the ${deviceName}`, () => {
+    test('the splash, then the lobby with the six titles and the balance', async () => {
+      await withGame(deviceName, async ({ game }) => {
+        const first = await game.state();
+        const s = await lobby(game);
+        assert.equal(first.isStarted === false || first.page === null || first.page === 'GameSelectorMc', true);
+        assert.equal(s.credits, 10000);
+        assert.equal(s.canvas.width, game.device.viewport.width * game.device.viewport.deviceScaleFactor);
+        assert.equal(s.canvas.height, game.device.viewport.height * game.device.viewport.deviceScaleFactor);
+        const frame = await game.locate('page.buttons_frame_mc');
+        assert.equal(frame.children, 6);
+        assert.equal((await game.locate('page.balance_txt')).text, '1000.00');
+        assert.equal((await game.locate('page.allin_mc')).visible, true);
+        await game.screenshot(path.join(SHOTS, `lobby-${deviceName}.png`));
+      });
+    });
+
+    test('a tap on each tile opens its title, and the lobby button leads back', async () => {
+      await withGame(deviceName, async ({ game }) => {
+        await lobby(game);
+        for (const [slot, pageName] of LOBBY_TITLES.entries()) {
+          await game.tap(`page.buttons_frame_mc.#${slot}`);
+          const s = await game.waitPage(pageName);
+          assert.equal(s.credits, 10000, `${pageName} opens on the balance`);
+          await game.waitState((st) => st.gameStatus === 0, `${pageName} idle`, 30000);
+          if (slot === 0) await game.screenshot(path.join(SHOTS, `title-${deviceName}.png`));
+          await game.tap('button0');
+          await lobby(game);
+        }
+      });
+    });
+
+    test('a spin played with the start button, its win collected, and the balance kept over a reload', async () => {
+      await withGame(deviceName, async ({ game }) => {
+        await lobby(game);
+        await game.tap('page.buttons_frame_mc.#0');
+        await game.waitPage('OrvellanGame');
+        const { won, collected } = await spinUntilAWinIsCollected(game);
+        assert.equal(collected.credits, won.credits + won.totalWin * won.denomination, 'the win went into the credits');
+        assert.equal(collected.maxWin, won.maxWin - won.totalWin * won.denomination, 'and came out of the bank');
+        // Reloaded once the collected balance is saved, the game reads it back.
+        await game.waitState((st) => st.terminalRecord === collected.terminalRecord, 'the record settled');
+        await game.waitSaved(collected.terminalRecord);
+        await game.reload();
+        const again = await lobby(game);
+        assert.equal(again.loadedRecord, collected.terminalRecord);
+        assert.equal(again.credits, collected.credits);
+        assert.equal(again.maxWin, collected.maxWin);
+      });
+    });
+  });
+}
+
+describe('the bonus rooms on the phone', () => {
+  test('the All-In takes the balance into the gamble room, and a colour pick moves credits and bank', async () => {
+    await withGame('phone', async ({ game }) => {
+      await lobby(game);
+      await game.tap('page.allin_mc');
+      const opened = await game.waitPage('GambleBonus');
+      assert.equal(opened.win, 1000, 'the balance in bet units is at stake');
+      await game.waitState((s) => s.gameStatus === 0, 'the All-In count-up to end', 30000);
+      await game.screenshot(path.join(SHOTS, 'gamble-phone.png'));
+      await game.tap('page.red_btn');
+      const picked = await game.waitState((s) => s.credits !== 10000, 'the pick decided', 10000);
+      // A won colour pick doubles the amount (the net gain is in the credits at once); a lost
+      // one takes it out and adds 0.95 of it to the bank.
+      const outcomes = {
+        won: { credits: 20000, maxWin: 10000, allinCounter: 1, win: 2000 },
+        lost: { credits: 0, maxWin: 29500, allinCounter: 0 },
+      };
+      const outcome = picked.credits === 20000 ? 'won' : 'lost';
+      const want = outcomes[outcome];
+      assert.equal(picked.credits, want.credits);
+      assert.equal(picked.maxWin, want.maxWin);
+      assert.equal(picked.allinCounter, want.allinCounter);
+      if (outcome === 'won') {
+        const next = await game.waitState((s) => s.gameStatus === 0, 'the next pick offered', 10000);
+        assert.equal(next.win, want.win);
+        await game.tap('page.collect_btn');
+      }
+      const back = await lobby(game);
+      assert.equal(back.credits, want.credits);
+      assert.equal((await game.locate('page.allin_mc')).visible, want.credits > 0);
+    });
+  });
+
+  test('the cards bonus deals on a due free ticket and pays the card chosen', async () => {
+    await withGame('phone', async ({ site, game }) => {
+      // The first sight of the server time starts the four hours; a server four hours on makes
+      // the ticket due at the next start.
+      const seen = await lobby(game).then(() =>
+        game.waitState((s) => s.lastFreeTicketTime > 0, 'the free ticket time stored'),
+      );
+      await game.waitSaved(seen.terminalRecord);
+      await site.setOffset(FOUR_HOURS + 5);
+      await game.reload();
+      await lobby(game);
+      await game.waitState((s) => s.serverTime >= seen.lastFreeTicketTime + FOUR_HOURS, 'the server four hours on');
+      assert.equal((await game.locate('page.bonus_btn_mc')).frame, 1, 'the bonus button shows the ticket ready');
+      await game.tap('page.button_bonus_mc');
+      await game.waitPage('CardsBonus');
+      await game.waitState((s) => s.freeTicketTime === 0, 'the free ticket available');
+      await game.tap('page.free_btn_mc');
+      await game.waitState((s) => s.gameStatus === 1 && s.cardsDealt === 16, 'the sixteen cards dealt', 15000);
+      const before = await game.state();
+      await game.tap('page.cards_layer_mc.#5');
+      const chosen = await game.waitState((s) => s.selectedCardIndex === 5 && s.currentWin > 0, 'card 5 chosen');
+      assert.equal(chosen.currentTicketIndex, 0);
+      assert.equal(chosen.credits, before.credits + chosen.currentWin * chosen.denomination, 'the win is in the credits');
+      assert.equal(chosen.maxWin, before.maxWin, 'the bank is not touched');
+      assert.ok(chosen.lastFreeTicketTime >= seen.lastFreeTicketTime + FOUR_HOURS, 'the ticket is used up');
+      const message = await game.waitState((s) => s.gameStatus === 2, 'the win message', 15000);
+      assert.equal((await game.locate('page.message_mc.win_txt')).text, String(chosen.currentWin));
+      await game.screenshot(path.join(SHOTS, 'cards-phone.png'));
+      await game.tap('page.message_mc.close_mc');
+      const done = await game.waitState((s) => s.gameStatus === 0 && s.cardsDealt === 0, 'the win collected', 30000);
+      assert.equal(done.credits, message.credits);
+      assert.equal((await game.locate('page.balance_txt')).text, String(done.credits / done.denomination));
+    });
+  });
+});

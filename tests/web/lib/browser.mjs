@@ -1,0 +1,210 @@
+// Debian's Chromium driven headless by puppeteer-core, and the game in one of its pages: the
+// devices the tests emulate, the game's read-only test hooks (tavrenneTest.state() and
+// tavrenneTest.locate(PATH), src/web/WebTestHooks.h) and input as real touch or mouse events at
+// the places the game's own hit test answers for.
+
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+import { recordOf, watchStore } from './store.mjs';
+
+export const CHROMIUM = process.env.TAVRENNE_CHROMIUM || '/usr/bin/chromium';
+
+// A phone held sideways at three device pixels per CSS pixel (a 2094 x 1179 canvas), the same
+// phone upright, and a desktop window.
+export const DEVICES = {
+  phone: {
+    viewport: { width: 698, height: 393, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true },
+    userAgent:
+      'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/124.0 Mobile Safari/537.36',
+    touch: true,
+  },
+  phonePortrait: {
+    viewport: { width: 393, height: 698, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: false },
+    userAgent:
+      'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/124.0 Mobile Safari/537.36',
+    touch: true,
+  },
+  desktop: {
+    viewport: { width: 1280, height: 720, deviceScaleFactor: 1, isMobile: false, hasTouch: false, isLandscape: true },
+    userAgent: null,
+    touch: false,
+  },
+};
+
+export const CHROMIUM_ARGS = [
+  '--use-angle=swiftshader',
+  '--enable-unsafe-swiftshader',
+  '--no-sandbox',
+  '--no-first-run',
+  '--no-default-browser-check',
+  '--autoplay-policy=no-user-gesture-required',
+  '--disable-background-timer-throttling',
+  '--disable-renderer-backgrounding',
+  '--disable-backgrounding-occluded-windows',
+];
+
+// A browser on its own profile folder (kept between launches when given: the game's storage
+// lives there).
+export async function launchBrowser({ profile, extraArgs = [] } = {}) {
+  const userDataDir = profile || fs.mkdtempSync(path.join(os.tmpdir(), 'tavrenne-web-'));
+  const browser = await puppeteer.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    userDataDir,
+    args: [...CHROMIUM_ARGS, ...extraArgs],
+    protocolTimeout: 60000,
+  });
+  browser.profileDir = userDataDir;
+  return browser;
+}
+
+export class GameError extends Error {}
+
+// One page showing the game.
+export class GamePage {
+  constructor(page, device) {
+    this.page = page;
+    this.device = device;
+    this.console = [];
+    this.errors = [];
+    page.on('console', (m) => this.console.push(`${m.type()}: ${m.text()}`));
+    page.on('pageerror', (e) => this.errors.push(String(e && e.stack ? e.stack : e)));
+  }
+
+  // The game's page on url, its storage watched from before the first script (store.mjs).
+  static async open(browser, url, deviceName = 'phone', { waitForHooks = true, seed = null } = {}) {
+    const device = DEVICES[deviceName];
+    const page = await browser.newPage();
+    await page.emulate({ viewport: device.viewport, userAgent: device.userAgent || (await browser.userAgent()) });
+    const game = new GamePage(page, device);
+    game.store = await watchStore(page);
+    if (seed) game.store.seed(seed);
+    await page.goto(url, { waitUntil: 'load' });
+    if (waitForHooks) await game.waitForHooks();
+    return game;
+  }
+
+  async reload() {
+    await this.page.reload({ waitUntil: 'load' });
+    await this.waitForHooks();
+  }
+
+  async waitForHooks(timeout = 30000) {
+    await this.page.waitForFunction(() => typeof globalThis.tavrenneTest === 'object', { timeout, polling: 50 });
+  }
+
+  // The record of the folder's last committed state (null: none committed, or no record).
+  lastCommittedRecord() {
+    const states = this.store.committed;
+    if (states.length === 0) return null;
+    if (this.recordCache?.at !== states.length) this.recordCache = { at: states.length, ...recordOf(states.at(-1)) };
+    return this.recordCache.record ?? null;
+  }
+
+  // Waits until the storage has committed a folder whose record is `record`.
+  async waitSaved(record, timeout = 10000) {
+    const end = Date.now() + timeout;
+    while (this.lastCommittedRecord() !== record) {
+      if (Date.now() > end) {
+        throw new GameError(`waited ${timeout} ms for the record ${record} to be committed; last: ${this.lastCommittedRecord()}`);
+      }
+      await new Promise((r) => setTimeout(r, 50));
+    }
+  }
+
+  async state() {
+    return this.page.evaluate(() => globalThis.tavrenneTest.state());
+  }
+
+  async locate(pathText) {
+    return this.page.evaluate((p) => globalThis.tavrenneTest.locate(p), pathText);
+  }
+
+  // Polls the state until pred(state) holds; the error names what was awaited and the last state.
+  async waitState(pred, what, timeout = 20000) {
+    const end = Date.now() + timeout;
+    let s = null;
+    for (;;) {
+      s = await this.state();
+      if (s && pred(s)) return s;
+      if (Date.now() > end) {
+        throw new GameError(`waited ${timeout} ms for ${what}; last state: ${JSON.stringify(brief(s))}`);
+      }
+      await new Promise((r) => setTimeout(r, 50));
+    }
+  }
+
+  async waitPage(name, timeout = 20000) {
+    return this.waitState((s) => s.page === name, `page ${name}`, timeout);
+  }
+
+  // Canvas pixels (the stage's) to the page's CSS pixels.
+  async toCss([x, y]) {
+    return this.page.evaluate(
+      (cx, cy) => {
+        const c = document.querySelector('canvas');
+        const r = c.getBoundingClientRect();
+        return [r.left + (cx * r.width) / c.width, r.top + (cy * r.height) / c.height];
+      },
+      x,
+      y,
+    );
+  }
+
+  // The CSS point where a tap reaches the picture at PATH, waiting until it is shown there.
+  async tapPoint(pathText, timeout = 10000) {
+    const end = Date.now() + timeout;
+    let where = null;
+    for (;;) {
+      where = await this.locate(pathText);
+      if (where && where.tap) return this.toCss(where.tap);
+      if (Date.now() > end) throw new GameError(`${pathText} cannot be tapped: ${JSON.stringify(where)}`);
+      await new Promise((r) => setTimeout(r, 50));
+    }
+  }
+
+  async tapAt([x, y], holdMs = 60) {
+    if (this.device.touch) {
+      await this.page.touchscreen.touchStart(x, y);
+      await new Promise((r) => setTimeout(r, holdMs));
+      await this.page.touchscreen.touchEnd();
+    } else {
+      await this.page.mouse.move(x, y);
+      await this.page.mouse.down();
+      await new Promise((r) => setTimeout(r, holdMs));
+      await this.page.mouse.up();
+    }
+  }
+
+  // A tap on the picture at PATH (a finger on the phone, the mouse on the desktop).
+  async tap(pathText) {
+    await this.tapAt(await this.tapPoint(pathText));
+  }
+
+  // The picture held holdMs (a long press of a control button is one held over 2000 ms).
+  async hold(pathText, holdMs) {
+    await this.tapAt(await this.tapPoint(pathText), holdMs);
+  }
+
+  async screenshot(file) {
+    fs.mkdirSync(path.dirname(file), { recursive: true });
+    await this.page.screenshot({ path: file });
+  }
+
+  async close() {
+    await this.page.close();
+  }
+}
+
+// The few keys worth printing when a wait fails.
+export function brief(s) {
+  if (!s) return s;
+  const keys = ['isStarted', 'page', 'gameStatus', 'credits', 'maxWin', 'lastFreeTicketTime', 'serverTime',
+    'ctrlBlocking', 'terminalRecord', 'loadedRecord'];
+  const out = {};
+  for (const k of keys) if (k in s) out[k] = s[k];
+  return out;
+}
