@@ -14,7 +14,7 @@ import fs from 'node:fs';
 import { parseArgs } from 'node:util';
 import zlib from 'node:zlib';
 
-import { GamePage, launchBrowser } from './lib/browser.mjs';
+import { GamePage, launchBrowser, startupMarks } from './lib/browser.mjs';
 import { SITE, TIME_SERVER, requireSite } from './lib/env.mjs';
 import { Site } from './lib/server.mjs';
 
@@ -28,34 +28,6 @@ const { values: opt } = parseArgs({
 const runs = Math.max(1, Number(opt.runs));
 const throttle = Number(opt.throttle);
 
-// Put into the page before its scripts: the time of the first WebGL draw (the first frame), and
-// of the first draw after the lobby is the page shown (lobby ready).
-function loadMarks() {
-  const marks = { firstFrame: null, lobbySeen: null, lobbyReady: null };
-  window.__tavMarks = marks;
-  const wrap = (proto) => {
-    for (const name of ['drawArrays', 'drawElements']) {
-      const f = proto[name];
-      proto[name] = function () {
-        const now = performance.now();
-        if (marks.firstFrame === null) marks.firstFrame = now;
-        if (marks.lobbySeen !== null && marks.lobbyReady === null) marks.lobbyReady = now;
-        return f.apply(this, arguments);
-      };
-    }
-  };
-  if (window.WebGLRenderingContext) wrap(WebGLRenderingContext.prototype);
-  if (window.WebGL2RenderingContext) wrap(WebGL2RenderingContext.prototype);
-  const look = () => {
-    if (marks.lobbySeen === null && globalThis.tavrenneTest) {
-      const s = globalThis.tavrenneTest.state();
-      if (s && s.page === 'GameSelectorMc') marks.lobbySeen = performance.now();
-    }
-    if (marks.lobbyReady === null) requestAnimationFrame(look);
-  };
-  requestAnimationFrame(look);
-}
-
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor((xs.length - 1) / 2)];
 const gz = (buf) => zlib.gzipSync(buf, { level: 9 }).length;
 const mb = (n) => `${(n / 1e6).toFixed(2)} MB`;
@@ -68,7 +40,7 @@ async function firstVisit(site) {
     await page.emulate({ viewport: { width: 698, height: 393, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true }, userAgent: await browser.userAgent() });
     const cdp = await page.createCDPSession();
     if (throttle > 1) await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
-    await page.evaluateOnNewDocument(loadMarks);
+    await page.evaluateOnNewDocument(startupMarks);
     const bodies = [];
     page.on('response', async (r) => {
       if (r.request().method() !== 'GET' || r.status() !== 200) return;

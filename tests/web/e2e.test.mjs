@@ -13,7 +13,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 
-import { GamePage, launchBrowser } from './lib/browser.mjs';
+import { DEVICES, GamePage, launchBrowser } from './lib/browser.mjs';
 import { LOBBY_TITLES, SHOTS, SITE, TIME_SERVER, requireSite } from './lib/env.mjs';
 import { Site } from './lib/server.mjs';
 
@@ -84,9 +84,11 @@ for (const deviceName of ['phone', 'desktop']) {
   describe(`the game on the ${deviceName}`, () => {
     test('the splash, then the lobby with the six titles and the balance', async () => {
       await withGame(deviceName, async ({ game }) => {
-        const first = await game.state();
         const s = await lobby(game);
-        assert.equal(first.isStarted === false || first.page === null || first.page === 'GameSelectorMc', true);
+        await game.page.waitForFunction(() => window.__tavMarks.lobbyReady !== null, { timeout: 10000 });
+        const marks = await game.startup();
+        assert.ok(marks.splashFrames > 0, `the splash was drawn before the start (${JSON.stringify(marks)})`);
+        assert.ok(marks.firstFrame < marks.started && marks.started <= marks.lobbySeen);
         assert.equal(s.credits, 10000);
         assert.equal(s.canvas.width, game.device.viewport.width * game.device.viewport.deviceScaleFactor);
         assert.equal(s.canvas.height, game.device.viewport.height * game.device.viewport.deviceScaleFactor);
@@ -199,6 +201,63 @@ describe('the bonus rooms on the phone', () => {
       const done = await game.waitState((s) => s.gameStatus === 0 && s.cardsDealt === 0, 'the win collected', 30000);
       assert.equal(done.credits, message.credits);
       assert.equal((await game.locate('page.balance_txt')).text, String(done.credits / done.denomination));
+    });
+  });
+});
+
+// The elements of the page (outside the canvas) that show a text matching re, visible now.
+async function visibleTexts(game, re) {
+  return game.page.evaluate((source) => {
+    const re = new RegExp(source, 'i');
+    const out = [];
+    for (const el of document.body.querySelectorAll('*')) {
+      if (el.children.length > 0 || !re.test(el.textContent || '')) continue;
+      const style = getComputedStyle(el);
+      const box = el.getBoundingClientRect();
+      let shown = style.visibility !== 'hidden' && box.width > 0 && box.height > 0;
+      for (let at = el; at && shown; at = at.parentElement) {
+        const s = getComputedStyle(at);
+        if (s.display === 'none' || Number(s.opacity) === 0) shown = false;
+      }
+      if (shown) out.push(el.textContent.trim());
+    }
+    return out;
+  }, re.source);
+}
+
+describe('the phone held upright and the page offline', () => {
+  test('a phone held upright shows the hint to turn it, and held sideways does not', async () => {
+    await withGame('phonePortrait', async ({ game }) => {
+      await game.waitState((s) => s.isStarted, 'the game started', 30000);
+      const hint = await visibleTexts(game, /turn/);
+      assert.ok(hint.length > 0, 'a hint to turn the phone is shown');
+      await game.screenshot(path.join(SHOTS, 'portrait-phone.png'));
+      await game.page.emulate({ viewport: DEVICES.phone.viewport, userAgent: DEVICES.phone.userAgent });
+      await game.page.waitForFunction(() => innerWidth > innerHeight, { timeout: 10000 });
+      let left = await visibleTexts(game, /turn/);
+      for (let i = 0; i < 40 && left.length > 0; ++i) {
+        await new Promise((r) => setTimeout(r, 50));
+        left = await visibleTexts(game, /turn/);
+      }
+      assert.deepEqual(left, [], 'no hint once the phone is turned');
+    });
+  });
+
+  const serviceWorker = fs.existsSync(path.join(SITE, 'sw.js'));
+  test('after the first load the game starts without the server', { skip: !serviceWorker && 'the site has no service worker' }, async () => {
+    await withGame('phone', async ({ site, game }) => {
+      await lobby(game);
+      // The service worker has taken the page once it controls it; a reload is then answered
+      // from its cache.
+      await game.page.evaluate(() => navigator.serviceWorker.ready);
+      await game.reload();
+      await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 });
+      const online = await lobby(game);
+      await site.stop();
+      await game.reload();
+      const offline = await lobby(game);
+      assert.equal(offline.credits, online.credits);
+      assert.equal((await game.locate('page.balance_txt')).text, '1000.00');
     });
   });
 });

@@ -63,6 +63,40 @@ export async function launchBrowser({ profile, extraArgs = [] } = {}) {
 
 export class GameError extends Error {}
 
+// Put into the game's page before its scripts: when the first WebGL draw happened (the first
+// frame), how many frames were drawn before the application had started (the splash), when the
+// lobby was first the page shown and when the first frame after that was drawn (lobby ready).
+// Times are performance.now() from the navigation's start.
+export function startupMarks() {
+  const marks = { firstFrame: null, splashFrames: 0, started: null, lobbySeen: null, lobbyReady: null };
+  window.__tavMarks = marks;
+  let drewThisFrame = false;
+  const wrap = (proto) => {
+    for (const name of ['drawArrays', 'drawElements']) {
+      const f = proto[name];
+      proto[name] = function () {
+        const now = performance.now();
+        drewThisFrame = true;
+        if (marks.firstFrame === null) marks.firstFrame = now;
+        if (marks.lobbySeen !== null && marks.lobbyReady === null) marks.lobbyReady = now;
+        return f.apply(this, arguments);
+      };
+    }
+  };
+  if (window.WebGLRenderingContext) wrap(WebGLRenderingContext.prototype);
+  if (window.WebGL2RenderingContext) wrap(WebGL2RenderingContext.prototype);
+  const look = () => {
+    const hooks = globalThis.tavrenneTest;
+    const s = hooks ? hooks.state() : null;
+    if (drewThisFrame && (!s || !s.isStarted) && marks.started === null) marks.splashFrames++;
+    drewThisFrame = false;
+    if (s && s.isStarted && marks.started === null) marks.started = performance.now();
+    if (s && s.page === 'GameSelectorMc' && marks.lobbySeen === null) marks.lobbySeen = performance.now();
+    if (marks.lobbyReady === null) requestAnimationFrame(look);
+  };
+  requestAnimationFrame(look);
+}
+
 // One page showing the game.
 export class GamePage {
   constructor(page, device) {
@@ -81,6 +115,7 @@ export class GamePage {
     await page.emulate({ viewport: device.viewport, userAgent: device.userAgent || (await browser.userAgent()) });
     const game = new GamePage(page, device);
     game.store = await watchStore(page);
+    await page.evaluateOnNewDocument(startupMarks);
     if (seed) game.store.seed(seed);
     await page.goto(url, { waitUntil: 'load' });
     if (waitForHooks) await game.waitForHooks();
@@ -113,6 +148,10 @@ export class GamePage {
       }
       await new Promise((r) => setTimeout(r, 50));
     }
+  }
+
+  async startup() {
+    return this.page.evaluate(() => window.__tavMarks);
   }
 
   async state() {

@@ -1,6 +1,6 @@
 // What the game's storage holds, seen from outside the game. The game keeps its data folder in
-// IndexedDB (emscripten's IDBFS: one object store, one entry per file, keyed by its path, the
-// bytes in `contents`). Two views:
+// IndexedDB, one entry per file keyed by its name (or path), the value the file's bytes (or, as
+// emscripten's IDBFS writes them, an object with the bytes in `contents`). Two views:
 //  - watchStore(page): every IndexedDB transaction that writes or deletes a file of the data
 //    folder is reported when it is put (in flight) and when it has committed, with the files it
 //    wrote, so a test knows which states of the folder were durable and which were on their way;
@@ -36,11 +36,13 @@ function storeObserver() {
     }
     return tx.__tav;
   };
+  const bytesOf = (v) => (v instanceof Uint8Array ? v : v && v.contents instanceof Uint8Array ? v.contents : null);
   const put = IDBObjectStore.prototype.put;
   IDBObjectStore.prototype.put = function (value, key) {
-    if (typeof key === 'string' && value && value.contents instanceof Uint8Array) {
+    const bytes = bytesOf(value);
+    if (typeof key === 'string' && bytes) {
       const entry = tracked(this.transaction);
-      entry.files[key] = toBase64(value.contents);
+      entry.files[key] = toBase64(bytes);
       if (window.__tavStoreEvent) window.__tavStoreEvent({ kind: 'put', id: entry.id, file: key, bytes: entry.files[key] });
     }
     return put.apply(this, arguments);
@@ -134,8 +136,10 @@ export async function readStoredFolder(page) {
             tx.oncomplete = () => res(keys.result.map((k, i) => [k, values.result[i]]));
             tx.onerror = () => rej(tx.error);
           });
-          for (const [k, v] of entries)
-            if (typeof k === 'string' && v && v.contents instanceof Uint8Array) out.push([k, toBase64(v.contents)]);
+          for (const [k, v] of entries) {
+            const bytes = v instanceof Uint8Array ? v : v && v.contents instanceof Uint8Array ? v.contents : null;
+            if (typeof k === 'string' && bytes) out.push([k, toBase64(bytes)]);
+          }
         }
         db.close();
       }
@@ -147,7 +151,7 @@ export async function readStoredFolder(page) {
 // "terminal_data" of the folder that holds properties.db (with its -wal or -journal, if any), or
 // null when there is no database or no record; { error } when sqlite3 cannot read it.
 export function recordOf(files) {
-  const db = [...files.keys()].find((k) => k.endsWith('/properties.db'));
+  const db = [...files.keys()].find((k) => k === 'properties.db' || k.endsWith('/properties.db'));
   if (!db) return { record: null };
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tavrenne-store-'));
   try {
