@@ -68,7 +68,7 @@ tav_uses(platform PUBLIC nlohmann_json::nlohmann_json Threads::Threads PRIVATE f
 
 # Sources only the browser build takes: its platform layer and its own SvgImage and store worker
 # (the browser draws the SVG drawings; there are no threads).
-set(TAV_WEB_ONLY_SOURCES "/src/platform/web/|/src/webmain\\.cpp$|/src/display/SvgImageBrowser\\.cpp$|/src/app/SqliteWorkerInline\\.cpp$")
+set(TAV_WEB_ONLY_SOURCES "/src/platform/web/|/src/webmain\\.cpp$|/src/web/|/src/display/SvgImageBrowser\\.cpp$|/src/app/SqliteWorkerInline\\.cpp$")
 
 # The web build (TAVRENNE_WEB) takes only the portable layers: 1, 4, 5 and 6; the browser game
 # (TAVRENNE_WEB_GAME) takes them all, with the browser's implementations.

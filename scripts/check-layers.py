@@ -40,6 +40,7 @@ LAYERS = [
     (11, "bonus", "bonus rooms"),
     (12, "app", "start-up, shell, property store, page factory"),
     (13, "", "src/main.cpp"),
+    (13, "web", "the web program's own files"),
 ]
 
 # Included only by the programs (level 13).

@@ -123,7 +123,8 @@ bool shownOnStage(const Picture& p) {
 
 Xf transformOf(const Picture& p) {
     std::vector<const Picture*> chain;
-    for (const Picture* at = &p; at && at != &Stage::instance().root(); at = at->parent()) chain.push_back(at);
+    for (const Picture* at = &p; at && at != &Stage::instance().root(); at = at->parent())
+        chain.push_back(at);
     Xf xf;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) xf = xf.child(**it);
     return xf;
@@ -230,6 +231,7 @@ const char* answer(const nlohmann::json& j) {
 } // namespace tav
 
 // The JavaScript side: tavrenneTest.state() and tavrenneTest.locate(path), both parsed JSON.
+// clang-format off
 EM_JS(void, tavInstallTestHooksJs, (), {
     var hooks = {
         state : function() { return JSON.parse(UTF8ToString(_tavrenne_test_state())); },
@@ -245,6 +247,7 @@ EM_JS(void, tavInstallTestHooksJs, (), {
     };
     globalThis["tavrenneTest"] = hooks;
 });
+// clang-format on
 
 namespace tav {
 
