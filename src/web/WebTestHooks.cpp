@@ -19,12 +19,17 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tav {
 namespace {
 
-const TavrenneAndroid* g_app = nullptr;
+WebTestView g_view;
+
+const TavrenneAndroid* currentApp() {
+    return g_view.app ? g_view.app() : nullptr;
+}
 
 const GameClient* shellOf(const TavrenneAndroid& app) {
     return dynamic_cast<const GameClient*>(app.gameClient());
@@ -152,13 +157,15 @@ std::optional<std::array<double, 2>> tapPoint(Picture& p, const Box& box) {
     return std::nullopt;
 }
 
-nlohmann::json stateOf(const TavrenneAndroid& app) {
+nlohmann::json stateOf(const TavrenneAndroid* app) {
     nlohmann::json s;
-    s["isStarted"] = app.isStarted();
-    s["loadedRecord"] = app.terminalData() ? nlohmann::json(*app.terminalData()) : nlohmann::json();
+    s["app"] = app != nullptr;
+    s["splash"] = g_view.splashStatus ? g_view.splashStatus() : std::string();
     s["canvas"] = {{"width", Stage::instance().width()}, {"height", Stage::instance().height()}};
     s["frameCount"] = Stage::instance().frameCount();
-    const GameClient* shell = shellOf(app);
+    s["isStarted"] = app && app->isStarted();
+    s["loadedRecord"] = app && app->terminalData() ? nlohmann::json(*app->terminalData()) : nlohmann::json();
+    const GameClient* shell = app ? shellOf(*app) : nullptr;
     if (!shell) {
         s["page"] = nullptr;
         return s;
@@ -192,8 +199,8 @@ nlohmann::json stateOf(const TavrenneAndroid& app) {
     return s;
 }
 
-nlohmann::json locate(const TavrenneAndroid& app, const std::string& path) {
-    const GameClient* shell = shellOf(app);
+nlohmann::json locate(const TavrenneAndroid* app, const std::string& path) {
+    const GameClient* shell = app ? shellOf(*app) : nullptr;
     Picture* p = shell ? resolve(*shell, path) : nullptr;
     if (!p) return {{"found", false}};
     nlohmann::json r = {{"found", true},
@@ -251,9 +258,9 @@ EM_JS(void, tavInstallTestHooksJs, (), {
 
 namespace tav {
 
-void installWebTestHooks(const TavrenneAndroid* app) {
-    g_app = app;
-    if (app) tavInstallTestHooksJs();
+void installWebTestHooks(WebTestView view) {
+    g_view = std::move(view);
+    tavInstallTestHooksJs();
 }
 
 } // namespace tav
@@ -261,12 +268,11 @@ void installWebTestHooks(const TavrenneAndroid* app) {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE const char* tavrenne_test_state() {
-    if (!tav::g_app) return "null";
-    return tav::answer(tav::stateOf(*tav::g_app));
+    return tav::answer(tav::stateOf(tav::currentApp()));
 }
 
 EMSCRIPTEN_KEEPALIVE const char* tavrenne_test_locate(const char* path) {
-    if (!tav::g_app || !path) return "null";
-    return tav::answer(tav::locate(*tav::g_app, path));
+    if (!path) return "null";
+    return tav::answer(tav::locate(tav::currentApp(), path));
 }
 }

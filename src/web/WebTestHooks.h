@@ -6,12 +6,21 @@
 // paths ("page.allin_mc", "button7", "page.buttons_frame_mc.#0"). Nothing here changes the
 // game; taps in the tests arrive as real touch or mouse events.
 
+#include <functional>
+#include <string>
+
 namespace tav {
 
 class TavrenneAndroid;
 
-// Makes the functions reachable from JavaScript for this application; null removes it (the
-// functions then answer null).
-void installWebTestHooks(const TavrenneAndroid* app);
+// What the hooks read: the application once it is built (null before), and the status line of
+// the splash shown while the program waits to build it ("" when there is none).
+struct WebTestView {
+    std::function<const TavrenneAndroid*()> app;
+    std::function<std::string()> splashStatus;
+};
+
+// Makes tavrenneTest reachable from JavaScript, reading through view from then on.
+void installWebTestHooks(WebTestView view);
 
 } // namespace tav

@@ -211,7 +211,8 @@ async function visibleTexts(game, re) {
     const re = new RegExp(source, 'i');
     const out = [];
     for (const el of document.body.querySelectorAll('*')) {
-      if (el.children.length > 0 || !re.test(el.textContent || '')) continue;
+        const own = [...el.childNodes].filter((n) => n.nodeType === Node.TEXT_NODE).map((n) => n.textContent).join(' ');
+      if (!re.test(own)) continue;
       const style = getComputedStyle(el);
       const box = el.getBoundingClientRect();
       let shown = style.visibility !== 'hidden' && box.width > 0 && box.height > 0;
@@ -219,7 +220,7 @@ async function visibleTexts(game, re) {
         const s = getComputedStyle(at);
         if (s.display === 'none' || Number(s.opacity) === 0) shown = false;
       }
-      if (shown) out.push(el.textContent.trim());
+      if (shown) out.push(own.trim());
     }
     return out;
   }, re.source);

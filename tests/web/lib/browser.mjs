@@ -40,7 +40,6 @@ export const CHROMIUM_ARGS = [
   '--no-sandbox',
   '--no-first-run',
   '--no-default-browser-check',
-  '--autoplay-policy=no-user-gesture-required',
   '--disable-background-timer-throttling',
   '--disable-renderer-backgrounding',
   '--disable-backgrounding-occluded-windows',
@@ -109,6 +108,7 @@ export class GamePage {
   }
 
   // The game's page on url, its storage watched from before the first script (store.mjs).
+  // Unless told otherwise it waits for the hooks and starts the game (begin()).
   static async open(browser, url, deviceName = 'phone', { waitForHooks = true, seed = null } = {}) {
     const device = DEVICES[deviceName];
     const page = await browser.newPage();
@@ -118,13 +118,27 @@ export class GamePage {
     await page.evaluateOnNewDocument(startupMarks);
     if (seed) game.store.seed(seed);
     await page.goto(url, { waitUntil: 'load' });
-    if (waitForHooks) await game.waitForHooks();
+    if (waitForHooks) {
+      await game.waitForHooks();
+      await game.begin();
+    }
     return game;
   }
 
   async reload() {
     await this.page.reload({ waitUntil: 'load' });
     await this.waitForHooks();
+    await this.begin();
+  }
+
+  // While the browser holds the sound back until a gesture, the splash asks for a tap and the
+  // game is built after it: a tap in the middle of the canvas, as a player would.
+  async begin(timeout = 30000) {
+    const s = await this.waitState((st) => st.app || st.splash === 'TAP TO START', 'the splash to ask for a tap', timeout);
+    if (s.app) return s;
+    const { width, height } = s.canvas;
+    await this.tapAt(await this.toCss([width / 2, height / 2]));
+    return this.waitState((st) => st.app, 'the game built after the tap', timeout);
   }
 
   async waitForHooks(timeout = 30000) {
