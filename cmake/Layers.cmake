@@ -66,8 +66,8 @@ endfunction()
 tav_layer(platform FILES platform/*.cpp TREES platform/headless)
 tav_uses(platform PUBLIC nlohmann_json::nlohmann_json Threads::Threads PRIVATE fmt::fmt)
 
-# Sources only the browser build takes: its platform layer and its own SvgImage and store worker
-# (the browser draws the SVG drawings; there are no threads).
+# Sources only the browser build takes: its platform layer, its program's own files (src/web/) and
+# its own SvgImage and store worker (the browser draws the SVG drawings; there are no threads).
 set(TAV_WEB_ONLY_SOURCES "/src/platform/web/|/src/webmain\\.cpp$|/src/web/|/src/display/SvgImageBrowser\\.cpp$|/src/app/SqliteWorkerInline\\.cpp$")
 
 # The web build (TAVRENNE_WEB) takes only the portable layers: 1, 4, 5 and 6; the browser game
@@ -151,6 +151,8 @@ file(GLOB_RECURSE TAV_ALL_SOURCES CONFIGURE_DEPENDS ${TAV_SRC}/*.cpp)
 list(FILTER TAV_ALL_SOURCES EXCLUDE REGEX "/src/main\\.cpp$")
 list(FILTER TAV_ALL_SOURCES EXCLUDE REGEX "${TAV_WEB_ONLY_SOURCES}")
 get_property(TAV_TAKEN GLOBAL PROPERTY TAV_LAYER_SOURCES)
+# The web program's own files (src/web/) are, like main.cpp, in no layer.
+list(FILTER TAV_ALL_SOURCES EXCLUDE REGEX "/src/web/")
 set(TAV_TAKEN_ONCE ${TAV_TAKEN})
 list(REMOVE_DUPLICATES TAV_TAKEN_ONCE)
 list(LENGTH TAV_TAKEN taken_count)

@@ -42,8 +42,10 @@ async function firstVisit(site) {
     if (throttle > 1) await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
     await page.evaluateOnNewDocument(startupMarks);
     const bodies = [];
+    let tapped = false;
     page.on('response', async (r) => {
-      if (r.request().method() !== 'GET' || r.status() !== 200) return;
+      // What came over the network (the drawings' blob: URLs are the page's own).
+      if (!/^https?:/.test(r.url()) || r.request().method() !== 'GET' || r.status() !== 200) return;
       try {
         bodies.push({ url: r.url(), body: await r.buffer() });
       } catch {
@@ -51,10 +53,20 @@ async function firstVisit(site) {
       }
     });
     await page.goto(site.playUrl, { waitUntil: 'load' });
+    // Where the browser holds the sound back until a gesture, the splash asks for a tap first.
+    const asks = await page.waitForFunction(
+      () => window.__tavMarks.lobbySeen !== null || globalThis.tavrenneTest?.state().splash === 'TAP TO START',
+      { timeout: 120000, polling: 100 },
+    );
+    if (!(await page.evaluate(() => window.__tavMarks.lobbySeen !== null))) {
+      await page.touchscreen.tap(349, 196);
+      tapped = true;
+    }
+    await asks.dispose();
     await page.waitForFunction(() => window.__tavMarks.lobbyReady !== null, { timeout: 120000, polling: 100 });
     const marks = await page.evaluate(() => window.__tavMarks);
     await new Promise((r) => setTimeout(r, 500)); // the last bodies arrive
-    return { marks, bodies };
+    return { marks, bodies, tapped };
   } finally {
     await browser.close();
     fs.rmSync(browser.profileDir, { recursive: true, force: true });
@@ -74,7 +86,7 @@ async function spinTrace(site) {
     await game.tap('button7');
     await game.waitState((s) => s.gameStatus === -1, 'the spin started', 10000);
     await game.waitState((s) => s.gameStatus >= 0, 'the spin to end', 60000);
-    const trace = JSON.parse(await game.page.tracing.stop());
+    const trace = JSON.parse(Buffer.from(await game.page.tracing.stop()).toString("utf8"));
     const events = trace.traceEvents;
     const mainTid = events.find((e) => e.name === 'thread_name' && e.args?.name === 'CrRendererMain');
     const onMain = events.filter((e) => mainTid && e.pid === mainTid.pid && e.tid === mainTid.tid && e.ph === 'X');
@@ -94,6 +106,7 @@ try {
   const visits = [];
   for (let i = 0; i < runs; ++i) visits.push(await firstVisit(site));
   const firstFrame = median(visits.map((v) => v.marks.firstFrame));
+  if (visits.some((v) => v.tapped)) console.log('(the splash asked for a tap: lobby ready includes the tap)');
   const lobbyReady = median(visits.map((v) => v.marks.lobbyReady));
   const wasm = fs.readFileSync(`${SITE}/tavrenne.wasm`);
   const loaded = visits[0].bodies;

@@ -147,10 +147,11 @@ describe('the bonus rooms on the phone', () => {
       await game.screenshot(path.join(SHOTS, 'gamble-phone.png'));
       await game.tap('page.red_btn');
       const picked = await game.waitState((s) => s.credits !== 10000, 'the pick decided', 10000);
-      // A won colour pick doubles the amount (the net gain is in the credits at once); a lost
-      // one takes it out and adds 0.95 of it to the bank.
+      // A won colour pick doubles the amount (the net gain is in the credits at once) and raises
+      // the streak (a fresh record's -1) by one; a lost one takes the amount out, adds 0.95 of it
+      // to the bank and sets the streak to 0.
       const outcomes = {
-        won: { credits: 20000, maxWin: 10000, allinCounter: 1, win: 2000 },
+        won: { credits: 20000, maxWin: 10000, allinCounter: 0, win: 2000 },
         lost: { credits: 0, maxWin: 29500, allinCounter: 0 },
       };
       const outcome = picked.credits === 20000 ? 'won' : 'lost';
@@ -181,7 +182,8 @@ describe('the bonus rooms on the phone', () => {
       await game.reload();
       await lobby(game);
       await game.waitState((s) => s.serverTime >= seen.lastFreeTicketTime + FOUR_HOURS, 'the server four hours on');
-      assert.equal((await game.locate('page.bonus_btn_mc')).frame, 1, 'the bonus button shows the ticket ready');
+      // The lobby redraws the bonus button on the clock's next tick.
+      await game.waitPicture('page.bonus_btn_mc', (p) => p.frame === 1, 'the bonus button to show the ticket ready');
       await game.tap('page.button_bonus_mc');
       await game.waitPage('CardsBonus');
       await game.waitState((s) => s.freeTicketTime === 0, 'the free ticket available');

@@ -190,6 +190,18 @@ export class GamePage {
     }
   }
 
+  // Polls the picture at PATH (tavrenneTest.locate) until pred holds.
+  async waitPicture(pathText, pred, what, timeout = 10000) {
+    const end = Date.now() + timeout;
+    let p = null;
+    for (;;) {
+      p = await this.locate(pathText);
+      if (p && p.found && pred(p)) return p;
+      if (Date.now() > end) throw new GameError(`waited ${timeout} ms for ${what}; ${pathText}: ${JSON.stringify(p)}`);
+      await new Promise((r) => setTimeout(r, 50));
+    }
+  }
+
   async waitPage(name, timeout = 20000) {
     return this.waitState((s) => s.page === name, `page ${name}`, timeout);
   }
