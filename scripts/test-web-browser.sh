@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The web game in Debian's Chromium (tests/web/): the end-to-end tests on a phone and a desktop
 # window, then a short kill test, against a built site (default build-web/site, made by
-# scripts/build-web.sh). The time server that serves the site is build/tools/timeserver's when it
+# scripts/build-web.sh). The time server that serves the site is build/tavrenne-timeserver when it
 # is built (TAVRENNE_TIMESERVER to name another), else the tests' own small server.
 #
 #   scripts/test-web-browser.sh [SITE_DIR]

@@ -123,7 +123,10 @@ for (let k = 1; k <= kills; ++k) {
       const s = await game.waitPage('GameSelectorMc', 30000);
       if (s.loadedRecord !== record) fail(`the game read "${s.loadedRecord}", the store held "${record}"`);
       await game.tap('page.buttons_frame_mc.#0');
-      const idle = await game.waitState((st) => st.page === 'OrvellanGame' && st.gameStatus === 0, 'Orvellan idle', 30000);
+      await game.waitState((st) => st.page === 'OrvellanGame' && st.gameStatus === 0, 'Orvellan idle', 30000);
+      // One line played: the balance lasts for many rounds of autoplay.
+      await game.tap('button2');
+      const idle = await game.waitState((st) => st.lines === 1 && st.gameStatus === 0, 'one line played', 10000);
       if (idle.credits >= idle.betPerLine * idle.lines * idle.denomination) {
         await game.hold('button7', 2300); // a long press starts autoplay
         await game.waitState((st) => st.autoPlay === true, 'autoplay on', 10000);

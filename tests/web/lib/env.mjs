@@ -8,7 +8,7 @@ import { fileURLToPath } from 'node:url';
 export const REPO = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
 export const SITE = path.resolve(process.env.TAVRENNE_WEB_SITE || path.join(REPO, 'build-web/site'));
 export const TIME_SERVER = path.resolve(
-  process.env.TAVRENNE_TIMESERVER || path.join(REPO, 'build/tools/timeserver/tavrenne-timeserver'),
+  process.env.TAVRENNE_TIMESERVER || path.join(REPO, 'build/tavrenne-timeserver'),
 );
 // Screenshots of the end-to-end run; docs/web/ holds the ones worth keeping.
 export const SHOTS = path.resolve(process.env.TAVRENNE_WEB_SHOTS || path.join(REPO, 'build-web/screens'));
