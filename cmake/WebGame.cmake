@@ -11,7 +11,9 @@ set(TAVRENNE_WEB_ART_DIR "${CMAKE_SOURCE_DIR}/art" CACHE PATH "The art folder pr
 set(TAVRENNE_WEB_FONT_DIR "/usr/share/fonts/truetype/dejavu" CACHE PATH "The DejaVu fonts of the text fields")
 set(TAV_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 
-add_executable(tavrenne ${TAV_SRC}/webmain.cpp)
+# src/web/WebTestHooks.cpp: the read-only views of the running game that the browser tests read
+# (tests/web/).
+add_executable(tavrenne ${TAV_SRC}/webmain.cpp ${TAV_SRC}/web/WebTestHooks.cpp)
 target_link_libraries(tavrenne PRIVATE tavrenne_app tavrenne_web tavrenne_sdl tavrenne_build_info
   SDL2::SDL2-static)
 set_target_properties(tavrenne PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${TAV_SITE_DIR})

@@ -28,6 +28,7 @@
 #include "platform/web/WebScreen.h"
 #include "platform/web/WebStorage.h"
 #include "ui/SoundLibrary.h"
+#include "web/WebTestHooks.h"
 
 #include <SDL.h>
 #include <emscripten.h>
@@ -121,6 +122,8 @@ public:
             tav::TavrenneAndroid::screenSize(screen_.fullScreenWidth(), screen_.fullScreenHeight());
         waiting_ = std::make_unique<tav::ClientPreloader>(w, h);
         stage.root().addChild(waiting_->picture());
+        tav::installWebTestHooks({[this] { return static_cast<const tav::TavrenneAndroid*>(app_.get()); },
+                                  [this] { return waiting_ ? waiting_->status() : std::string(); }});
     }
 
     // One animation frame: the start's steps, then one round of the loop.

@@ -246,8 +246,11 @@ describe('the phone held upright and the page offline', () => {
     });
   });
 
-  const serviceWorker = fs.existsSync(path.join(SITE, 'sw.js'));
-  test('after the first load the game starts without the server', { skip: !serviceWorker && 'the site has no service worker' }, async () => {
+  // A site whose page registers the service worker (sw.js, through pwa.js or by itself).
+  const index = path.join(SITE, 'index.html');
+  const page = fs.existsSync(index) ? fs.readFileSync(index, 'utf8') : '';
+  const serviceWorker = fs.existsSync(path.join(SITE, 'sw.js')) && /pwa\.js|serviceWorker\.register/.test(page);
+  test('after the first load the game starts without the server', { skip: !serviceWorker && 'the page registers no service worker' }, async () => {
     await withGame('phone', async ({ site, game }) => {
       await lobby(game);
       // The service worker has taken the page once it controls it; a reload is then answered
