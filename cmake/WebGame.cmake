@@ -23,6 +23,11 @@ set(TAV_WEB_FONTS DejaVuSans.ttf DejaVuSans-Bold.ttf DejaVuSansCondensed.ttf Dej
   DejaVuSansMono.ttf DejaVuSansMono-Bold.ttf DejaVuSerif.ttf DejaVuSerif-Bold.ttf)
 set(TAV_WEB_PRELOAD "--preload-file ${TAVRENNE_WEB_ART_DIR}@/assets" "--exclude-file *.py")
 foreach(font IN LISTS TAV_WEB_FONTS)
+  # The art's copy for the web carries the face already, subset to what the game prints
+  # (scripts/web-art.py).
+  if(EXISTS ${TAVRENNE_WEB_ART_DIR}/fonts/${font})
+    continue()
+  endif()
   if(NOT EXISTS ${TAVRENNE_WEB_FONT_DIR}/${font})
     message(FATAL_ERROR "${TAVRENNE_WEB_FONT_DIR}/${font} is missing: scripts/setup-web.sh installs fonts-dejavu-core")
   endif()
@@ -34,7 +39,7 @@ endforeach()
 set(TAV_WEB_RSP ${CMAKE_BINARY_DIR}/tavrenne-link.rsp)
 string(JOIN "\n" TAV_WEB_RSP_TEXT
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\"]"
-  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_tav_longest_step\"]"
+  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_tav_longest_step\",\"_tavrenne_notifications_wake\",\"_tavrenne_notification_opened\"]"
   ${TAV_WEB_PRELOAD})
 file(WRITE ${TAV_WEB_RSP} "${TAV_WEB_RSP_TEXT}\n")
 

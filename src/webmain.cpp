@@ -23,7 +23,9 @@
 #include "platform/sdl/SdlLoop.h"
 #include "platform/sdl/SdlStageRenderer.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/web/BrowserNotificationPage.h"
 #include "platform/web/WebHttpClient.h"
+#include "platform/web/WebNotifications.h"
 #include "platform/web/WebPage.h"
 #include "platform/web/WebScreen.h"
 #include "platform/web/WebStorage.h"
@@ -77,6 +79,12 @@ public:
         services_.http = &http_;
         services_.screen = &screen_;
         tav::installServices(&services_);
+        // The weekly notifications, kept and shown by the page (web/pwa.js).
+        notifications_ = std::make_unique<tav::WebNotifications>(notificationPage_, loop_, wallClock_);
+        if (const auto id = tav::BrowserNotificationPage::launchNotification())
+            notifications_->setLaunchNotification(*id);
+        tav::BrowserNotificationPage::attach(notifications_.get());
+        services_.notifications = notifications_.get();
 
         audio_ = std::make_unique<tav::SdlAudio>(loop_);
         services_.audio = audio_.get();
@@ -202,6 +210,8 @@ private:
     tav::WebHttpClient http_{loop_};
     tav::WebScreen screen_;
     tav::Services services_;
+    tav::BrowserNotificationPage notificationPage_;
+    std::unique_ptr<tav::WebNotifications> notifications_;
     std::unique_ptr<tav::SdlAudio> audio_;
     std::unique_ptr<tav::GameRun> run_;
     std::unique_ptr<tav::SdlFrontEnd> front_;

@@ -13,7 +13,7 @@
 // nothing and remembers nothing, so the next run tries again.
 #include "platform/desktop/FreedesktopNotifier.h"
 #include "platform/desktop/InstanceLock.h"
-#include "platform/desktop/NotificationSchedule.h"
+#include "platform/NotificationSchedule.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>

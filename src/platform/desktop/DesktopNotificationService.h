@@ -16,7 +16,7 @@
 #include "platform/Notifications.h"
 
 #include "platform/EventLoop.h"
-#include "platform/desktop/NotificationSchedule.h"
+#include "platform/NotificationSchedule.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "platform/JsonFile.h"
 #include "TestSupport.h"
-#include "platform/desktop/NotificationSchedule.h"
+#include "platform/NotificationSchedule.h"
 
 #include <gtest/gtest.h>
 

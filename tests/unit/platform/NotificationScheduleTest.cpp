@@ -1,4 +1,4 @@
-#include "platform/desktop/NotificationSchedule.h"
+#include "platform/NotificationSchedule.h"
 
 #include "TestSupport.h"
 
