@@ -11,9 +11,9 @@
 // While the game runs (the folder's lock is held) it posts nothing: the game
 // shows its notifications itself. Without a notification service it posts
 // nothing and remembers nothing, so the next run tries again.
+#include "platform/NotificationSchedule.h"
 #include "platform/desktop/FreedesktopNotifier.h"
 #include "platform/desktop/InstanceLock.h"
-#include "platform/NotificationSchedule.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
