@@ -18,7 +18,11 @@ PREFIX="$(scripts/build-web-deps.sh)"
 
 ART_DIR="$(pwd)/art"
 if [ -f scripts/web-art.py ]; then
-    ART_DIR="$(pwd)/$BUILD_DIR/art-web"
+    # An absolute BUILD_DIR stays where it is (not under the source tree).
+    case "$BUILD_DIR" in
+        /*) ART_DIR="$BUILD_DIR/art-web" ;;
+        *) ART_DIR="$(pwd)/$BUILD_DIR/art-web" ;;
+    esac
     python3 scripts/web-art.py art "$ART_DIR"
 fi
 
