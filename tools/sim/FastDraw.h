@@ -6,6 +6,7 @@
 
 #include "sim/ColumnDistribution.h"
 #include "sim/FastEvaluation.h"
+#include "sim/FastSources.h"
 
 #include "slots/engine/DrawArgs.h"
 #include "slots/engine/RandomDraw.h"
@@ -118,6 +119,18 @@ public:
         return w;
     }
 
+    // One losing window for these arguments, drawn as above on first use from a fixed seed and
+    // kept (for the forced losses of the fast mode, see Simulator.h).
+    const SlotWindow& keptLosingWindow(const DrawArgs& a) {
+        const Key key = keyOf(a);
+        auto it = losing_.find(key);
+        if (it == losing_.end()) {
+            FastSources src(0x4C4F5353ull);
+            it = losing_.emplace(key, (*this)(src, a)).first;
+        }
+        return it->second;
+    }
+
     // The evaluation of the fast mode's windows (the game's pay, from tables).
     const FastEvaluation<Title>& evaluation() const { return evaluation_; }
 
@@ -126,8 +139,12 @@ private:
     // own switches, so those form the key.
     using Key = std::tuple<int, bool, bool>;
 
+    static Key keyOf(const DrawArgs& a) {
+        return {SlotDraw<Title>::drawableLength(a), a.gorrelAllowed, a.wholeStrip};
+    }
+
     const ReelTables& tablesFor(const DrawArgs& a) {
-        const Key key{SlotDraw<Title>::drawableLength(a), a.gorrelAllowed, a.wholeStrip};
+        const Key key = keyOf(a);
         if (last_ != nullptr && key == lastKey_) return *last_;
         auto it = cache_.find(key);
         if (it == cache_.end()) it = cache_.emplace(key, buildTables(a)).first;
@@ -138,6 +155,7 @@ private:
 
     FastEvaluation<Title> evaluation_;
     std::map<Key, std::unique_ptr<ReelTables>> cache_;
+    std::map<Key, SlotWindow> losing_;
     Key lastKey_{};
     const ReelTables* last_ = nullptr;
 };

@@ -78,6 +78,18 @@ public:
         run(spins, src, StandardDraw<Title>{}, progress);
     }
 
+    // Whether every count of bonus symbols that awards free games also pays as a scatter, so
+    // that a window that pays nothing awards nothing, whatever the series so far.
+    static constexpr bool losingWindowsAwardNothing() {
+        for (int k = 0; k <= kReels * kRows; ++k) {
+            for (int now = 0; now <= 4 * Title::params.freeGames[0]; ++now) {
+                if (Title::freeGamesAward(k, now) > 0 && SlotEvaluation<Title>::scatterPay(k) == 0)
+                    return false;
+            }
+        }
+        return true;
+    }
+
     const SimStats& stats() const { return stats_; }
     const SpinState& state() const { return state_; }
     const TerminalMoney& money() const { return money_; }
@@ -132,10 +144,30 @@ public:
     }
 
 private:
+    // The fast mode's draws of one spin. A forced loss (a losing window asked for before any
+    // outcome draw: only a paid spin's forced-loss test does that) takes a losing window kept
+    // from before instead of drawing windows until one pays nothing: it pays nothing, it awards
+    // no free games (losingWindowsAwardNothing) and no figure of a paid spin reads its cells,
+    // so the figures keep their distribution. A fallback (after refused outcome draws) draws.
+    template <class DrawFn> struct FastSpinDraws {
+        DrawFn& draw;
+        bool outcomeDrawn = false;
+        template <class Src> void operator()(Src& src, const DrawArgs& a, SlotWindow& w) {
+            outcomeDrawn = true;
+            draw(src, a, w);
+        }
+        template <class Src> SlotWindow operator()(Src& src, const DrawArgs& a) {
+            return outcomeDrawn ? draw(src, a) : draw.keptLosingWindow(a);
+        }
+    };
+
     // The result of a spin: a draw that also draws losing windows (the fast draw) is used for
     // both, and its own evaluation when it has one; otherwise the game's losing-window draw.
     template <class Src, class DrawFn> SpinOutcome outcome(Src& src, DrawFn& draw) {
-        if constexpr (requires { draw.evaluation(); })
+        if constexpr (requires { draw.keptLosingWindow(DrawArgs{}); } && losingWindowsAwardNothing()) {
+            FastSpinDraws<DrawFn> spin{draw};
+            return Control::getScrollingGameResult(state_, money_, src, spin, spin, draw.evaluation());
+        } else if constexpr (requires { draw.evaluation(); })
             return Control::getScrollingGameResult(state_, money_, src, draw, draw, draw.evaluation());
         else if constexpr (std::is_invocable_r_v<SlotWindow, DrawFn&, Src&, const DrawArgs&>)
             return Control::getScrollingGameResult(state_, money_, src, draw, draw);

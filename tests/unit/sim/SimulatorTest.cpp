@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <set>
 #include <stdexcept>
 
 namespace tav::sim {
@@ -246,6 +248,44 @@ TYPED_TEST(SimulatorTitleTest, FastDrawAgreesWithTheExactReturnAndTheGamePath) {
     // The whole return of both paths, free games included, within their joint 99 % interval.
     const double joint = std::hypot(game.stats().ci95(), fast.stats().ci95()) * 2.576 / 1.959964;
     EXPECT_NEAR(fast.stats().rtp(), game.stats().rtp(), joint);
+}
+
+// The fast mode's forced losses keep a window that pays nothing, for every title; the spins
+// after them, and bank-refused spins that fall back to a losing window, draw as before.
+TYPED_TEST(SimulatorTitleTest, FastForcedLossesKeepALosingWindow) {
+    static_assert(Simulator<TypeParam>::losingWindowsAwardNothing());
+    FastSources src(33);
+    FastDraw<TypeParam> draw;
+    // A bank far below 0 refuses every payout, 0 included: the spins that are not forced
+    // losses fall back.
+    for (const auto bank : {std::optional<double>{}, std::optional<double>{-1e15}}) {
+        SimConfig c;
+        c.bank = bank;
+        Simulator<TypeParam> sim(c, {});
+        std::uint64_t forced = 0, fallbacks = 0, losing = 0;
+        std::set<SlotWindow> fallbackWindows;
+        for (int i = 0; i < 20000; ++i) {
+            const std::uint64_t before = sim.stats().fallbacks;
+            forced = sim.stats().forcedLosses;
+            sim.paidSpin(src, draw);
+            const SlotWindow& w = sim.state().slots;
+            if (sim.stats().forcedLosses > forced) {
+                losing += SlotEvaluation<TypeParam>::paysNothing(w);
+                EXPECT_EQ(w, draw.keptLosingWindow(TypeParam::nullArgs()));
+            } else if (sim.stats().fallbacks > before) {
+                ++fallbacks;
+                EXPECT_TRUE(SlotEvaluation<TypeParam>::paysNothing(w));
+                fallbackWindows.insert(w);
+            }
+        }
+        EXPECT_EQ(losing, sim.stats().forcedLosses);
+        EXPECT_GT(sim.stats().forcedLosses, 2000u);
+        if (bank) {
+            EXPECT_GT(fallbacks, 2000u);
+            // Drawn anew each time.
+            EXPECT_GT(fallbackWindows.size(), fallbacks / 2);
+        }
+    }
 }
 
 } // namespace
