@@ -6,6 +6,7 @@
 #include "sim/FastDraw.h"
 #include "sim/FastEvaluation.h"
 #include "sim/FastSources.h"
+#include "sim/GameSources.h"
 #include "sim/Simulator.h"
 
 #include "platform/Random.h"
@@ -22,10 +23,9 @@ namespace {
 using namespace tav;
 using namespace tav::sim;
 
-// The fast mode as the tool runs it: alias draws over the inlined sources.
+// The game's path and the fast mode as the tool runs them, each over its own sources.
 template <class T, bool Fast> void BM_SimSpinsOneThread(benchmark::State& state) {
-    SystemRandom gen(2024);
-    StandardRandomSources src(gen);
+    GameSources src(2024);
     FastSources fastSrc(2024);
     SimConfig c;
     Simulator<T> sim(c, {});
@@ -47,8 +47,7 @@ template <class T, bool Fast> void BM_SimSpinsOneThread(benchmark::State& state)
 // and one window's pay on 9 lines by the game's evaluation or the fast one (over 4096 windows
 // drawn before).
 template <class T, bool Fast> void BM_SimWindowDraw(benchmark::State& state) {
-    SystemRandom gen(7);
-    StandardRandomSources src(gen);
+    GameSources src(7);
     FastSources fastSrc(7);
     FastDraw<T> fast;
     const DrawArgs a = T::outcomeArgs(SpinState{});

@@ -123,12 +123,15 @@ public:
     // kept (for the forced losses of the fast mode, see Simulator.h).
     const SlotWindow& keptLosingWindow(const DrawArgs& a) {
         const Key key = keyOf(a);
+        if (lastLosing_ != nullptr && key == lastLosingKey_) return *lastLosing_;
         auto it = losing_.find(key);
         if (it == losing_.end()) {
             FastSources src(0x4C4F5353ull);
             it = losing_.emplace(key, (*this)(src, a)).first;
         }
-        return it->second;
+        lastLosingKey_ = key;
+        lastLosing_ = &it->second;
+        return *lastLosing_;
     }
 
     // The evaluation of the fast mode's windows (the game's pay, from tables).
@@ -156,6 +159,8 @@ private:
     FastEvaluation<Title> evaluation_;
     std::map<Key, std::unique_ptr<ReelTables>> cache_;
     std::map<Key, SlotWindow> losing_;
+    Key lastLosingKey_{};
+    const SlotWindow* lastLosing_ = nullptr;
     Key lastKey_{};
     const ReelTables* last_ = nullptr;
 };

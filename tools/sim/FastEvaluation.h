@@ -45,7 +45,7 @@ public:
             if (hearts != kNoHearts) return SlotEvaluation<Title>::getWin(w, lines, hearts);
         }
         lines = std::clamp(lines, 0, kPayLineCount);
-        int total = SlotEvaluation<Title>::scatterPay(scatterCount(w)) * lines;
+        int total = scatterPayOf(scatterCount(w)) * lines;
         if (lines == kPayLineCount)
             return total + this->allLines(w, std::make_index_sequence<kPayLineCount>{});
         for (int line = 0; line < lines; ++line) total += linePay(w, line);
@@ -54,7 +54,7 @@ public:
 
     // Whether the window pays nothing on all nine lines without hearts.
     bool paysNothing(const SlotWindow& w) const {
-        if (SlotEvaluation<Title>::scatterPay(scatterCount(w)) > 0) return false;
+        if (scatterPayOf(scatterCount(w)) > 0) return false;
         return !this->anyLinePays(w, std::make_index_sequence<kPayLineCount>{});
     }
 
@@ -167,6 +167,16 @@ private:
     template <std::size_t... L> bool anyLinePays(const SlotWindow& w, std::index_sequence<L...>) const {
         return ((linePayOfLine<L>(w) > 0) || ...);
     }
+
+    // The scatter pay of 0 to 15 bonus symbols, from a table: whether a window holds any is a
+    // coin flip for the processor's branch prediction.
+    static constexpr std::array<int, kReels * kRows + 1> makeScatterPays() {
+        std::array<int, kReels * kRows + 1> pays{};
+        for (std::size_t k = 0; k < pays.size(); ++k) pays[k] = SlotEvaluation<Title>::scatterPay(static_cast<int>(k));
+        return pays;
+    }
+    static constexpr std::array<int, kReels * kRows + 1> kScatterPays = makeScatterPays();
+    static int scatterPayOf(int count) { return kScatterPays[static_cast<std::size_t>(count)]; }
 
     static constexpr std::size_t kPrefixes = static_cast<std::size_t>(kSymbols) * kSymbols * kSymbols;
     std::array<Prefix, kPrefixes> prefix_{};

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <utility>
 
 namespace tav {
 
@@ -53,7 +55,7 @@ template <class Title> struct EngineRules {
                 ++k;
             }
         } else {
-            for (int s : w) k += (s == bonus);
+            k = countOf(w, bonus, std::make_index_sequence<kReels * kRows>{});
         }
         return k;
     }
@@ -81,6 +83,12 @@ template <class Title> struct EngineRules {
     // Draw arguments of the hidden top picture of a reel on entry.
     static constexpr DrawArgs entryArgs(int /*reel*/) {
         return DrawArgs{.freeGamesCount = 0, .direct = true};
+    }
+
+    // How many of the window's cells hold `symbol`: one sum of its 15 cells, without a loop.
+    template <std::size_t... I>
+    static constexpr int countOf(const SlotWindow& w, int symbol, std::index_sequence<I...> /*cells*/) {
+        return (static_cast<int>(w[I] == symbol) + ...);
     }
 
     // Share of a paid stake put into the bank.
