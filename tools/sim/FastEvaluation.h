@@ -168,15 +168,7 @@ private:
         return ((linePayOfLine<L>(w) > 0) || ...);
     }
 
-    // The scatter pay of 0 to 15 bonus symbols, from a table: whether a window holds any is a
-    // coin flip for the processor's branch prediction.
-    static constexpr std::array<int, kReels * kRows + 1> makeScatterPays() {
-        std::array<int, kReels * kRows + 1> pays{};
-        for (std::size_t k = 0; k < pays.size(); ++k) pays[k] = SlotEvaluation<Title>::scatterPay(static_cast<int>(k));
-        return pays;
-    }
-    static constexpr std::array<int, kReels * kRows + 1> kScatterPays = makeScatterPays();
-    static int scatterPayOf(int count) { return kScatterPays[static_cast<std::size_t>(count)]; }
+    static int scatterPayOf(int count) { return SlotEvaluation<Title>::scatterPay(count); }
 
     static constexpr std::size_t kPrefixes = static_cast<std::size_t>(kSymbols) * kSymbols * kSymbols;
     std::array<Prefix, kPrefixes> prefix_{};

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 
 namespace tav {
 
@@ -88,12 +89,11 @@ public:
     // The title's bonus count k of a window (scatter count rule).
     static constexpr int bonusCount(const SlotWindow& w) { return Title::scatterCount(w); }
 
-    // The scatter pay of k bonus symbols, in bets per line for each played line.
+    // The scatter pay of k bonus symbols, in bets per line for each played line. Read from a
+    // table of every count a window can hold: whether a window holds any bonus symbol is a coin
+    // flip for the processor's branch prediction.
     static constexpr int scatterPay(int k) {
-        if (k <= 0) return 0;
-        const auto& p = Title::params;
-        return p.payTable[static_cast<std::size_t>(p.bonusSlotIndex)]
-                         [static_cast<std::size_t>(std::min(k, 5) - 1)];
+        return kScatterPays[static_cast<std::size_t>(std::clamp(k, 0, kCells))];
     }
 
     // The window's whole pay on the first `lines` pay lines, scatter included, in bets per line.
@@ -114,6 +114,18 @@ public:
         return true;
     }
 
+private:
+    static constexpr std::array<int, kCells + 1> makeScatterPays() {
+        const auto& p = Title::params;
+        std::array<int, kCells + 1> pays{};
+        for (int k = 1; k <= kCells; ++k)
+            pays[static_cast<std::size_t>(k)] = p.payTable[static_cast<std::size_t>(p.bonusSlotIndex)]
+                                                          [static_cast<std::size_t>(std::min(k, 5) - 1)];
+        return pays;
+    }
+    static constexpr std::array<int, kCells + 1> kScatterPays = makeScatterPays();
+
+public:
     // Whether the title's single-reel symbol shows on the middle reel; the cell, or -1.
     static constexpr int gorrelCell(const SlotWindow& w) {
         if constexpr (Title::kHasGorrel) {
