@@ -4,6 +4,7 @@
 #include "app/GameClient.h"
 #include "app/GameRun.h"
 #include "app/TavrenneAndroid.h"
+#include "display/DrawingPreparer.h"
 #include "display/Stage.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
@@ -104,6 +105,10 @@ void play(const tav::ProgramOptions& options, const std::string& dataDir, tav::F
         tav::Stage& stage = tav::Stage::instance();
         tav::SdlFrontEnd front(loop, window, stage);
         tav::SdlStageRenderer renderer(window.renderer());
+        // Drawings are rasterized on a thread of their own ahead of the pages that show them.
+        const std::unique_ptr<tav::DrawingPreparer> preparer = tav::makeThreadedDrawingPreparer();
+        renderer.renderer().setPreparer(preparer.get());
+        tav::DrawingPreparer::install(preparer.get());
         services.screen = &front.screen();
         stage.setSize(front.contentWidth(), front.contentHeight());
         stage.start();
@@ -111,10 +116,13 @@ void play(const tav::ProgramOptions& options, const std::string& dataDir, tav::F
         tav::GameClient* shell = nullptr;
         front.setOnToggleMute([&audio] { audio.toggleMute(); });
         front.setOnKey([&shell](const tav::KeyPress& key) { return shell && shell->handleKey(key); });
-        front.setFrameDrawer([&renderer, &stage](SDL_Renderer*, int w, int h, double scale) {
+        // Gliding pictures are drawn where they are at the moment of drawing.
+        front.setFrameDrawer([&renderer, &stage, &loop](SDL_Renderer*, int w, int h, double scale) {
+            renderer.renderer().setMotionTime(loop.nowMs());
             renderer.draw(stage.root(), w, h, scale);
         });
-        front.setChangeDrawer([&renderer, &stage](SDL_Renderer*, int w, int h, double scale, bool whole) {
+        front.setChangeDrawer([&renderer, &stage, &loop](SDL_Renderer*, int w, int h, double scale, bool whole) {
+            renderer.renderer().setMotionTime(loop.nowMs());
             if (whole)
                 renderer.draw(stage.root(), w, h, scale);
             else
@@ -129,6 +137,7 @@ void play(const tav::ProgramOptions& options, const std::string& dataDir, tav::F
         std::uint64_t framesBeforeShell = 0;
         loop.setBeforeWait([&] {
             front.presentIfDue();
+            renderer.renderer().takePrepared();
             if (options.quitAfterLobby && shell && front.framesPresented() > framesBeforeShell) {
                 log.write("tavrenne: the lobby is on screen; quitting (--quit-after-lobby)");
                 std::puts("tavrenne: the lobby is on screen");
@@ -169,6 +178,8 @@ void play(const tav::ProgramOptions& options, const std::string& dataDir, tav::F
             if (channel) channel->stop();
             shell = nullptr;
         }
+        tav::DrawingPreparer::install(nullptr);
+        renderer.renderer().setPreparer(nullptr);
     } // the run ends first, while the services it uses still exist, then the services
     services.http = nullptr;
     services.audio = nullptr;

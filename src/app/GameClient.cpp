@@ -3,6 +3,7 @@
 #include "app/PageFactory.h"
 #include "app/clock/SyncTimer.h"
 #include "display/ArtLibrary.h"
+#include "display/DrawingPreparer.h"
 #include "lobby/GameSelectorMc.h"
 #include "platform/Screen.h"
 #include "platform/Services.h"
@@ -70,6 +71,61 @@ GameClient::GameClient(int displayWidth, int displayHeight, const std::optional<
     pageLoader_ = std::make_unique<PageLoader>(*this);
     // 10. The lobby is the first page.
     initGameSelector();
+}
+
+namespace {
+// Pixels asked of the drawing preparer ahead of the pages: below the renderer's budget for
+// drawings, so what is prepared is still held when its page opens.
+constexpr std::size_t kPrepareBytes = 72u << 20;
+} // namespace
+
+void GameClient::prepareAhead() const {
+    DrawingPreparer* preparer = DrawingPreparer::installed();
+    Picture* frame = pageFrame();
+    if (!preparer || !frame) return;
+    double scale = 1;
+    for (const Picture* p = frame; p; p = p->parent()) scale *= p->scaleY();
+    // What each page shows as it opens: its own symbol and the parts it makes in code (the
+    // lobby's tiles, a title's reel symbols, the bonus cards).
+    using Symbols = std::vector<std::string>;
+    const Symbols lobby{"GameSelectorMc", "GameSelectorBtn"};
+    std::vector<Symbols> titles;
+    for (int id : slotGameIdsByRating())
+        if (const TitleMath* math = ownTitleMath(id))
+            titles.push_back({std::string(math->params().pageSymbol), std::string(math->params().titleWord) + "Slot"});
+    const Symbols gamble{"GambleBonus"}, cards{"CardsBonus", "CardsBonusCard"};
+    const Symbols lines{"CommonGameLines", "CommonGameLinesBet"}; // shown over the reels at a win
+    // The current page first (what it holds counts against the budget), then the pages it leads
+    // to: from the lobby the titles in its order, from anywhere else the gamble room, the lines
+    // and the lobby.
+    std::vector<const Symbols*> order;
+    const Page* page = pageLoader_ ? pageLoader_->current() : nullptr;
+    const std::string current = page ? page->view().symbol() : lobby[0];
+    if (current == lobby[0]) {
+        order.push_back(&lobby);
+        for (const Symbols& t : titles) order.push_back(&t);
+        order.push_back(&cards);
+        order.push_back(&gamble);
+        order.push_back(&lines);
+    } else {
+        for (const Symbols& t : titles)
+            if (t[0] == current) order.push_back(&t);
+        order.push_back(current == cards[0] ? &cards : &gamble);
+        order.push_back(&lines);
+        order.push_back(&lobby);
+        order.push_back(current == cards[0] ? &gamble : &cards);
+        for (const Symbols& t : titles) order.push_back(&t);
+    }
+    std::vector<DrawingRequest> requests;
+    std::size_t bytes = 0;
+    for (const Symbols* part : order)
+        for (const std::string& symbol : *part)
+            for (DrawingRequest& r : DrawingPreparer::drawingsOf(ArtLibrary::instance(), symbol, scale)) {
+                if (bytes + r.bytes() > kPrepareBytes) continue;
+                bytes += r.bytes();
+                requests.push_back(std::move(r));
+            }
+    preparer->prepare(std::move(requests));
 }
 
 GameClient::~GameClient() {
@@ -191,6 +247,7 @@ void GameClient::recalculateSizes(int displayWidth, int displayHeight) {
     const auto [sx, sy] = computeScale(displayHeight, maxX - minX, maxY - minY);
     view_->setScaleX(sx);
     view_->setScaleY(sy);
+    if (pageLoader_) prepareAhead();
 }
 
 // --- messages
@@ -256,6 +313,7 @@ void GameClient::initGame(int id) {
     pageLoader_->unloadPage();
     terminal_->gameId = id;
     pageLoader_->loadPage(PageFactory::makeTitle(id, *this));
+    prepareAhead();
 }
 
 void GameClient::initGameSelector() {
@@ -264,6 +322,7 @@ void GameClient::initGameSelector() {
     pageLoader_->unloadPage();
     terminal_->gameId = 0;
     pageLoader_->loadPage(std::make_shared<GameSelectorMc>(*this));
+    prepareAhead();
 }
 
 void GameClient::initGambleBonus(int win, int fromPage, int fromGame) {
@@ -277,6 +336,7 @@ void GameClient::initGambleBonus(int win, int fromPage, int fromGame) {
     pageLoader_->unloadPage();
     terminal_->gameId = 0;
     pageLoader_->loadPage(PageFactory::makeGambleBonus(*this, win, fromPage, fromGame));
+    prepareAhead();
 }
 
 void GameClient::initCardsBonus() {
@@ -289,6 +349,7 @@ void GameClient::initCardsBonus() {
     pageLoader_->unloadPage();
     terminal_->gameId = 0;
     pageLoader_->loadPage(PageFactory::makeCardsBonus(*this));
+    prepareAhead();
 }
 
 } // namespace tav

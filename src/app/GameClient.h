@@ -102,6 +102,9 @@ public:
 private:
     void createButtons();
     void onActivate();
+    // Asks the installed drawing preparer for the drawings of every page the player can open
+    // next, at the size the page frame shows them, within kPrepareBytes.
+    void prepareAhead() const;
 
     // Before everything that binds handlers on it, so that it ends after them.
     mutable KeyRouter keyRouter_;

@@ -386,4 +386,17 @@ void Picture::fireLeave() {
     if (auto h = onLeave_) (*h)();
 }
 
+void Picture::setMotion(double dx, double dy, std::int64_t atMs, std::int64_t periodMs) {
+    if (periodMs <= 0 || (dx == 0 && dy == 0)) {
+        motionDx_ = motionDy_ = 0;
+        motionPeriod_ = 0;
+        return;
+    }
+    motionDx_ = dx;
+    motionDy_ = dy;
+    motionStart_ = atMs;
+    motionPeriod_ = periodMs;
+    motionUntil_ = std::max(motionUntil_, atMs + periodMs);
+}
+
 } // namespace tav

@@ -186,6 +186,19 @@ public:
     // This picture's own changes (its children's are their own).
     std::uint64_t version() const { return version_; }
 
+    // --- motion between logical steps, for a front end that draws faster than the game steps
+    // The picture has just been moved by (dx, dy) in one step of periodMs that began at atMs (the
+    // loop's time). A renderer told the time draws it that much behind its place, closing the
+    // gap over the period, so the step is shown as a glide; told no time (headless runs,
+    // screenshots) it draws the logical place. Neither counts as a change: the logical frame is
+    // the same. A zero step ends the glide.
+    void setMotion(double dx, double dy, std::int64_t atMs, std::int64_t periodMs);
+    double motionX() const { return motionDx_; }
+    double motionY() const { return motionDy_; }
+    // The loop time at which the last glide of any picture of the run ends: while it is ahead, a
+    // front end that interpolates draws every refresh.
+    static std::int64_t motionUntil() { return motionUntil_; }
+
 protected:
     friend class ArtLibrary;
     friend class Stage;
@@ -213,6 +226,9 @@ protected:
     // Pictures live on the game's one thread, so plain counters serve.
     inline static std::uint64_t changes_ = 0;
     std::uint64_t version_ = 0; // this picture's own changes
+    inline static std::int64_t motionUntil_ = 0;
+    double motionDx_ = 0, motionDy_ = 0;
+    std::int64_t motionStart_ = 0, motionPeriod_ = 0;
     void changed() {
         ++version_;
         ++changes_;

@@ -1,5 +1,6 @@
 #include "display/Renderer.h"
 
+#include "display/DrawingPreparer.h"
 #include "display/SvgImage.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@ namespace {
 
 constexpr std::uint64_t kSweepEvery = 120;      // frames between cache sweeps
 constexpr std::uint64_t kTextKeepFrames = 120;  // a text unseen this long is let go
-constexpr std::uint64_t kImageKeepFrames = 900; // a drawing size unseen this long is let go
 
 int px(double v) {
     return static_cast<int>(std::lround(v));
@@ -34,8 +34,40 @@ Renderer::~Renderer() {
     clearCache();
 }
 
+void Renderer::setPreparer(DrawingPreparer* preparer) {
+    preparer_ = preparer;
+}
+
+void Renderer::forget(const DrawKey& key, const DrawEntry& e) {
+    backend_.destroyTexture(e.tex);
+    stats_.drawingBytes -= e.bytes;
+    if (preparer_) preparer_->forget(key.image, key.w, key.h);
+}
+
+void Renderer::takePrepared(std::size_t maxBytes) {
+    if (!preparer_) return;
+    std::vector<DrawingPreparer::Prepared> ready;
+    preparer_->takeReady(ready, maxBytes);
+    for (DrawingPreparer::Prepared& p : ready) {
+        const DrawKey key{p.image, p.w, p.h};
+        if (drawings_.count(key)) continue;
+        DrawEntry e;
+        if (p.ok) {
+            e.tex = backend_.createTexture(p.w, p.h, p.rgba.data());
+            e.bytes = static_cast<std::size_t>(p.w) * p.h * 4;
+            stats_.drawingBytes += e.bytes;
+        }
+        e.lastUsed = stats_.frames;
+        ++stats_.prepared;
+        drawings_.emplace(key, e);
+    }
+}
+
 void Renderer::clearCache() {
-    for (auto& [k, e] : drawings_) backend_.destroyTexture(e.tex);
+    for (auto& [k, e] : drawings_) {
+        backend_.destroyTexture(e.tex);
+        if (preparer_) preparer_->forget(k.image, k.w, k.h);
+    }
     drawings_.clear();
     for (auto& [k, e] : texts_) {
         backend_.destroyTexture(e.tex);
@@ -99,6 +131,9 @@ void Renderer::collect(const Picture& root, int viewportW, int viewportH, double
     ++stats_.frames;
     stats_.draws = 0;
     stats_.waiting = 0;
+    // A few uploads a frame, so that no frame pays for many at once; a drawing the frame needs
+    // is taken whatever this leaves.
+    takePrepared();
     viewW_ = viewportW;
     viewH_ = viewportH;
     clips_.clear();
@@ -178,8 +213,16 @@ void Renderer::drawPicture(const Picture& p, const Xf& xf, double alpha) {
     for (const auto& s : p.children_) {
         if (!s.pic || !p.presentOn(s, p.frame_)) continue;
         const Picture& c = *s.pic;
+        double cx = c.x_, cy = c.y_;
+        if (motionTime_ && c.motionPeriod_ > 0) {
+            // Still on its way from where the last step began.
+            const double done =
+                std::clamp(static_cast<double>(*motionTime_ - c.motionStart_) / c.motionPeriod_, 0.0, 1.0);
+            cx -= (1 - done) * c.motionDx_;
+            cy -= (1 - done) * c.motionDy_;
+        }
         drawPicture(c,
-                    Xf{xf.tx + xf.sx * (c.x_ - c.pivotX_ * c.sx_), xf.ty + xf.sy * (c.y_ - c.pivotY_ * c.sy_),
+                    Xf{xf.tx + xf.sx * (cx - c.pivotX_ * c.sx_), xf.ty + xf.sy * (cy - c.pivotY_ * c.sy_),
                        xf.sx * c.sx_, xf.sy * c.sy_},
                     alpha);
     }
@@ -205,12 +248,20 @@ void Renderer::drawImage(const Picture& p, const Xf& xf, double alpha) {
             return;
         }
         DrawEntry e;
-        if (p.drawing_->rasterize(w, h, scratch_)) {
-            e.tex = backend_.createTexture(w, h, scratch_.data());
+        DrawingPreparer::Prepared ready;
+        const std::uint8_t* pixels = nullptr;
+        if (preparer_ && preparer_->takeNow(key.image, w, h, ready)) {
+            if (ready.ok) pixels = ready.rgba.data();
+            ++stats_.prepared;
+        } else {
+            if (p.drawing_->rasterize(w, h, scratch_)) pixels = scratch_.data();
+            ++stats_.rasterized;
+        }
+        if (pixels) {
+            e.tex = backend_.createTexture(w, h, pixels);
             e.bytes = static_cast<std::size_t>(w) * h * 4;
             stats_.drawingBytes += e.bytes;
         }
-        ++stats_.rasterized;
         it = drawings_.emplace(key, e).first;
     }
     it->second.lastUsed = stats_.frames;
@@ -288,16 +339,8 @@ void Renderer::sweep() {
             ++it;
         }
     }
-    for (auto it = drawings_.begin(); it != drawings_.end();) {
-        if (now - it->second.lastUsed > kImageKeepFrames) {
-            backend_.destroyTexture(it->second.tex);
-            stats_.drawingBytes -= it->second.bytes;
-            it = drawings_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    // Over budget: let go of the least recently used sizes that were not drawn this frame.
+    // Drawings stay across page visits while they fit the budget; over it, the least recently
+    // used sizes that were not drawn this frame are let go.
     while (stats_.drawingBytes > budget_) {
         auto oldest = drawings_.end();
         for (auto it = drawings_.begin(); it != drawings_.end(); ++it)
@@ -305,8 +348,7 @@ void Renderer::sweep() {
                 (oldest == drawings_.end() || it->second.lastUsed < oldest->second.lastUsed))
                 oldest = it;
         if (oldest == drawings_.end()) break;
-        backend_.destroyTexture(oldest->second.tex);
-        stats_.drawingBytes -= oldest->second.bytes;
+        forget(oldest->first, oldest->second);
         drawings_.erase(oldest);
     }
 }

@@ -10,10 +10,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 namespace tav {
+
+class DrawingPreparer;
 
 class Renderer {
 public:
@@ -33,6 +36,21 @@ public:
     RenderBackend::Rect renderChanges(const Picture& root, int viewportW, int viewportH, double scale,
                                       const std::function<void(const RenderBackend::Rect&)>& clear);
 
+    // The loop time the frames are drawn at: pictures gliding between two logical steps
+    // (Picture::setMotion) are drawn where the glide has brought them. Without a time (the
+    // default) every picture is drawn at its logical place.
+    void setMotionTime(std::optional<std::int64_t> nowMs) { motionTime_ = nowMs; }
+    // Drawings rasterized ahead of their first use: what the preparer has ready becomes a texture
+    // at the start of each frame, and a drawing missing from the cache is asked of it first.
+    // nullptr: every drawing is rasterized where it is first drawn.
+    void setPreparer(DrawingPreparer* preparer);
+    // Makes textures of what the preparer has ready, about maxBytes of pixels; each frame does so
+    // first, and a front end calls it between frames too so the preparer never waits long.
+    void takePrepared(std::size_t maxBytes = kAdoptBytes);
+    static constexpr std::size_t kAdoptBytes = 4u << 20;
+    // Whether a drawing at this pixel size is held as a texture.
+    bool holds(std::uint64_t image, int w, int h) const { return drawings_.count(DrawKey{image, w, h}) != 0; }
+
     struct Stats {
         std::uint64_t frames = 0;
         std::uint64_t rasterized = 0;    // drawings rasterized (cache misses)
@@ -40,10 +58,13 @@ public:
         std::uint64_t draws = 0;         // texture draws of the last frame
         std::uint64_t waiting = 0;       // drawings the last frame left out: not ready yet
         std::size_t drawingBytes = 0;    // pixels held for drawings
+        std::uint64_t prepared = 0;      // drawings that came rasterized from the preparer
     };
     const Stats& stats() const { return stats_; }
     // Drawings beyond this many bytes of pixels are let go, least recently used first.
     void setDrawingBudget(std::size_t bytes) { budget_ = bytes; }
+    std::size_t drawingBudget() const { return budget_; }
+    static constexpr std::size_t kDefaultDrawingBudget = 96u << 20;
     void clearCache();
 
 private:
@@ -97,6 +118,7 @@ private:
     void drawImage(const Picture& p, const Xf& xf, double alpha);
     void drawText(const Picture& p, const Xf& xf, double alpha);
     void sweep();
+    void forget(const DrawKey& key, const DrawEntry& e);
 
     RenderBackend& backend_;
     std::unordered_map<DrawKey, DrawEntry, DrawKeyHash> drawings_;
@@ -106,8 +128,10 @@ private:
     std::vector<DrawOp> ops_, lastOps_; // this frame's draws, and the last frame's
     int lastW_ = -1, lastH_ = -1;
     int viewW_ = 0, viewH_ = 0;
-    std::size_t budget_ = 256u << 20;
+    std::size_t budget_ = kDefaultDrawingBudget;
     Stats stats_;
+    std::optional<std::int64_t> motionTime_;
+    DrawingPreparer* preparer_ = nullptr;
 };
 
 } // namespace tav

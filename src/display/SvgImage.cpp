@@ -111,7 +111,9 @@ SvgImage::~SvgImage() {
 }
 
 bool SvgImage::rasterize(int w, int h, std::vector<std::uint8_t>& rgba) const {
-    if (w <= 0 || h <= 0 || !parse()) return false;
+    if (w <= 0 || h <= 0) return false;
+    const std::lock_guard lock(mutex_);
+    if (!parse()) return false;
     cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     if (cairo_surface_status(surf) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surf);

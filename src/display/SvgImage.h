@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@ public:
 
     // Renders the whole document stretched to w x h pixels into rgba (straight,
     // not premultiplied alpha; bytes R, G, B, A; row after row). False on failure.
+    // Safe to call from several threads: the document is guarded.
     bool rasterize(int w, int h, std::vector<std::uint8_t>& rgba) const;
     // False while the document cannot be rasterized yet (a browser still decoding it):
     // rasterize() then fails, and that failure is not the document's. Asking starts the
@@ -53,6 +55,7 @@ private:
     SvgImage() = default;
     bool parse() const; // makes the handle from markup_ (once)
 
+    mutable std::mutex mutex_;       // guards the handle, its parsing and its rendering
     mutable void* handle_ = nullptr; // RsvgHandle
     mutable std::string markup_;     // until parsed
     mutable bool parseFailed_ = false;

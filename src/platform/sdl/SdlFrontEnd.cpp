@@ -17,6 +17,10 @@ SdlFrontEnd::SdlFrontEnd(SdlLoop& loop, SdlWindow& window, Stage& stage)
     arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
     updateGeometry();
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window_.window());
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        refreshRate_ = mode.refresh_rate;
 
     // The new size is known at once; the window events that report it may come late.
     input_.onToggleFullscreen = [this] {
@@ -131,6 +135,26 @@ void SdlFrontEnd::updateCursor() {
 
 void SdlFrontEnd::presentIfDue() {
     if (unseen_) return;
+    const std::int64_t now = loop_.nowMs();
+    const bool gliding = interpolate_ && now < Picture::motionUntil();
+    if (gliding || midGlide_) {
+        // On the refresh grid, whatever changed: a glide shows a step on every refresh, and the
+        // frame after it ends shows everything at its place.
+        const double interval = 1000.0 / refreshRate_;
+        if (now + 0.5 < nextRefresh_) {
+            loop_.wakeBy(static_cast<std::int64_t>(std::ceil(nextRefresh_)));
+            return;
+        }
+        nextRefresh_ = std::max(nextRefresh_ + interval, static_cast<double>(now) + interval * 0.5);
+        midGlide_ = gliding;
+        lastChanges_ = Picture::changeCount();
+        lastSignature_ = stage_.drawSignature();
+        redraw_ = false;
+        draw();
+        if (gliding) loop_.wakeBy(static_cast<std::int64_t>(std::ceil(nextRefresh_)));
+        return;
+    }
+    nextRefresh_ = static_cast<double>(now);
     const std::uint64_t changes = Picture::changeCount();
     if (changes == lastChanges_ && !redraw_) return;
     lastChanges_ = changes;
@@ -139,7 +163,10 @@ void SdlFrontEnd::presentIfDue() {
     if (signature == lastSignature_ && !redraw_) return;
     lastSignature_ = signature;
     redraw_ = false;
+    draw();
+}
 
+void SdlFrontEnd::draw() {
     SDL_Renderer* r = window_.renderer();
     SDL_RenderSetViewport(r, nullptr);
     const bool scaled = !(view_.scale == 1 && view_.offsetX == 0 && view_.offsetY == 0);

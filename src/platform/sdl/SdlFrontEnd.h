@@ -76,6 +76,11 @@ public:
     // minimized or hidden; the first frame after it shows again is drawn whole.
     void presentIfDue();
     void requestRedraw() { redraw_ = true; }
+    // While pictures glide between logical steps (Picture::motionUntil), frames are presented on
+    // the display's refresh, so the drawer can show them part of the way (on by default).
+    void setInterpolation(bool on) { interpolate_ = on; }
+    // The display's refresh in frames a second (60 when the display does not say).
+    double refreshRate() const { return refreshRate_; }
     std::uint64_t framesPresented() const { return presented_; }
 
     // PointerTarget: drawable pixels in, content pixels to the Stage.
@@ -87,6 +92,7 @@ public:
 private:
     void updateGeometry();
     void updateCursor();
+    void draw();
     double contentX(double x) const { return (x - view_.offsetX) / view_.scale; }
     double contentY(double y) const { return (y - view_.offsetY) / view_.scale; }
 
@@ -111,6 +117,10 @@ private:
     std::uint64_t lastSignature_ = 0; // what the last presented frame showed
     bool unseen_ = false;             // minimized or hidden, as the window's events tell
     std::uint64_t presented_ = 0;
+    bool interpolate_ = true;
+    bool midGlide_ = false;     // the last frame showed pictures part of the way
+    double refreshRate_ = 60;
+    double nextRefresh_ = 0;    // loop time of the next refresh while gliding
     bool haveMouse_ = false;
     double mouseX_ = 0, mouseY_ = 0; // drawable pixels
     SDL_Cursor* arrow_ = nullptr;

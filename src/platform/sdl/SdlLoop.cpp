@@ -1,5 +1,6 @@
 #include "platform/sdl/SdlLoop.h"
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 
@@ -109,10 +110,12 @@ void SdlLoop::dispatch(const SDL_Event& ev) {
 }
 
 void SdlLoop::runOnce(std::int64_t maxWaitMs) {
+    const std::int64_t started = nowMs();
     takeIncoming();
     runDue();
-    if (quit_) return;
-    if (beforeWait_) beforeWait_();
+    if (beforeWait_ && !quit_) beforeWait_();
+    std::int64_t busy = nowMs() - started;
+    lastBusyMs_ = busy;
     if (quit_) return;
 
     std::int64_t wait = maxWaitMs < 0 ? 0 : maxWaitMs;
@@ -122,12 +125,19 @@ void SdlLoop::runOnce(std::int64_t maxWaitMs) {
     }
     const std::int64_t delay = nextDelay();
     if (delay >= 0 && delay < wait) wait = delay;
+    if (wakeBy_ >= 0) {
+        wait = std::min(wait, std::max<std::int64_t>(0, wakeBy_ - nowMs()));
+        wakeBy_ = -1;
+    }
     if (wait > std::numeric_limits<int>::max()) wait = std::numeric_limits<int>::max();
 
     SDL_Event ev;
     if (SDL_WaitEventTimeout(&ev, static_cast<int>(wait)) == 0) return;
+    const std::int64_t woken = nowMs();
     dispatch(ev);
     for (int n = 1; n < kMaxEventsPerRound && !quit_ && SDL_PollEvent(&ev); ++n) dispatch(ev);
+    busy += nowMs() - woken;
+    lastBusyMs_ = busy;
 }
 
 void SdlLoop::run() {

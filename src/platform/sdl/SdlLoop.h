@@ -47,6 +47,12 @@ public:
     // place to present a frame that those timers produced.
     void setBeforeWait(Task hook) { beforeWait_ = std::move(hook); }
 
+    // The coming wait ends by atMs (the loop's time) at the latest: a front end that draws on the
+    // display's refresh asks for its next one. Holds for one wait only.
+    void wakeBy(std::int64_t atMs) {
+        if (wakeBy_ < 0 || atMs < wakeBy_) wakeBy_ = atMs;
+    }
+
     // Runs until quit().
     void run();
     // One round: takes in what other threads posted, runs the tasks and timers
@@ -60,6 +66,10 @@ public:
     std::size_t pendingCount() const { return queue_.size(); }
     // Milliseconds until the next entry is due (0 when overdue), or -1 when nothing is queued.
     std::int64_t nextDelay() const;
+
+    // Milliseconds the last round spent working (its tasks, timers, the before-wait hook and the
+    // events it handled), the wait left out: how long that round kept the loop from answering.
+    std::int64_t lastBusyMs() const { return lastBusyMs_; }
 
     // The SDL event type of the loop's wake-ups.
     Uint32 wakeEventType() const { return wakeEvent_; }
@@ -80,6 +90,8 @@ private:
     std::vector<Task> incoming_;
     bool wakePending_ = false; // guarded by mutex_: one wake-up event in SDL's queue at a time
     std::atomic<bool> quit_{false};
+    std::int64_t lastBusyMs_ = 0;
+    std::int64_t wakeBy_ = -1;
 };
 
 } // namespace tav

@@ -1,6 +1,8 @@
 #include "slots/engine/page/ReelsView.h"
 
 #include "display/ArtLibrary.h"
+#include "platform/EventLoop.h"
+#include "platform/Services.h"
 
 #include <algorithm>
 
@@ -99,6 +101,7 @@ void ReelsView::enter(int reel, Picture& pic) {
 
 bool ReelsView::tick() {
     const double h = params_.slotHeight;
+    const std::int64_t now = hasServices() && services().loop ? services().loop->nowMs() : 0;
     const int reverseLen = static_cast<int>(params_.scrollingReverseArray.size());
     bool done = false;
     for (int reel = 0; reel < kReels; ++reel) {
@@ -114,11 +117,11 @@ bool ReelsView::tick() {
             dy = params_.scrollStepY;
         else if (bounce_[r] < reverseLen)
             dy = params_.scrollingReverseArray[static_cast<std::size_t>(bounce_[r])];
-        if (dy != 0) {
-            for (int k = 0; k < kPicturesPerReel; ++k) {
-                Picture& pic = *picture(reel, k);
-                pic.setY(pic.y() + dy);
-            }
+        // The step glides over the tick on a front end that draws faster; a reel at rest stands.
+        for (int k = 0; k < kPicturesPerReel; ++k) {
+            Picture& pic = *picture(reel, k);
+            if (dy != 0) pic.setY(pic.y() + dy);
+            pic.setMotion(0, dy, now, kTickMs);
         }
         // 3. At rest.
         if (countdown_[r] == kRestCountdown) {

@@ -13,6 +13,7 @@
 #include "slots/engine/TitleParams.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -26,6 +27,9 @@ public:
     static constexpr int kPicturesPerReel = 4;
     // Countdown at which a reel's last picture has entered and it bounces to rest.
     static constexpr int kRestCountdown = -5;
+    // The page's tick: each tick's step of a reel glides over this long where frames are drawn
+    // more often (Picture::setMotion).
+    static constexpr std::int64_t kTickMs = 40;
 
     // Draws a filler symbol that differs from the given ones (up to four).
     using FillerDraw = std::function<int(int reel, const int* exclusions, int count)>;

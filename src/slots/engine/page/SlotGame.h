@@ -91,7 +91,7 @@ public:
     };
 
     // Timer periods, ms.
-    static constexpr int kReelTickMs = 40;
+    static constexpr int kReelTickMs = static_cast<int>(ReelsView::kTickMs);
     static constexpr int kAutoPlayDelayMs = 1000;
 
     // The 20-entry enable mask of a status (all off for anything else).

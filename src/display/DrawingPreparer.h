@@ -1,0 +1,74 @@
+#pragma once
+// Rasterizes drawings before they are first drawn, so that a page opens without the loop stopping
+// to turn its drawings into pixels. The renderer takes what is ready at the start of each frame
+// (Renderer::setPreparer) and asks for a drawing it misses before rasterizing it itself.
+//
+// Two ways to do the work behind one interface: a worker thread that touches only pixels (each
+// SvgImage guards its own document, so the thread and the loop may rasterize side by side), and
+// one that works on the loop in short slices while the loop has nothing else due, for a build
+// without threads. Both hand results over on the loop's thread only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tav {
+
+class ArtLibrary;
+class EventLoop;
+class SvgImage;
+
+struct DrawingRequest {
+    std::shared_ptr<const SvgImage> image;
+    int w = 0, h = 0;
+    std::size_t bytes() const { return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4; }
+};
+
+class DrawingPreparer {
+public:
+    struct Prepared {
+        std::uint64_t image = 0;
+        int w = 0, h = 0;
+        bool ok = false; // false: the drawing cannot be rasterized at all
+        std::vector<std::uint8_t> rgba;
+    };
+
+    virtual ~DrawingPreparer() = default;
+
+    // The drawings to prepare, most wanted first, in place of those asked before and not
+    // started yet. A drawing already handed over is not prepared again until forget() is called
+    // for it; one that is not ready (SvgImage::ready) is left for a later request.
+    virtual void prepare(std::vector<DrawingRequest> requests) = 0;
+    // Hands over drawings that are ready (each once), appended to out: as many as fit in
+    // maxBytes of pixels, and at least one.
+    virtual void takeReady(std::vector<Prepared>& out, std::size_t maxBytes) = 0;
+    // The pixels of one drawing wanted now: a ready one is handed over, one being rasterized is
+    // waited for, one still queued is taken off the queue. False when the preparer has nothing for
+    // it (the caller rasterizes it itself).
+    virtual bool takeNow(std::uint64_t image, int w, int h, Prepared& out) = 0;
+    // The holder of the pixels let them go: a later request prepares them again.
+    virtual void forget(std::uint64_t image, int w, int h) = 0;
+    // Drawings queued or being rasterized.
+    virtual std::size_t pending() const = 0;
+
+    // The preparer of the current program (nullptr when none is installed): the window program
+    // installs one for its renderer; headless runs and screenshots go without.
+    static DrawingPreparer* installed();
+    static void install(DrawingPreparer* preparer);
+
+    // The drawings the library's symbol places (nested symbols included, every frame), at the
+    // pixel sizes they take when the symbol is drawn at scale, each drawing and size once. With
+    // wholeManifest, then those of every other symbol of its manifest drawn at that scale: the
+    // parts a page makes in code come from its own manifest.
+    static std::vector<DrawingRequest> drawingsOf(const ArtLibrary& library, const std::string& symbol,
+                                                  double scale, bool wholeManifest = false);
+};
+
+// On a thread of its own, started at once and joined when the preparer ends.
+std::unique_ptr<DrawingPreparer> makeThreadedDrawingPreparer();
+// On the loop: while work is queued, one slice of at most sliceMs every time the loop runs its
+// timers, so timers and input are never kept waiting longer than one slice.
+std::unique_ptr<DrawingPreparer> makeInlineDrawingPreparer(EventLoop& loop, int sliceMs = 6);
+
+} // namespace tav
