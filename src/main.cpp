@@ -121,13 +121,14 @@ void play(const tav::ProgramOptions& options, const std::string& dataDir, tav::F
             renderer.renderer().setMotionTime(loop.nowMs());
             renderer.draw(stage.root(), w, h, scale);
         });
-        front.setChangeDrawer([&renderer, &stage, &loop](SDL_Renderer*, int w, int h, double scale, bool whole) {
-            renderer.renderer().setMotionTime(loop.nowMs());
-            if (whole)
-                renderer.draw(stage.root(), w, h, scale);
-            else
-                renderer.drawChanges(stage.root(), w, h, scale);
-        });
+        front.setChangeDrawer(
+            [&renderer, &stage, &loop](SDL_Renderer*, int w, int h, double scale, bool whole) {
+                renderer.renderer().setMotionTime(loop.nowMs());
+                if (whole)
+                    renderer.draw(stage.root(), w, h, scale);
+                else
+                    renderer.drawChanges(stage.root(), w, h, scale);
+            });
         front.setOnContentResize([&stage, &shell, &log](int w, int h) {
             log.write("tavrenne: content laid out again for " + std::to_string(w) + "x" + std::to_string(h));
             stage.setSize(w, h);

@@ -92,7 +92,8 @@ void GameClient::prepareAhead() const {
     std::vector<Symbols> titles;
     for (int id : slotGameIdsByRating())
         if (const TitleMath* math = ownTitleMath(id))
-            titles.push_back({std::string(math->params().pageSymbol), std::string(math->params().titleWord) + "Slot"});
+            titles.push_back(
+                {std::string(math->params().pageSymbol), std::string(math->params().titleWord) + "Slot"});
     const Symbols gamble{"GambleBonus"}, cards{"CardsBonus", "CardsBonusCard"};
     const Symbols lines{"CommonGameLines", "CommonGameLinesBet"}; // shown over the reels at a win
     // The current page first (what it holds counts against the budget), then the pages it leads

@@ -156,7 +156,8 @@ private:
         for (;;) {
             {
                 std::unique_lock lock(mutex_);
-                wakeUp_.wait(lock, [this] { return stop_ || (!queue_.empty() && readyBytes_ < kMaxReadyBytes); });
+                wakeUp_.wait(lock,
+                             [this] { return stop_ || (!queue_.empty() && readyBytes_ < kMaxReadyBytes); });
                 if (stop_) return;
             }
             workOne();

@@ -10,8 +10,8 @@ namespace tav {
 
 namespace {
 
-constexpr std::uint64_t kSweepEvery = 120;      // frames between cache sweeps
-constexpr std::uint64_t kTextKeepFrames = 120;  // a text unseen this long is let go
+constexpr std::uint64_t kSweepEvery = 120;     // frames between cache sweeps
+constexpr std::uint64_t kTextKeepFrames = 120; // a text unseen this long is let go
 
 int px(double v) {
     return static_cast<int>(std::lround(v));

@@ -26,8 +26,8 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -43,10 +43,10 @@ struct Visit {
     std::string page;
     int visit = 0;
     std::int64_t longestMs = 0;
-    std::int64_t buildMs = 0;         // the switch itself: the old page goes, the new one is built
-    std::int64_t longestDrawMs = 0;   // the longest frame drawn meanwhile
-    std::uint64_t rasterized = 0;     // drawings rasterized on the loop meanwhile
-    std::uint64_t prepared = 0;       // drawings that came prepared
+    std::int64_t buildMs = 0;       // the switch itself: the old page goes, the new one is built
+    std::int64_t longestDrawMs = 0; // the longest frame drawn meanwhile
+    std::uint64_t rasterized = 0;   // drawings rasterized on the loop meanwhile
+    std::uint64_t prepared = 0;     // drawings that came prepared
 };
 
 std::int64_t readRssKb() {
@@ -118,7 +118,8 @@ int main(int argc, char** argv) {
             SdlFrontEnd front(loop, *window, stage);
             SdlStageRenderer renderer(window->renderer());
             std::unique_ptr<DrawingPreparer> preparer;
-            if (!noPrepare) preparer = inline_ ? makeInlineDrawingPreparer(loop) : makeThreadedDrawingPreparer();
+            if (!noPrepare)
+                preparer = inline_ ? makeInlineDrawingPreparer(loop) : makeThreadedDrawingPreparer();
             renderer.renderer().setPreparer(preparer.get());
             DrawingPreparer::install(preparer.get());
             front.setInterpolation(!noInterpolation);
@@ -158,8 +159,8 @@ int main(int argc, char** argv) {
             });
             TavrenneAndroid application([&](TavrenneAndroid::ShellArgs args) {
                 auto client = std::make_unique<GameClient>(args.displayWidth, args.displayHeight,
-                                                           std::move(args.terminalData), std::move(args.saveData),
-                                                           args.bonusInterval);
+                                                           std::move(args.terminalData),
+                                                           std::move(args.saveData), args.bonusInterval);
                 shell = client.get();
                 return std::unique_ptr<AppShell>(std::move(client));
             });
@@ -180,7 +181,9 @@ int main(int argc, char** argv) {
                 for (const Picture* p = shell->pageFrame(); p; p = p->parent()) scale *= p->scaleY();
                 for (const std::string& name : ArtLibrary::instance().symbolNames()) {
                     std::size_t b = 0;
-                    for (const DrawingRequest& r : DrawingPreparer::drawingsOf(ArtLibrary::instance(), name, scale)) b += r.bytes();
+                    for (const DrawingRequest& r :
+                         DrawingPreparer::drawingsOf(ArtLibrary::instance(), name, scale))
+                        b += r.bytes();
                     std::printf("LIST %s %.1f\n", name.c_str(), b / 1048576.0);
                 }
             }
@@ -191,9 +194,8 @@ int main(int argc, char** argv) {
             };
             std::vector<Stop> stops;
             for (int id : slotGameIds())
-                stops.push_back({std::string(ownTitleMath(id)->params().titleWord), [&shell, id] {
-                                     shell->initGame(id);
-                                 }});
+                stops.push_back({std::string(ownTitleMath(id)->params().titleWord),
+                                 [&shell, id] { shell->initGame(id); }});
             stops.push_back({"gamble room", [&shell] { shell->initGambleBonus(100, 1, slotGameIds()[0]); }});
             stops.push_back({"cards bonus", [&shell] { shell->initCardsBonus(); }});
             // One switch, watched for stayMs.
@@ -249,25 +251,28 @@ int main(int argc, char** argv) {
                 "later visits < 20 ms)\n");
     for (const Visit& v : visits) {
         const int target = v.visit == 1 ? 50 : 20;
-        std::printf("  %-14s visit %d  %4lld ms   (target < %d ms)%-9s building %3lld ms, longest frame %3lld "
-                    "ms, drawings rasterized on the loop %3llu, prepared %3llu\n",
-                    v.page.c_str(), v.visit, static_cast<long long>(v.longestMs), target,
-                    v.longestMs < target ? "" : "   MISSED", static_cast<long long>(v.buildMs),
-                    static_cast<long long>(v.longestDrawMs), static_cast<unsigned long long>(v.rasterized),
-                    static_cast<unsigned long long>(v.prepared));
+        std::printf(
+            "  %-14s visit %d  %4lld ms   (target < %d ms)%-9s building %3lld ms, longest frame %3lld "
+            "ms, drawings rasterized on the loop %3llu, prepared %3llu\n",
+            v.page.c_str(), v.visit, static_cast<long long>(v.longestMs), target,
+            v.longestMs < target ? "" : "   MISSED", static_cast<long long>(v.buildMs),
+            static_cast<long long>(v.longestDrawMs), static_cast<unsigned long long>(v.rasterized),
+            static_cast<unsigned long long>(v.prepared));
     }
     std::sort(intervals.begin(), intervals.end());
     if (!intervals.empty()) {
         const std::int64_t median = intervals[intervals.size() / 2];
-        const auto over = std::count_if(intervals.begin(), intervals.end(), [](std::int64_t i) { return i > 20; });
-        std::printf("spin: %zu frames presented while the reels moved; interval median %lld ms (target <= 17 ms at 60 Hz), "
+        const auto over =
+            std::count_if(intervals.begin(), intervals.end(), [](std::int64_t i) { return i > 20; });
+        std::printf("spin: %zu frames presented while the reels moved; interval median %lld ms (target <= 17 "
+                    "ms at 60 Hz), "
                     "over 20 ms: %.1f %% (target < 5 %%)\n",
                     intervals.size() + 1, static_cast<long long>(median),
                     100.0 * static_cast<double>(over) / static_cast<double>(intervals.size()));
     } else {
         std::printf("spin: no frames presented\n");
     }
-    std::printf("drawing budget %zu MB, peak resident memory %lld MB (target < 150 MB)\n", drawingBudget >> 20,
-                static_cast<long long>(readRssKb() / 1024));
+    std::printf("drawing budget %zu MB, peak resident memory %lld MB (target < 150 MB)\n",
+                drawingBudget >> 20, static_cast<long long>(readRssKb() / 1024));
     return 0;
 }

@@ -118,9 +118,9 @@ private:
     bool unseen_ = false;             // minimized or hidden, as the window's events tell
     std::uint64_t presented_ = 0;
     bool interpolate_ = true;
-    bool midGlide_ = false;     // the last frame showed pictures part of the way
+    bool midGlide_ = false; // the last frame showed pictures part of the way
     double refreshRate_ = 60;
-    double nextRefresh_ = 0;    // loop time of the next refresh while gliding
+    double nextRefresh_ = 0; // loop time of the next refresh while gliding
     bool haveMouse_ = false;
     double mouseX_ = 0, mouseY_ = 0; // drawable pixels
     SDL_Cursor* arrow_ = nullptr;

@@ -1,7 +1,9 @@
 #include "DisplayTestEnv.h"
 
 #include "display/ArtLibrary.h"
+#include "display/DrawingPreparer.h"
 #include "display/Renderer.h"
+#include "display/SvgImage.h"
 #include "platform/sdl/Screenshot.h"
 
 #include <SDL.h>
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 namespace tav {
 namespace {
@@ -167,6 +170,83 @@ TEST(Screenshot, WritesTheTreeAsAnRgbPng) {
     SDL_FreeSurface(rgb);
     SDL_FreeSurface(img);
     std::filesystem::remove(path);
+}
+
+// A picture gliding over a step is drawn the rest of the step behind its place, closing the gap
+// as the time goes; without a time (headless runs, screenshots) it is drawn at its place.
+TEST_F(RendererFixture, AGlidingPictureIsDrawnPartOfTheWayAtTheTimeOfTheFrame) {
+    square->setPosition(100, 200);
+    square->setMotion(10, 40, 1000, 40);
+    struct Case {
+        std::optional<std::int64_t> now;
+        int x, y;
+    };
+    const Case cases[] = {
+        {std::nullopt, 100, 200}, // the logical place
+        {1000, 90, 160},          // the step just begun
+        {1010, 93, 170},          // a quarter of the way (92.5 rounds up)
+        {1020, 95, 180},          // half way
+        {1040, 100, 200},         // the step done
+        {5000, 100, 200},         // long after
+        {990, 90, 160},           // a frame drawn before the step began stays at its start
+    };
+    for (const Case& c : cases) {
+        renderer.setMotionTime(c.now);
+        frame();
+        ASSERT_FALSE(backend.draws.empty());
+        EXPECT_EQ(backend.draws[0].second.x, c.x) << (c.now ? *c.now : -1);
+        EXPECT_EQ(backend.draws[0].second.y, c.y) << (c.now ? *c.now : -1);
+    }
+    // A zero step ends the glide at once.
+    square->setMotion(0, 0, 1000, 40);
+    renderer.setMotionTime(1000);
+    frame();
+    EXPECT_EQ(backend.draws[0].second.y, 200);
+    // The glide is no change of the logical frame.
+    const std::uint64_t version = square->version();
+    square->setMotion(0, 50, 2000, 40);
+    EXPECT_EQ(square->version(), version);
+    EXPECT_GE(Picture::motionUntil(), 2040);
+}
+
+// The drawing a picture shows, held as long as the picture.
+std::shared_ptr<const SvgImage> imageOf(const PicturePtr& p) {
+    return {p, p->drawing()};
+}
+
+// Drawings rasterized ahead become textures without the renderer rasterizing them; one it lets
+// go over its budget is prepared again when asked for.
+TEST_F(RendererFixture, PreparedDrawingsAreTakenInsteadOfRasterized) {
+    auto preparer = makeInlineDrawingPreparer(env.loop);
+    renderer.setPreparer(preparer.get());
+    PicturePtr other =
+        ArtLibrary::instance().createDrawing("<svg xmlns='http://www.w3.org/2000/svg' width='20' "
+                                             "height='30'><circle cx='10' cy='15' r='9'/></svg>");
+    root->addChild(other);
+    preparer->prepare({{imageOf(square), 50, 50}, {imageOf(other), 20, 30}});
+    EXPECT_EQ(preparer->pending(), 2u);
+    env.loop.advance(10);
+    EXPECT_EQ(preparer->pending(), 0u);
+    frame();
+    EXPECT_EQ(renderer.stats().rasterized, 0u);
+    EXPECT_EQ(renderer.stats().prepared, 2u);
+    EXPECT_TRUE(renderer.holds(square->drawing()->uid(), 50, 50));
+    // Asked again, what is held is not prepared again.
+    preparer->prepare({{imageOf(square), 50, 50}});
+    EXPECT_EQ(preparer->pending(), 0u);
+    // Let go (the budget is one drawing's worth): prepared again on request.
+    renderer.setDrawingBudget(50 * 50 * 4);
+    other->setVisible(false);
+    frame();
+    EXPECT_FALSE(renderer.holds(other->drawing()->uid(), 20, 30));
+    preparer->prepare({{imageOf(other), 20, 30}});
+    EXPECT_EQ(preparer->pending(), 1u);
+    // A drawing the frame needs before its turn comes is taken off the queue and rasterized here.
+    other->setVisible(true);
+    frame();
+    EXPECT_EQ(renderer.stats().rasterized, 1u);
+    EXPECT_EQ(preparer->pending(), 0u);
+    renderer.setPreparer(nullptr);
 }
 
 } // namespace

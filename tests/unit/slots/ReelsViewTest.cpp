@@ -8,6 +8,7 @@
 #include "slots/titles/orvellan/OrvellanSlot.h"
 
 #include <algorithm>
+#include <array>
 #include <random>
 
 namespace tav::test {
@@ -99,6 +100,44 @@ TEST_F(ReelsViewTest, FiveReelsStopLeftToRightOnTheTarget) {
         }
     }
     EXPECT_EQ(addScroll, 0); // Orvellan has no add-scroll sound
+}
+
+// Each tick's step is handed on as a glide over the tick, from the loop's time of the tick: a
+// moving reel glides by its step (a picture that re-entered at the top glides from above the
+// window, not back across it), a reel at rest stands still.
+TEST_F(ReelsViewTest, EveryStepGlidesOverItsTickAndAReelAtRestStands) {
+    build(kOrvellanParams);
+    reels.prepareStop(kFiveZeros, "");
+    env.loop.advance(1000);
+    bool sawRest = false, sawEntry = false;
+    for (int t = 1; t < 400; ++t) {
+        std::array<std::array<double, 4>, kReels> before{};
+        for (int r = 0; r < kReels; ++r)
+            for (int k = 0; k < 4; ++k) before[r][k] = reels.picture(r, k)->y();
+        const bool done = reels.tick();
+        for (int r = 0; r < kReels; ++r) {
+            const double step =
+                reels.picture(r, 0)->y() - before[r][0] +
+                (before[r][0] == 3 * kOrvellanParams.slotHeight ? 4 * kOrvellanParams.slotHeight : 0);
+            for (int k = 0; k < 4; ++k) {
+                const Picture& p = *reels.picture(r, k);
+                const bool entered = before[r][k] == 3 * kOrvellanParams.slotHeight;
+                sawEntry |= entered;
+                // A picture at rest has no glide; a moving one glides by its own step.
+                EXPECT_EQ(p.motionX(), 0);
+                EXPECT_EQ(p.motionY(), step) << "reel " << r << " tick " << t;
+                if (entered) {
+                    EXPECT_EQ(p.y() - p.motionY(), -kOrvellanParams.slotHeight)
+                        << "reel " << r << " tick " << t;
+                }
+            }
+            sawRest |= step == 0;
+        }
+        if (done) break;
+        env.loop.advance(ReelsView::kTickMs);
+    }
+    EXPECT_TRUE(sawRest);
+    EXPECT_TRUE(sawEntry);
 }
 
 TEST_F(ReelsViewTest, BonusStopSoundsWhileThreeAreStillPossible) {

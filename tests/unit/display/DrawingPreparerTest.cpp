@@ -1,0 +1,148 @@
+// Drawings rasterized ahead of use, on a worker thread or in slices on the loop: the pixels are
+// those of rasterizing on the loop, each drawing is handed over once, a drawing wanted at once is
+// taken off the queue, and a page's drawings are found at the sizes the page draws them.
+#include "DisplayTestEnv.h"
+
+#include "display/ArtLibrary.h"
+#include "display/DrawingPreparer.h"
+#include "display/SvgImage.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+namespace tav {
+namespace {
+
+using test::DisplayTestEnv;
+
+std::shared_ptr<const SvgImage> drawing(const std::string& fill, int w, int h) {
+    std::string why;
+    auto img = SvgImage::fromData(
+        "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(w) + "' height='" +
+            std::to_string(h) + "'><defs><linearGradient id='g'><stop " + "offset='0' stop-color='" + fill +
+            "'/><stop offset='1' stop-color='#fff' stop-opacity='0.3'/></linearGradient>"
+            "</defs><ellipse cx='50%' cy='50%' rx='45%' ry='40%' fill='url(#g)'/></svg>",
+        "test", &why);
+    EXPECT_TRUE(img) << why;
+    return img;
+}
+
+struct Way {
+    const char* name;
+    std::function<std::unique_ptr<DrawingPreparer>(EventLoop&)> make;
+    // Lets the preparer finish what it was asked.
+    std::function<void(DisplayTestEnv&, DrawingPreparer&)> finish;
+};
+
+const Way kWays[] = {
+    {"worker thread", [](EventLoop&) { return makeThreadedDrawingPreparer(); },
+     [](DisplayTestEnv&, DrawingPreparer& p) {
+         while (p.pending() > 0) std::this_thread::yield();
+     }},
+    {"slices on the loop", [](EventLoop& loop) { return makeInlineDrawingPreparer(loop); },
+     [](DisplayTestEnv& env, DrawingPreparer&) { env.loop.advance(100); }},
+};
+
+TEST(DrawingPreparer, PreparedPixelsAreThoseRasterizedOnTheLoopAndHandedOverOnce) {
+    for (const Way& way : kWays) {
+        SCOPED_TRACE(way.name);
+        DisplayTestEnv env;
+        auto preparer = way.make(env.loop);
+        const std::vector<DrawingRequest> asked{{drawing("#c03", 40, 30), 80, 60},
+                                                {drawing("#03c", 10, 10), 33, 17},
+                                                {drawing("#3c0", 64, 64), 64, 64}};
+        // Twice the same drawing and size, and sizes that cannot be drawn: each drawing once.
+        std::vector<DrawingRequest> requests = asked;
+        requests.push_back(asked[0]);
+        requests.push_back({asked[1].image, 0, 10});
+        requests.push_back({nullptr, 10, 10});
+        preparer->prepare(requests);
+        way.finish(env, *preparer);
+
+        std::vector<DrawingPreparer::Prepared> ready;
+        preparer->takeReady(ready, 1); // at least one, however small the allowance
+        ASSERT_EQ(ready.size(), 1u);
+        preparer->takeReady(ready, 1u << 30);
+        ASSERT_EQ(ready.size(), asked.size());
+        std::set<std::tuple<std::uint64_t, int, int>> seen;
+        for (const DrawingPreparer::Prepared& p : ready) {
+            seen.emplace(p.image, p.w, p.h);
+            const auto it = std::find_if(asked.begin(), asked.end(), [&](const DrawingRequest& r) {
+                return r.image->uid() == p.image && r.w == p.w && r.h == p.h;
+            });
+            ASSERT_NE(it, asked.end());
+            std::vector<std::uint8_t> here;
+            ASSERT_TRUE(it->image->rasterize(p.w, p.h, here));
+            EXPECT_TRUE(p.ok);
+            EXPECT_EQ(p.rgba, here) << p.w << "x" << p.h;
+        }
+        EXPECT_EQ(seen.size(), asked.size());
+
+        // Handed over: not prepared again until the holder lets it go.
+        preparer->prepare(asked);
+        EXPECT_EQ(preparer->pending(), 0u);
+        preparer->forget(asked[1].image->uid(), asked[1].w, asked[1].h);
+        preparer->prepare(asked);
+        way.finish(env, *preparer);
+        DrawingPreparer::Prepared again;
+        EXPECT_TRUE(preparer->takeNow(asked[1].image->uid(), asked[1].w, asked[1].h, again));
+        EXPECT_EQ(again.w, asked[1].w);
+        EXPECT_FALSE(again.rgba.empty());
+    }
+}
+
+TEST(DrawingPreparer, ADrawingWantedNowIsTakenOffTheQueue) {
+    DisplayTestEnv env;
+    auto preparer = makeInlineDrawingPreparer(env.loop);
+    const auto a = drawing("#c03", 40, 30), b = drawing("#03c", 40, 30);
+    preparer->prepare({{a, 40, 30}, {b, 40, 30}});
+    DrawingPreparer::Prepared p;
+    EXPECT_FALSE(preparer->takeNow(b->uid(), 40, 30, p)); // queued, not begun: the caller rasterizes
+    EXPECT_EQ(preparer->pending(), 1u);
+    EXPECT_FALSE(preparer->takeNow(b->uid(), 80, 60, p)); // never asked at that size
+    env.loop.advance(100);
+    std::vector<DrawingPreparer::Prepared> ready;
+    preparer->takeReady(ready, 1u << 30);
+    ASSERT_EQ(ready.size(), 1u);
+    EXPECT_EQ(ready[0].image, a->uid());
+    // A new request list takes the place of what was still queued.
+    preparer->prepare({{b, 20, 15}, {b, 10, 5}});
+    preparer->prepare({{b, 10, 5}});
+    env.loop.advance(100);
+    ready.clear();
+    preparer->takeReady(ready, 1u << 30);
+    ASSERT_EQ(ready.size(), 1u);
+    EXPECT_EQ(ready[0].w, 10);
+}
+
+TEST(DrawingPreparer, APageSymbolsDrawingsAtTheSizesThePageDrawsThem) {
+    DisplayTestEnv env;
+    const ArtLibrary& library = ArtLibrary::instance();
+    for (const double scale : {1.0, 1.5}) {
+        const auto found = DrawingPreparer::drawingsOf(library, "GameSelectorMc", scale);
+        ASSERT_FALSE(found.empty());
+        // Every drawing and size once, and the page's background at the page's size.
+        std::set<std::tuple<std::uint64_t, int, int>> seen;
+        bool background = false;
+        for (const DrawingRequest& r : found) {
+            EXPECT_TRUE(seen.emplace(r.image->uid(), r.w, r.h).second) << r.image->source();
+            if (r.image->source().find("lobby_bg.svg") != std::string::npos) {
+                background = true;
+                EXPECT_EQ(r.w, static_cast<int>(r.image->width() * scale + 0.5));
+                EXPECT_EQ(r.h, static_cast<int>(r.image->height() * scale + 0.5));
+            }
+        }
+        EXPECT_TRUE(background) << scale;
+    }
+    EXPECT_TRUE(DrawingPreparer::drawingsOf(library, "NoSuchSymbol", 1).empty());
+}
+
+} // namespace
+} // namespace tav
