@@ -99,9 +99,11 @@ public:
 
         front_->setOnToggleMute([this] { audio_->toggleMute(); });
         front_->setFrameDrawer([this, &stage](SDL_Renderer*, int w, int h, double scale) {
+            renderer_->renderer().setMotionTime(loop_.nowMs()); // gliding pictures part of the way
             renderer_->draw(stage.root(), w, h, scale);
         });
         front_->setChangeDrawer([this, &stage](SDL_Renderer*, int w, int h, double scale, bool whole) {
+            renderer_->renderer().setMotionTime(loop_.nowMs());
             if (whole)
                 renderer_->draw(stage.root(), w, h, scale);
             else
