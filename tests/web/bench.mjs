@@ -82,17 +82,33 @@ async function spinTrace(site) {
     await game.waitState((s) => s.page === 'OrvellanGame' && s.gameStatus === 0, 'Orvellan idle', 60000);
     const canvas = (await game.state()).canvas;
     await new Promise((r) => setTimeout(r, 500));
-    await game.page.tracing.start({ categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline'] });
+    // The game's own measure beside the trace: the longest round of its loop (tav_longest_step).
+    const longestStep = (reset) =>
+      game.page.evaluate((r) => (typeof Module._tav_longest_step === 'function' ? Module._tav_longest_step(r) : null), reset);
+    await game.page.tracing.start({ categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'gpu'] });
+    await longestStep(1);
+    const began = Date.now();
     await game.tap('button7');
     await game.waitState((s) => s.gameStatus === -1, 'the spin started', 10000);
     await game.waitState((s) => s.gameStatus >= 0, 'the spin to end', 60000);
-    const trace = JSON.parse(Buffer.from(await game.page.tracing.stop()).toString("utf8"));
+    const spinMs = Date.now() - began;
+    const gameLongest = await longestStep(0);
+    const trace = JSON.parse(Buffer.from(await game.page.tracing.stop()).toString('utf8'));
     const events = trace.traceEvents;
     const mainTid = events.find((e) => e.name === 'thread_name' && e.args?.name === 'CrRendererMain');
     const onMain = events.filter((e) => mainTid && e.pid === mainTid.pid && e.tid === mainTid.tid && e.ph === 'X');
-    const frames = onMain.filter((e) => e.name === 'FireAnimationFrame').map((e) => e.dur / 1000);
+    const frameEvents = onMain.filter((e) => e.name === 'FireAnimationFrame');
+    const frames = frameEvents.map((e) => e.dur / 1000);
+    // The part of each frame spent waiting for the GPU process to finish what it was sent (a
+    // synchronous GL call such as glCheckFramebufferStatus): with SwiftShader that process draws
+    // on the CPU, so the wait is its drawing, not the game's own work.
+    const finishes = onMain.filter((e) => e.name === 'CommandBufferHelper::Finish');
+    const waits = frameEvents.map((f) =>
+      finishes.filter((w) => w.ts >= f.ts && w.ts + w.dur <= f.ts + f.dur).reduce((n, w) => n + w.dur / 1000, 0),
+    );
+    const own = frames.map((d, i) => d - waits[i]);
     const tasks = onMain.filter((e) => e.name === 'RunTask' || e.name === 'ThreadControllerImpl::RunTask').map((e) => e.dur / 1000);
-    return { canvas, frames, tasks };
+    return { canvas, frames, waits, own, tasks, gameLongest, spinMs };
   } finally {
     await browser.close();
     fs.rmSync(browser.profileDir, { recursive: true, force: true });
@@ -124,7 +140,14 @@ try {
     [`spin frame main-thread work, median of ${spin.frames.length} frames (${spin.canvas.width}x${spin.canvas.height})`,
       ms(median(spin.frames)), '< 8 ms', median(spin.frames) < 8],
     ['spin frame main-thread work, 95th percentile', ms(p95(spin.frames)), '< 8 ms', p95(spin.frames) < 8],
+    ['  of it waiting for the GPU process (median)', ms(median(spin.waits)), '-', true],
+    ['  of it the page\'s own work (median / 95th percentile)', `${ms(median(spin.own))} / ${ms(p95(spin.own))}`, '< 8 ms',
+      p95(spin.own) < 8],
     ['longest main-thread task during the spin', ms(Math.max(...spin.tasks)), '< 16.7 ms', Math.max(...spin.tasks) < 16.7],
+    ["longest round of the game's loop during the spin (its own count)", spin.gameLongest === null ? 'n/a' : ms(spin.gameLongest),
+      '< 16.7 ms', spin.gameLongest !== null && spin.gameLongest < 16.7],
+    [`frames during the spin (${(spin.spinMs / 1000).toFixed(1)} s)`, `${(spin.frames.length / (spin.spinMs / 1000)).toFixed(1)}/s`, '60/s',
+      spin.frames.length / (spin.spinMs / 1000) >= 55],
   ];
   const w = Math.max(...rows.map((r) => r[0].length));
   console.log(`${'figure'.padEnd(w)}  ${'measured'.padStart(10)}  target`);
@@ -133,7 +156,7 @@ try {
   for (const b of loaded) console.log(`  ${new URL(b.url).pathname}  raw ${b.body.length}  gzip ${gz(b.body)}`);
   if (opt.json) {
     fs.writeFileSync(opt.json, JSON.stringify({ firstFrame, lobbyReady, wasmRaw: wasm.length, wasmGz: gz(wasm), visitGz, visitRaw,
-      spinFrames: spin.frames, spinTasksMax: Math.max(...spin.tasks), runs, throttle }, null, 1));
+      spinFrames: spin.frames, spinTasksMax: Math.max(...spin.tasks), gameLongest: spin.gameLongest, spinMs: spin.spinMs, runs, throttle }, null, 1));
   }
 } finally {
   await site.stop();
