@@ -131,9 +131,10 @@ try {
   const spin = await spinTrace(site);
   const p95 = (xs) => [...xs].sort((a, b) => a - b)[Math.max(0, Math.ceil(xs.length * 0.95) - 1)] ?? NaN;
 
+  const cpu = throttle > 1 ? `CPU ${throttle}x slower` : 'CPU not throttled';
   const rows = [
-    ['first frame (loopback, CPU 4x slower)', ms(firstFrame), '< 1000 ms', firstFrame < 1000],
-    ['lobby ready (loopback, CPU 4x slower)', ms(lobbyReady), '< 2000 ms', lobbyReady < 2000],
+    [`first frame (loopback, ${cpu}), median of ${runs}`, ms(firstFrame), '< 1000 ms', firstFrame < 1000],
+    [`lobby ready (loopback, ${cpu}), median of ${runs}`, ms(lobbyReady), '< 2000 ms', lobbyReady < 2000],
     ['tavrenne.wasm raw', mb(wasm.length), '< 3 MB', wasm.length < 3e6],
     ['tavrenne.wasm gzip -9', mb(gz(wasm)), '< 1.2 MB', gz(wasm) < 1.2e6],
     [`first visit, ${loaded.length} files, gzip -9 (raw ${mb(visitRaw)})`, mb(visitGz), '< 4 MB', visitGz < 4e6],

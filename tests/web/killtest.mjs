@@ -27,7 +27,7 @@ const { values: opt } = parseArgs({
   options: {
     kills: { type: 'string', default: '50' },
     seed: { type: 'string', default: '1' },
-    'max-delay-ms': { type: 'string', default: '8000' },
+    'max-delay-ms': { type: 'string', default: '10000' },
     'startup-share': { type: 'string', default: '0.15' },
     device: { type: 'string', default: 'phone' },
     profile: { type: 'string' },
