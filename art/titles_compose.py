@@ -1008,8 +1008,10 @@ def message_area(t):
         "size": [304, 44], "frames": 40, "labels": {"f1": 1},
         "layers": [
             txt(None, "FREE GAMES WON!", [4, 1, 296, 25], 19, gold, font="sans-bold", shadow="#000000c0", shadowOffset=[1, 2]),
-            txt(None, "PRESS ANY BUTTON TO START", [4, 26, 296, 16], 12, hi, font="condensed-bold",
-                tween=[{"frame": 1, "alpha": 0, "ease": "inOut"}, {"frame": 12, "alpha": 1}, {"frame": 30, "alpha": 1, "ease": "inOut"},
+            # Hidden while the message stands on frame 1 (the buttons do nothing yet); once it plays,
+            # the call to start stands bright in gold for most of its 40 frames.
+            txt(None, "PRESS ANY BUTTON TO START", [4, 26, 296, 16], 12, gold, font="condensed-bold",
+                tween=[{"frame": 1, "alpha": 0, "ease": "out"}, {"frame": 5, "alpha": 1}, {"frame": 36, "alpha": 1, "ease": "in"},
                        {"frame": 40, "alpha": 0}]),
         ]}
     t.required[f"{W}Message"] = {"frames": frames, "labels": [str(k) for k in range(2, 8)],
@@ -1327,8 +1329,13 @@ def pay_table(t):
         w = cw * span - 6
         layers.append({"shape": "roundrect", "x": x, "y": y, "width": w, "height": ch - 6, "radius": 8,
                        "fill": "#00000059", "stroke": darker(p["accent"], 0.3), "strokeWidth": 1})
+        # A cell with two columns of figures gives them the room they need at the largest bet:
+        # its picture is smaller.
+        two_cols = t.doubles and i not in (t.wild, t.bonus)
         if t.key == "skarnel" and i == 10:
             layers.append({"symbol": "SkarnelGorrelOpen", "x": x + 6, "y": y + 8, "scale": 0.6})
+        elif two_cols:
+            layers.append({"drawing": f"sym_{i}.svg", "x": x + 5, "y": y + 15, "width": 46, "height": 46})
         else:
             layers.append({"drawing": f"sym_{i}.svg", "x": x + 6, "y": y + 8, "width": 60, "height": 60})
         pays = [(k, t.pays[i][k - 1]) for k in range(5, 0, -1) if t.pays[i][k - 1] > 0]
@@ -1339,17 +1346,25 @@ def pay_table(t):
         for k, _ in pays:
             name = f"slot_{i}_{k}_txt"
             required.append(name)
-            if t.doubles and i not in (t.wild, t.bonus):
+            # Each column of figures in a cell is one fit group: where the largest bet makes a figure
+            # shrink, its whole column shrinks with it.
+            col_group = 1 + 2 * cells.index((i, c, r, span))
+            if two_cols:
                 # Two right-aligned columns, the pay and the pay with the wild, kept apart so that
-                # four-digit pays never run into each other.
-                layers.append(txt(None, str(k), [x + 63, ly, 10, step], 12, lo, font="condensed-bold", align="right"))
-                layers.append(txt(name, "0", [x + 75, ly, 36, step], 12, gold, font="sans-bold", align="right"))
+                # seven-digit pays never run into each other.
+                layers.append(txt(None, str(k), [x + 50, ly, 10, step], 12, lo, font="condensed-bold", align="right"))
+                layers.append(txt(name, "0", [x + 63, ly, 42, step], 12, gold, font="sans-bold", align="right",
+                                  fitGroup=col_group))
                 dname = f"slot_{i}_{k}_double_txt"
                 required.append(dname)
-                layers.append(txt(dname, "0", [x + 114, ly, 28, step], 11, dbl, font="condensed-bold", align="right"))
+                layers.append(txt(dname, "0", [x + 107, ly, 36, step], 11, dbl, font="condensed-bold", align="right",
+                                  fitGroup=col_group + 1))
             else:
                 layers.append(txt(None, str(k), [x + 68, ly, 12, step], 12, lo, font="condensed-bold", align="right"))
-                layers.append(txt(name, "0", [x + 86, ly, 58, step], 13, gold, font="sans-bold", align="left"))
+                # Wide cells end the figures well before their rule.
+                width = 50 if span == 2 else 58
+                layers.append(txt(name, "0", [x + 86, ly, width, step], 13, gold, font="sans-bold", align="left",
+                                  fitGroup=col_group))
             ly += step
         if span == 2:
             # The rule takes the room right of the pays, or right of the picture when nothing pays.
@@ -1434,7 +1449,9 @@ def page(t):
         *row_b("BET/LINE", "bet_line_txt", b[4]),
         *row_b("LINES", "lines_bet_txt", b[5]),
         *row_b("TOTAL BET", "total_bet_txt", b[6]),
-        txt(None, "HOLD START FOR AUTOPLAY", [b[7][0] + 4, b[7][1], b[7][2] - 8, b[7][3]], 9, lo, font="condensed-bold", alpha=0.8),
+        # Two lines, so that the hint keeps a readable size in its box.
+        txt(None, "HOLD START\nFOR AUTOPLAY", [b[7][0] + 4, b[7][1], b[7][2] - 8, b[7][3]], 10, lo, font="condensed-bold",
+            alpha=0.8),
         {"name": "auto_mc", "symbol": f"{W}Auto", "x": b[7][0] + 4, "y": b[7][1] + 3, "visible": False},
         txt("win_action_type_txt", "", [420, 10, 210, 26], 17, hi, font="condensed-bold", align="right", shadow="#000000c0", shadowOffset=[1, 2]),
         txt("win_action_paid_txt", "", [420, 36, 210, 38], 32, gold, font="sans-bold", align="right", shadow="#000000c0", shadowOffset=[1, 2]),

@@ -89,10 +89,11 @@ def cards_page_bg():
     body = ('<rect width="640" height="480" fill="url(#sky)"/><rect width="640" height="480" fill="url(#halo)"/>'
             '<g fill="#fff" opacity="0.55"><circle cx="30" cy="60" r="1"/><circle cx="250" cy="20" r="0.8"/>'
             '<circle cx="190" cy="90" r="0.9"/><circle cx="70" cy="470" r="0.8"/><circle cx="260" cy="300" r="0.7"/></g>'
-            f'<text x="16" y="40" {FONT.replace("DejaVu Sans", "DejaVu Serif")} font-size="27" letter-spacing="3" '
-            'fill="#f3cf6a" opacity="0.5" filter="url(#glow)">CARDS BONUS</text>'
-            f'<text x="16" y="40" {FONT.replace("DejaVu Sans", "DejaVu Serif")} font-size="27" letter-spacing="3" '
-            'fill="url(#gold)" stroke="#5a3a0a" stroke-width="0.6">CARDS BONUS</text>'
+            # The title stands centred over the left column, clear of the card grid's panel.
+            f'<text x="139" y="39" text-anchor="middle" {FONT.replace("DejaVu Sans", "DejaVu Serif")} font-size="24" '
+            'letter-spacing="2" fill="#f3cf6a" opacity="0.5" filter="url(#glow)">CARDS BONUS</text>'
+            f'<text x="139" y="39" text-anchor="middle" {FONT.replace("DejaVu Sans", "DejaVu Serif")} font-size="24" '
+            'letter-spacing="2" fill="url(#gold)" stroke="#5a3a0a" stroke-width="0.6">CARDS BONUS</text>'
             '<rect x="16" y="48" width="250" height="1.5" fill="url(#rule)"/>'
             # balance panel
             '<rect x="12" y="58" width="258" height="50" rx="10" fill="#000" opacity="0.5" filter="url(#shadow)"/>'
@@ -210,7 +211,8 @@ def card_value(position):
     light, mid, dark = TIERS[value]
     defs = (f'<radialGradient id="g" cx="0.35" cy="0.3" r="0.8"><stop offset="0" stop-color="{light}"/>'
             f'<stop offset="0.55" stop-color="{mid}"/><stop offset="1" stop-color="{dark}"/></radialGradient>' + GLOW)
-    size = 26 if value >= 1000 else 28
+    # Four digits stay inside the card's inner rim (66 px).
+    size = 21 if value >= 1000 else 28
     jewel = ('<path d="M40 14 L58 30 L40 48 L22 30 Z" fill="url(#g)" stroke="#ffffff" stroke-opacity="0.7" stroke-width="1"/>'
              '<path d="M40 14 L48 30 L40 48 L32 30 Z" fill="#ffffff" opacity="0.18"/>'
              '<path d="M22 30 H58" stroke="#ffffff" stroke-opacity="0.35" stroke-width="0.8"/>')

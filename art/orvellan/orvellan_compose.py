@@ -349,7 +349,7 @@ def build_message_area():
     frames = [
         # 1: a spin, a count-up or a card runs
         [{"drawing": orrery, "touch": False},
-         text("message_txt", "", [12, 14, MSG_W - 24, MSG_H - 28], 20, GOLD, "sans-bold", wrap=True,
+         text("message_txt", "", [12, 14, MSG_W - 24, MSG_H - 28], 20, GOLD, "sans-bold", wrap=False,
               shadow="#000000c0", shadowOffset=[1, 2])],
         two("PLACE YOUR BET", "PRESS START TO SPIN"),
         two("NO CREDITS", "VISIT THE LOBBY FOR A BONUS", "#ff9a9a"),
@@ -376,9 +376,9 @@ def build_message_area():
     sym("OrvellanMessageBonus", (MSG_W, MSG_H), [
         text(None, "FREE GAMES WON!", [12, 12, MSG_W - 24, 40], 21, GOLD, "sans-bold", touch=False,
              shadow="#000000c0", shadowOffset=[1, 2]),
-        dict(label("PRESS ANY BUTTON TO START", [12, 56, MSG_W - 24, 30], 15, "#ffffff"), frames=[2, 31],
-             tween=[{"frame": 2, "alpha": 0.25, "ease": "inOut"}, {"frame": 16, "alpha": 1, "ease": "inOut"},
-                    {"frame": 31, "alpha": 0.25}]),
+        dict(label("PRESS ANY BUTTON TO START", [12, 56, MSG_W - 24, 30], 15, GOLD), frames=[2, 31],
+             tween=[{"frame": 2, "alpha": 0.7, "ease": "inOut"}, {"frame": 16, "alpha": 1, "ease": "inOut"},
+                    {"frame": 31, "alpha": 0.7}]),
     ], frames=31, labels={"f1": 2})
 
 

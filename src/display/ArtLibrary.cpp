@@ -217,6 +217,7 @@ struct ArtLibrary::Impl {
                                              : TextStyle::VAlign::Middle;
             st.wrap = j.value("wrap", false);
             st.fit = j.value("fit", true);
+            st.fitGroup = j.value("fitGroup", 0);
             if (j.contains("shadow") && !parseColor(j["shadow"].get<std::string>(), st.shadowColor))
                 throw std::runtime_error("bad shadow colour");
             if (j.contains("shadowOffset")) {

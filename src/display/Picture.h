@@ -32,8 +32,11 @@ struct TextStyle {
     std::uint32_t color = 0xffffffffu; // 0xRRGGBBAA
     Align align = Align::Left;
     VAlign valign = VAlign::Middle;
-    bool wrap = false;             // break lines at the box width
-    bool fit = true;               // shrink a line wider than the box
+    bool wrap = false; // break lines at the box width
+    bool fit = true;   // shrink a line wider than the box
+    // Fitted texts of one group (non-zero) under the same parent share one size: the smallest
+    // that each of them needs, so a column of figures never mixes sizes.
+    int fitGroup = 0;
     std::uint32_t shadowColor = 0; // 0xRRGGBBAA; alpha 0 = no shadow
     double shadowDx = 2, shadowDy = 2;
 };

@@ -279,9 +279,13 @@ void Renderer::drawText(const Picture& p, const Xf& xf, double alpha) {
     const double bx = std::min(xf.tx, xf.tx + p.naturalW_ * xf.sx),
                  by = std::min(xf.ty, xf.ty + p.naturalH_ * xf.sy);
     if (bx >= viewW_ || by >= viewH_) return;
+    // A grouped text takes the group's size, found before its own entry is touched.
+    const bool grouped = st.fitGroup != 0 && st.fit && !st.wrap && boxW > 0 && p.parent_;
+    const int shared = grouped ? groupSize(p, sx, sy, size, boxW) : size;
     TextEntry& e = texts_[p.uid_];
     e.lastUsed = stats_.frames;
-    if (e.version != p.textVersion_ || e.pixelSize != size || e.boxW != boxW) {
+    if (e.version != p.textVersion_ || e.pixelSize != size || e.boxW != boxW ||
+        (grouped && e.renderSize != shared)) {
         backend_.destroyTexture(e.tex);
         backend_.destroyTexture(e.shadow);
         e.tex = e.shadow = 0;
@@ -289,9 +293,10 @@ void Renderer::drawText(const Picture& p, const Xf& xf, double alpha) {
         e.version = p.textVersion_;
         e.pixelSize = size;
         e.boxW = boxW;
+        e.renderSize = shared;
         if (!p.text_.empty()) {
             const int wrap = st.wrap ? std::max(1, boxW) : 0;
-            int renderSize = size;
+            int renderSize = shared;
             e.tex = backend_.renderText(st.font, renderSize, st.color, p.text_, wrap, st.align, e.w, e.h);
             ++stats_.textsRendered;
             if (e.tex && st.fit && !st.wrap && boxW > 0 && e.w > boxW) {
@@ -320,12 +325,50 @@ void Renderer::drawText(const Picture& p, const Xf& xf, double alpha) {
         y += boxH - e.h;
     const auto a = static_cast<std::uint8_t>(std::lround(alpha * 255));
     // A text's content: its picture and the version it was rendered at (odd, apart from drawings).
-    const std::uint64_t content = ((p.uid_ * 0x9e3779b97f4a7c15ull) ^ e.version) | 1;
+    const std::uint64_t content =
+        ((p.uid_ * 0x9e3779b97f4a7c15ull) ^ e.version ^ (static_cast<std::uint64_t>(e.renderSize) << 48)) | 1;
     if (e.shadow)
         push(e.shadow, content ^ 2,
              RenderBackend::Rect{px(x + st.shadowDx * sx), px(y + st.shadowDy * sy), e.shadowW, e.shadowH}, a,
              false, false);
     push(e.tex, content, RenderBackend::Rect{px(x), px(y), e.w, e.h}, a, false, false);
+}
+
+int Renderer::fittedSize(const Picture& p, int size, int boxW) {
+    TextEntry& e = texts_[p.uid_];
+    e.lastUsed = stats_.frames;
+    if (e.fitVersion != p.textVersion_ || e.fitPixelSize != size || e.fitBoxW != boxW) {
+        e.fitVersion = p.textVersion_;
+        e.fitPixelSize = size;
+        e.fitBoxW = boxW;
+        e.fitSize = size;
+        if (!p.text_.empty()) {
+            int w = 0, h = 0;
+            const RenderBackend::Texture t = backend_.renderText(p.textStyle_.font, size, p.textStyle_.color,
+                                                                 p.text_, 0, p.textStyle_.align, w, h);
+            ++stats_.textsRendered;
+            backend_.destroyTexture(t);
+            if (w > boxW) e.fitSize = std::max(1, static_cast<int>(std::floor(double(size) * boxW / w)));
+        }
+    }
+    return e.fitSize;
+}
+
+int Renderer::groupSize(const Picture& p, double sx, double sy, int size, int boxW) {
+    int shared = fittedSize(p, size, boxW);
+    const Picture& parent = *p.parent_;
+    for (const auto& s : parent.children_) {
+        const Picture* c = s.pic.get();
+        if (!c || c == &p || !c->isText_ || !c->visible_ || !parent.presentOn(s, parent.frame_)) continue;
+        const TextStyle& cs = c->textStyle_;
+        if (cs.fitGroup != p.textStyle_.fitGroup || !cs.fit || cs.wrap) continue;
+        const int cSize = px(cs.size * sy), cBox = px(c->naturalW_ * sx);
+        if (cSize <= 0 || cBox <= 0) continue;
+        // Members of other sizes share the same share of their own size.
+        const int fit = fittedSize(*c, cSize, cBox);
+        shared = std::min(shared, static_cast<int>(std::floor(double(size) * fit / cSize)));
+    }
+    return std::max(1, shared);
 }
 
 void Renderer::sweep() {

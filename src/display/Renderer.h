@@ -90,6 +90,10 @@ private:
     struct TextEntry {
         std::uint64_t version = ~0ull;
         int pixelSize = -1, boxW = -1;
+        int renderSize = -1; // the size it was rendered at (smaller than pixelSize when fitted)
+        // A grouped text's measure: the size it fits its box at, for its version, size and box.
+        std::uint64_t fitVersion = ~0ull;
+        int fitPixelSize = -1, fitBoxW = -1, fitSize = 0;
         RenderBackend::Texture tex = 0, shadow = 0;
         int w = 0, h = 0, shadowW = 0, shadowH = 0;
         std::uint64_t lastUsed = 0;
@@ -117,6 +121,10 @@ private:
     void drawPicture(const Picture& p, const Xf& xf, double alpha);
     void drawImage(const Picture& p, const Xf& xf, double alpha);
     void drawText(const Picture& p, const Xf& xf, double alpha);
+    // The pixel size at which p's one-line text fits a box boxW pixels wide, from size down.
+    int fittedSize(const Picture& p, int size, int boxW);
+    // The size the members of p's fit group share (p's own fitted size when it has no group).
+    int groupSize(const Picture& p, double sx, double sy, int size, int boxW);
     void sweep();
     void forget(const DrawKey& key, const DrawEntry& e);
 

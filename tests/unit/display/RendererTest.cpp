@@ -140,6 +140,43 @@ TEST_F(RendererFixture, TextTooWideForItsBoxIsRenderedSmaller) {
     EXPECT_EQ(backend.textSizes.size(), 2u);
 }
 
+// A column of figures is one fit group: where one figure must shrink, the others take its
+// size, also when they change later; outside the group nothing follows; and a group that fits
+// keeps its size, with each text rendered once.
+TEST_F(RendererFixture, TextsOfOneFitGroupShareTheSizeTheWidestNeeds) {
+    TextStyle grouped;
+    grouped.fitGroup = 1;
+    auto wide = ArtLibrary::instance().createText(grouped, "12345678", 40, 20); // 80 at 20: fits at 10
+    auto narrow = ArtLibrary::instance().createText(grouped, "12", 40, 20);     // 20 at 20: fits
+    auto alone = ArtLibrary::instance().createText(TextStyle{}, "12", 40, 20);  // no group
+    for (auto* p : {wide.get(), narrow.get(), alone.get()}) root->addChild(p->shared_from_this());
+    // The size each text was last rendered at, from the draws' heights (the fake font is size high).
+    const auto heightOf = [&](const Picture& p) {
+        frame();
+        for (const auto& [tex, rect] : backend.draws)
+            if (rect.y >= p.y() && rect.y < p.y() + 20 && rect.x < 40) return rect.h;
+        return -1;
+    };
+    wide->setPosition(0, 200);
+    narrow->setPosition(0, 240);
+    alone->setPosition(0, 280);
+    EXPECT_EQ(heightOf(*wide), 10);
+    EXPECT_EQ(heightOf(*narrow), 10);
+    EXPECT_EQ(heightOf(*alone), 20);
+    // The group follows its widest member as it changes.
+    wide->setText("1234");
+    EXPECT_EQ(heightOf(*narrow), 20);
+    EXPECT_EQ(heightOf(*wide), 20);
+    narrow->setText("1234567890"); // 100 at 20: fits at 8
+    EXPECT_EQ(heightOf(*wide), 8);
+    EXPECT_EQ(heightOf(*alone), 20);
+    // Unchanged frames render nothing again.
+    frame();
+    const int texts = backend.texts;
+    frame();
+    EXPECT_EQ(backend.texts, texts);
+}
+
 TEST(Screenshot, WritesTheTreeAsAnRgbPng) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     DisplayTestEnv env;
