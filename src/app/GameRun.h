@@ -11,6 +11,7 @@
 //   property store                            PropertiesHolder::instance()
 //   saved values                              SavedValues::instance() (made with the run;
 //                                             the start-up reads them before the shell)
+//   game histories                            HistoryBook::instance()
 //   page makers                               PageFactory
 // Each object is made on first use and ends with the run, in the reverse of the
 // order above: what an object uses ends after it. Nothing of one run is seen by
@@ -53,6 +54,7 @@ class SoundLibrary;
 class SyncTimer;
 class PropertiesHolder;
 class SavedValues;
+class HistoryBook;
 
 class GameRun {
 public:
@@ -92,6 +94,7 @@ private:
     RunSlot<SyncTimer> clock_;
     RunSlot<PropertiesHolder> store_;
     RunSlot<SavedValues> saved_; // hands its waiting values to the store as it ends
+    RunSlot<HistoryBook> histories_;
     RunSlot<PageFactory::Registry> pages_;
 };
 

@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tav {
 
@@ -63,6 +64,15 @@ public:
     static PicturePtr makeButton(const std::string& label, double w, double h, std::function<void()> onTap);
     // A drawing from SVG markup sized w x h (an empty picture when the markup is bad).
     static PicturePtr makeDrawing(const std::string& markup, double w, double h);
+    // A small round mark that opens a panel from a page: "?" for help, a clock turning
+    // back for the history of the games played. A button of size x size design pixels.
+    enum class Mark { Help, History };
+    static PicturePtr makeMark(Mark kind, double size, std::function<void()> onTap);
+    // A playing card's face of w x h showing its suit: 0 diamonds, 1 hearts, 2 clubs, 3 spades.
+    static PicturePtr makeSuitCard(int suit, double w, double h);
+    // A list of text lines of one size, one under the other from the top of a w x h box.
+    static PicturePtr makeLines(const std::vector<std::string>& lines, const TextStyle& style, double w,
+                                double lineHeight);
 
 protected:
     // Keys while the panel is open, before Esc closes it; true when taken. Every key is

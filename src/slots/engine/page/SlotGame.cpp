@@ -6,13 +6,16 @@
 #include "display/ArtLibrary.h"
 #include "slots/engine/TitleMath.h"
 #include "slots/engine/TitleMathOverride.h"
+#include "slots/engine/page/SlotPanels.h"
 #include "state/Common.h"
 #include "state/GameProperties.h"
+#include "state/HistoryBook.h"
 #include "state/Log.h"
 #include "state/Terminal.h"
 #include "ui/CountUp.h"
 #include "ui/InputInterface.h"
 #include "ui/IntervalsHolder.h"
+#include "ui/Overlay.h"
 #include "ui/PageHost.h"
 #include "ui/SoundManager.h"
 
@@ -20,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <stdexcept>
 
 namespace tav {
@@ -170,6 +174,7 @@ void SlotGame::enterGame() {
     const int status = restoreStatus();
     clearFinishedSeries();
     connectShell();
+    addHelpMarks();
     setGameStatus(status);
 }
 
@@ -272,6 +277,7 @@ void SlotGame::connectShell() {
 
 void SlotGame::setGameStatus(int status) {
     gameStatus_ = status;
+    updateHelpMarks();
     if (autoPlay_) return;
     holder().inputInterface().setCtrlBtnsEnabled(statusMask(status));
 }
@@ -539,6 +545,7 @@ void SlotGame::beginAutoPlay() {
     }
     input.stopCtrlBlocking = true;
     autoPlay_ = true;
+    updateHelpMarks();
     input.setCtrlBtnsEnabled(maskOf({kCtrlStopAutoPlay}));
     startScrolling();
 }
@@ -549,6 +556,98 @@ void SlotGame::endAutoPlay() {
     autoPlay_ = false;
     if (autoMc_) autoMc_->setVisible(false);
     setGameStatus(gameStatus_);
+}
+
+// ---------------------------------------------------------------------------------------
+// The history of the last games and the game facts
+
+namespace {
+// The marks in the page's top right corner, clear of the title's texts and the reels.
+constexpr double kMarkSize = 26;
+constexpr double kMarkTop = 8;
+constexpr double kHelpMarkX = 640 - 12 - kMarkSize;
+constexpr double kHistoryMarkX = kHelpMarkX - 8 - kMarkSize;
+
+} // namespace
+
+void SlotGame::addHelpMarks() {
+    if (historyMark_) return;
+    historyMark_ = Overlay::makeMark(Overlay::Mark::History, kMarkSize, guard([this] { openHistory(); }));
+    historyMark_->setPosition(kHistoryMarkX, kMarkTop);
+    helpMark_ = Overlay::makeMark(Overlay::Mark::Help, kMarkSize, guard([this] { openFacts(); }));
+    helpMark_->setPosition(kHelpMarkX, kMarkTop);
+    view().addChild(historyMark_);
+    view().addChild(helpMark_);
+}
+
+bool SlotGame::helpAvailable() const {
+    if (autoPlay_ || (panel_ && panel_->isOpen())) return false;
+    if (gameStatus_ != kIdle && gameStatus_ != kWinWaits) return false;
+    if (record_->freeGames > 0) return false;
+    for (const Picture* p : {mainBonusMc_, redBonusMc_, winBonusMc_})
+        if (p && p->visible()) return false;
+    return true;
+}
+
+void SlotGame::updateHelpMarks() {
+    const bool on = helpAvailable();
+    if (historyMark_) historyMark_->setVisible(on);
+    if (helpMark_) helpMark_->setVisible(on);
+}
+
+void SlotGame::showPanel(std::unique_ptr<Overlay> panel) {
+    panel_ = std::move(panel);
+    panel_->onClosed = guard([this] {
+        panel_.reset();
+        updateHelpMarks();
+    });
+    panel_->open();
+    updateHelpMarks();
+}
+
+void SlotGame::openHistory() {
+    if (!helpAvailable()) return;
+    std::vector<history::SlotGame> games;
+    try {
+        if (HistoryBook* book = HistoryBook::current()) games = book->slotGames(word_).games();
+    } catch (const std::exception& e) {
+        Log::write(std::string("SlotGame-> the history could not be read (") + e.what() + ")");
+    }
+    showPanel(std::make_unique<SlotHistoryPanel>(holder(), params(), std::move(games)));
+}
+
+void SlotGame::openFacts() {
+    if (!helpAvailable()) return;
+    showPanel(std::make_unique<GameFactsPanel>(holder(), params(), terminal_->percentage));
+}
+
+bool SlotGame::keyPressed(const KeyPress& key) {
+    if (key.is(KeyPress::Key::Escape) && gameStatus_ == kInfo) {
+        // The info pages close at once, as after the last of them.
+        infoPages_.close();
+        setGameStatus(kIdle);
+        return true;
+    }
+    if (key.isChar('h') && helpAvailable()) {
+        openHistory();
+        return true;
+    }
+    if ((key.is(KeyPress::Key::F1) || key.isChar('?')) && helpAvailable()) {
+        openFacts();
+        return true;
+    }
+    return false;
+}
+
+void SlotGame::recordGameEnd(int collected) {
+    std::optional<history::SlotGame> game = recorder_.finish(collected);
+    if (!game) return;
+    try {
+        if (HistoryBook* book = HistoryBook::current()) book->addSlotGame(word_, std::move(*game));
+    } catch (const std::exception& e) {
+        // The game itself is settled and saved: only its history entry is lost.
+        Log::write(std::string("SlotGame-> the game could not be added to the history (") + e.what() + ")");
+    }
 }
 
 } // namespace tav

@@ -16,6 +16,7 @@
 // All timers are named timers of the shell and all blocks named blocks, their
 // names beginning with the title word ("OrvellanTakeWin", "OrvellanScrolling").
 
+#include "slots/engine/GameRecorder.h"
 #include "slots/engine/SpinOutcome.h"
 #include "slots/engine/SpinState.h"
 #include "slots/engine/TerminalMoney.h"
@@ -30,12 +31,14 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace tav {
 
 class GameProperties;
+class Overlay;
 class Terminal;
 class TitleMath;
 
@@ -114,6 +117,22 @@ public:
     // The title table's page symbol ("OrvellanGame").
     std::string pageName() const final;
     void writeState(nlohmann::json& out) const override;
+    // H the history of the title's last games, F1 or ? the game facts (both only while help is
+    // available), Esc closes the info pages at once.
+    bool keyPressed(const KeyPress& key) override;
+
+    // --- help over the game: the history of the last games and the game facts
+    // Open only from the idle game or a waiting win, without autoplay or a series under way;
+    // the marks in the page's top corner show just then.
+    bool helpAvailable() const;
+    void openHistory();
+    void openFacts();
+    // The panel shown over the page, or nullptr.
+    Overlay* panel() const { return panel_.get(); }
+    Picture* historyMark() const { return historyMark_.get(); }
+    Picture* helpMark() const { return helpMark_.get(); }
+    // The game being followed for the history (from its stake to its end).
+    const GameRecorder& recorder() const { return recorder_; }
 
     // --- the control listener
     void onCtrlInput(int index);
@@ -280,6 +299,11 @@ private:
     void continueGambleResult();
     void infoPageShown();
     void setBlock(const char* suffix, bool on);
+    // The game followed for the history is over: `collected` bet units reached the balance.
+    void recordGameEnd(int collected);
+    void addHelpMarks();
+    void updateHelpMarks();
+    void showPanel(std::unique_ptr<Overlay> panel);
     void writeBack(const SpinState& s, const TerminalMoney& m);
     static void setText(Picture* field, const std::string& text);
 
@@ -339,6 +363,14 @@ private:
 
     // The celebration of a big win, over its count-up.
     WinCelebration celebration_;
+
+    // The history of the last games: the game under way, and what its last window awarded.
+    GameRecorder recorder_;
+    int freeGamesJustAwarded_ = 0;
+    // The marks that open the history and the facts, and the panel they opened.
+    PicturePtr historyMark_;
+    PicturePtr helpMark_;
+    std::unique_ptr<Overlay> panel_;
 };
 
 } // namespace tav

@@ -56,6 +56,8 @@ void SlotGame::selectCard(int colour) {
     const TerminalMoney m = money();
     const GambleResult r = math().selectCard(s, m, colour, Common::sources());
     writeBack(s, m);
+    recorder_.doubleUp(colour, r, s);
+    if (r.gambleResult != 1) recordGameEnd(0);
     gambleResult_ = r.gambleResult;
     doubleUp_.showResult(r.card, record_->paid(), record_->gambleIcons);
     setWinText(gambleResult_ == 1 ? "WIN " + std::to_string(record_->paid()) : "");

@@ -7,6 +7,7 @@
 #include "slots/engine/TitleMath.h"
 #include "state/Common.h"
 #include "state/GameProperties.h"
+#include "state/HistoryBook.h"
 #include "state/Terminal.h"
 #include "ui/InputInterface.h"
 #include "ui/IntervalsHolder.h"
@@ -95,6 +96,7 @@ void SlotGame::startScrolling() {
         record_->isTaken = s.isTaken;
         record_->gamble = s.gamble;
         record_->setPaid(0);
+        recorder_.paidSpin(HistoryBook::nowMs(), s, terminal_->denomination);
         holder().showCredits();
         setMessage(kMsgRunning);
         setMessageText("");
@@ -119,6 +121,7 @@ void SlotGame::getScrollingGameResult() {
     const TerminalMoney m = money();
     const SpinOutcome outcome = math().getScrollingGameResult(s, m, Common::sources());
     writeBack(s, m);
+    freeGamesJustAwarded_ = outcome.freeGamesAwarded;
     presentOutcome(outcome);
 }
 
@@ -183,6 +186,8 @@ void SlotGame::showWin() {
     showWinStarted_ = false;
     animationEnded_ = false;
     winList_ = math().showWin(spinState(), Common::sources());
+    recorder_.spinShown(spinState(), winList_, freeGamesJustAwarded_);
+    freeGamesJustAwarded_ = 0;
     GameProperties& rec = *record_;
     if (winList_.count == 0) {
         setBlock("ShowWin", false);
@@ -321,6 +326,7 @@ void SlotGame::endWinCycle() {
 }
 
 void SlotGame::endWithoutWin() {
+    recordGameEnd(0);
     setWinText("");
     setMessage(terminal_->credits() == 0 ? kMsgNoCredits : kMsgIdle);
     nextOrIdle();
@@ -343,6 +349,7 @@ void SlotGame::takeWin() {
     setBlock("TakeWin", true);
     holder().showCredits = [] {};
     writeBack(s, m);
+    recordGameEnd(record_->paid());
     setMessage(kMsgRunning);
     setMessageText("");
     celebration_.show(record_->paid(), static_cast<long long>(record_->lines) * record_->betPerLine,
