@@ -2,11 +2,15 @@
 
 #include "app/clock/SyncTimer.h"
 #include "bonus/GambleBonus.h"
+#include "bonus/RoomPanels.h"
 #include "state/CardsBonusProperties.h"
 #include "state/Common.h"
+#include "state/HistoryBook.h"
+#include "state/Log.h"
 #include "state/Terminal.h"
 #include "ui/InputInterface.h"
 #include "ui/IntervalsHolder.h"
+#include "ui/PageHelp.h"
 #include "ui/PageHost.h"
 #include "ui/SoundManager.h"
 
@@ -14,10 +18,15 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <exception>
 
 namespace tav {
 
 namespace {
+
+// The marks beside the room's lobby button.
+constexpr double kMarksX = 150;
+constexpr double kMarksY = 444;
 
 std::vector<int> maskOf(std::initializer_list<int> on) {
     std::vector<int> m(InputInterface::kMaskSize, 0);
@@ -83,6 +92,22 @@ CardsBonus::CardsBonus(PageHost& holder)
             view().part(t.name); // logs the missing name
         }
     }
+    help_ = std::make_unique<PageHelp>(
+        view(), kMarksX, kMarksY,
+        [this]() -> std::unique_ptr<Overlay> {
+            std::vector<history::CardsPlay> plays;
+            if (HistoryBook* book = HistoryBook::current()) plays = book->cardsPlays().games();
+            return std::make_unique<CardsHistoryPanel>(this->holder(), plays);
+        },
+        [this]() -> std::unique_ptr<Overlay> {
+            return std::make_unique<HelpPanel>(this->holder(), "CARDS BONUS  -  HOW TO PLAY",
+                                               cardsHowToPlay(Common::bonusInterval()));
+        },
+        [this] { return gameStatus_ == kChooseTicket; });
+}
+
+bool CardsBonus::keyPressed(const KeyPress& key) {
+    return help_ && help_->keyPressed(key);
 }
 
 CardsBonus::~CardsBonus() = default;
@@ -103,6 +128,7 @@ void CardsBonus::writeState(nlohmann::json& out) const {
 
 void CardsBonus::setStatus(int status) {
     gameStatus_ = status;
+    if (help_) help_->update();
     InputInterface& input = holder().inputInterface();
     switch (status) {
     case kChooseTicket:
@@ -255,6 +281,16 @@ void CardsBonus::selectCard(int c) {
         updateBonus();
     currentWin_ = CardsMoney::cardWin(currentCardsWins_[static_cast<std::size_t>(c)], currentTicketIndex_);
     CardsMoney::creditWin(terminal, currentWin_);
+    try {
+        const int position = currentCardsWins_[static_cast<std::size_t>(c)];
+        if (HistoryBook* book = HistoryBook::current())
+            book->addCardsPlay(history::CardsPlay{
+                HistoryBook::nowMs(), currentTicketIndex_,
+                Common::cardsBonusMultiplier[static_cast<std::size_t>(std::clamp(currentTicketIndex_, 0, 3))], c,
+                cardsWins[static_cast<std::size_t>(position)], currentWin_});
+    } catch (const std::exception& e) {
+        Log::write(std::string("CardsBonus-> the card could not be added to the history (") + e.what() + ")");
+    }
     CardsBonusCard& card = *cards_[static_cast<std::size_t>(c)];
     if (Picture* layer = view().part("cards_layer_mc")) layer->bringToFront(&card.view());
     card.turn(guard([this] {

@@ -19,6 +19,7 @@
 namespace tav {
 
 class CardsBonusProperties;
+class PageHelp;
 
 class CardsBonus final : public Page {
 public:
@@ -66,6 +67,9 @@ public:
 
     std::string pageName() const override { return "CardsBonus"; }
     void writeState(nlohmann::json& out) const override;
+    // H the last cards, F1 or ? how to play (while a ticket is to be chosen).
+    bool keyPressed(const KeyPress& key) override;
+    PageHelp* help() const { return help_.get(); }
 
     int gameStatus() const { return gameStatus_; }
     double freeTicketTime() const { return freeTicketTime_; }
@@ -107,6 +111,7 @@ private:
     int selectedCardIndex_ = -1;
     long long currentWin_ = 0;
     CountUp count_; // the collect count-down
+    std::unique_ptr<PageHelp> help_;
 };
 
 } // namespace tav

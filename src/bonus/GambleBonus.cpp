@@ -1,21 +1,30 @@
 #include "bonus/GambleBonus.h"
 
+#include "bonus/RoomPanels.h"
 #include "state/Common.h"
 #include "state/GambleBonusProperties.h"
+#include "state/HistoryBook.h"
+#include "state/Log.h"
 #include "state/Terminal.h"
 #include "ui/CountUp.h"
 #include "ui/InputInterface.h"
 #include "ui/IntervalsHolder.h"
+#include "ui/PageHelp.h"
 #include "ui/PageHost.h"
 #include "ui/SoundManager.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <exception>
 
 namespace tav {
 
 namespace {
+
+// The marks in the room's lower left corner, beside the last cards.
+constexpr double kMarksX = 16;
+constexpr double kMarksY = 436;
 
 // kWaiting takes the six picks and the collect.
 const std::vector<int> kWaitingMask{1, 1, 1, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -52,6 +61,19 @@ GambleBonus::GambleBonus(PageHost& holder, int win, int fromPage, int fromGame)
             p->setButtonMode(true);
         }
     }
+    help_ = std::make_unique<PageHelp>(
+        view(), kMarksX, kMarksY,
+        [this]() -> std::unique_ptr<Overlay> {
+            std::vector<history::GamblePick> picks;
+            if (HistoryBook* book = HistoryBook::current()) picks = book->gamblePicks().games();
+            return std::make_unique<GambleHistoryPanel>(this->holder(), picks);
+        },
+        [this]() -> std::unique_ptr<Overlay> {
+            const Terminal& terminal = this->holder().terminal();
+            return std::make_unique<HelpPanel>(this->holder(), "GAMBLE  -  HOW TO PLAY",
+                                               gambleHowToPlay(terminal.denomination, terminal.percentage));
+        },
+        [this] { return gameStatus_ == kWaiting; });
     if (fromPage_ == mainPage)
         showAllIn();
     else
@@ -72,8 +94,13 @@ void GambleBonus::writeState(nlohmann::json& out) const {
     out["cardShown"] = cardShown_;
 }
 
+bool GambleBonus::keyPressed(const KeyPress& key) {
+    return help_ && help_->keyPressed(key);
+}
+
 void GambleBonus::setStatus(int status) {
     gameStatus_ = status;
+    if (help_) help_->update();
     InputInterface& input = holder().inputInterface();
     if (status == kWaiting)
         input.setCtrlBtnsEnabled(kWaitingMask);
@@ -86,7 +113,7 @@ void GambleBonus::setText(const char* name, const std::string& text) {
 }
 
 void GambleBonus::showCredits() {
-    const Terminal& terminal = holder().terminal();
+    const Terminal& terminal = this->holder().terminal();
     const double balance = std::floor(static_cast<double>(terminal.credits()) / terminal.denomination -
                                       static_cast<double>(win_));
     setText("balance_txt", std::to_string(static_cast<long long>(balance)));
@@ -137,7 +164,7 @@ void GambleBonus::showAllIn() {
     startTake(
         kShowAllIn,
         [this](long long /*amount*/, long long counted) {
-            const Terminal& terminal = holder().terminal();
+            const Terminal& terminal = this->holder().terminal();
             setText("balance_txt", std::to_string(terminal.credits() / terminal.denomination - counted));
             showAmounts(counted);
         },
@@ -215,6 +242,13 @@ void GambleBonus::select(const GambleMoney::Pick& pick) {
     win_ = o.newWin;
     const GambleMoney::Applied applied = GambleMoney::apply(terminal, o, fromPage_ == mainPage);
     if (applied.ticketEarned > 0) shell.updateCardsBonus();
+    try {
+        if (HistoryBook* book = HistoryBook::current())
+            book->addGamblePick(history::GamblePick{HistoryBook::nowMs(), fromPage_ == mainPage, stake, pick.suit,
+                                                    pick.choice, o.card, o.won, win_, applied.ticketEarned});
+    } catch (const std::exception& e) {
+        Log::write(std::string("GambleBonus-> the pick could not be added to the history (") + e.what() + ")");
+    }
     showCredits();
     showAmounts(win_);
     for (std::size_t i = game_.gambleIcons.size() - 1; i > 0; --i)
@@ -241,7 +275,7 @@ void GambleBonus::takeGambleWin() {
     startTake(
         kTakeWin,
         [this](long long amount, long long counted) {
-            const Terminal& terminal = holder().terminal();
+            const Terminal& terminal = this->holder().terminal();
             setText("balance_txt",
                     std::to_string(terminal.credits() / terminal.denomination - amount + counted));
             setText("gamble_amount_txt", std::to_string(amount - counted));

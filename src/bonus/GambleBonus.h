@@ -11,11 +11,13 @@
 #include "ui/Page.h"
 
 #include <array>
+#include <memory>
 #include <string>
 
 namespace tav {
 
 class GambleBonusProperties;
+class PageHelp;
 
 class GambleBonus final : public Page {
 public:
@@ -53,6 +55,9 @@ public:
 
     std::string pageName() const override { return "GambleBonus"; }
     void writeState(nlohmann::json& out) const override;
+    // H the last picks, F1 or ? how to play (while a pick or the collect is awaited).
+    bool keyPressed(const KeyPress& key) override;
+    PageHelp* help() const { return help_.get(); }
 
     long long win() const { return win_; }
     int fromPage() const { return fromPage_; }
@@ -89,6 +94,7 @@ private:
     int gameStatus_ = kBusy;
     CountUp count_;      // the All-In count-up and the collect count-down
     int cardShown_ = -1; // -1 the back
+    std::unique_ptr<PageHelp> help_;
 };
 
 } // namespace tav

@@ -5,12 +5,14 @@
 #include "state/Common.h"
 #include "state/Terminal.h"
 #include "ui/InputInterface.h"
+#include "ui/PageHelp.h"
 #include "ui/PageHost.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdint>
+#include <cmath>
 #include <cstdlib>
 
 namespace tav {
@@ -28,6 +30,10 @@ constexpr std::uint32_t kOfflineLineColor = 0xff9a8affu;
 
 // Controls 1 to 7 on, all others off.
 const std::vector<int> kLobbyMask{0, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+// The help mark in the lobby's top left corner, beside the title.
+constexpr double kHelpMarkX = 12;
+constexpr double kHelpMarkY = 10;
 
 } // namespace
 
@@ -68,9 +74,39 @@ GameSelectorMc::GameSelectorMc(PageHost& holder) : Page(holder, "GameSelectorMc"
     // 8. All-In shown only with a balance; controls 1 to 7.
     showAllin();
     input.setCtrlBtnsEnabled(kLobbyMask);
+    help_ = std::make_unique<PageHelp>(view(), kHelpMarkX, kHelpMarkY, nullptr, [this]() -> std::unique_ptr<Overlay> {
+        return std::make_unique<HelpPanel>(this->holder(), "HOW TO PLAY", howToPlay(Common::bonusInterval()));
+    }, nullptr);
 }
 
 GameSelectorMc::~GameSelectorMc() = default;
+
+std::vector<HelpPanel::Section> GameSelectorMc::howToPlay(double freeTicketSeconds) {
+    const long long hours = std::llround(freeTicketSeconds / 3600);
+    std::vector<HelpPanel::Section> out;
+    HelpPanel::Section titles;
+    titles.heading = "THE SIX TITLES";
+    titles.text = "Tap a title to play it. Five reels, three rows and up to nine lines: 1 to 9 LINES choose the "
+                  "lines, BET and MAX BET the bet per line, START spins and holding START plays on its own. "
+                  "A win waits: TAKE collects it, GAMBLE doubles it on red or black, up to five times. Three "
+                  "bonus symbols start free games.";
+    out.push_back(std::move(titles));
+    HelpPanel::Section rooms;
+    rooms.heading = "THE ROOMS";
+    rooms.text = "ALL-IN stakes the whole balance in the gamble room, on the colour (x2) or the suit (x4) of a "
+                 "hidden card; right All-In picks in a row earn tickets for the cards bonus. The CARDS BONUS "
+                 "gives a free ticket every " +
+                 std::to_string(hours) + " hours: one card of sixteen, its value won at once.";
+    out.push_back(std::move(rooms));
+    HelpPanel::Section help;
+    help.heading = "HELP";
+    help.rows = {{"Pay table and rules of a title", "INFO"},
+                 {"The last ten games of a title or a room", "clock mark, H"},
+                 {"Game facts, how to play", "? mark, F1 or ?"},
+                 {"Close a panel or the info pages", "close mark, Esc"}};
+    out.push_back(std::move(help));
+    return out;
+}
 
 void GameSelectorMc::writeState(nlohmann::json& out) const {
     out["currentPage"] = currentPage_;
@@ -123,6 +159,7 @@ void GameSelectorMc::showClockState() {
 
 bool GameSelectorMc::keyPressed(const KeyPress& key) {
     using Key = KeyPress::Key;
+    if (help_ && help_->keyPressed(key)) return true;
     InputInterface& input = holder().inputInterface();
     // The keys send the controls the lobby's own buttons send, so that the enable mask and
     // the blocks hold for them as for a tap.

@@ -5,6 +5,7 @@
 // the gamble room. Built afresh on every visit; it keeps no state between visits.
 
 #include "lobby/GameSelectorBtn.h"
+#include "ui/HelpPanel.h"
 #include "ui/Page.h"
 
 #include <array>
@@ -15,6 +16,8 @@
 #include <vector>
 
 namespace tav {
+
+class PageHelp;
 
 class GameSelectorMc final : public Page {
 public:
@@ -38,8 +41,11 @@ public:
     std::string pageName() const override { return "GameSelectorMc"; }
     void writeState(nlohmann::json& out) const override;
     // The keyboard: Left and Right as the arrows, Up and Down a row, Enter and Space open the
-    // selected title, C the cards bonus, A the All-In.
+    // selected title, C the cards bonus, A the All-In; F1 or ? how to play.
     bool keyPressed(const KeyPress& key) override;
+    PageHelp* help() const { return help_.get(); }
+    // What the lobby's how to play says, with the free ticket's interval in seconds.
+    static std::vector<HelpPanel::Section> howToPlay(double freeTicketSeconds);
 
     int currentPage() const { return currentPage_; }
     int currentSelect() const { return currentSelect_; }
@@ -81,6 +87,7 @@ private:
         TextStyle lineStyle;
     };
     std::optional<WaitingTexts> waitingTexts_;
+    std::unique_ptr<PageHelp> help_;
 };
 
 } // namespace tav

@@ -16,6 +16,7 @@
 #include "ui/InputInterface.h"
 #include "ui/IntervalsHolder.h"
 #include "ui/Overlay.h"
+#include "ui/PageHelp.h"
 #include "ui/PageHost.h"
 #include "ui/SoundManager.h"
 
@@ -563,25 +564,31 @@ void SlotGame::endAutoPlay() {
 
 namespace {
 // The marks in the page's top right corner, clear of the title's texts and the reels.
-constexpr double kMarkSize = 26;
-constexpr double kMarkTop = 8;
-constexpr double kHelpMarkX = 640 - 12 - kMarkSize;
-constexpr double kHistoryMarkX = kHelpMarkX - 8 - kMarkSize;
-
+constexpr double kMarksTop = 8;
+constexpr double kMarksX = 640 - 12 - 2 * PageHelp::kMarkSize - PageHelp::kMarkGap;
 } // namespace
 
 void SlotGame::addHelpMarks() {
-    if (historyMark_) return;
-    historyMark_ = Overlay::makeMark(Overlay::Mark::History, kMarkSize, guard([this] { openHistory(); }));
-    historyMark_->setPosition(kHistoryMarkX, kMarkTop);
-    helpMark_ = Overlay::makeMark(Overlay::Mark::Help, kMarkSize, guard([this] { openFacts(); }));
-    helpMark_->setPosition(kHelpMarkX, kMarkTop);
-    view().addChild(historyMark_);
-    view().addChild(helpMark_);
+    if (help_) return;
+    help_ = std::make_unique<PageHelp>(
+        view(), kMarksX, kMarksTop,
+        [this]() -> std::unique_ptr<Overlay> {
+            std::vector<history::SlotGame> games;
+            try {
+                if (HistoryBook* book = HistoryBook::current()) games = book->slotGames(word_).games();
+            } catch (const std::exception& e) {
+                Log::write(std::string("SlotGame-> the history could not be read (") + e.what() + ")");
+            }
+            return std::make_unique<SlotHistoryPanel>(holder(), params(), std::move(games));
+        },
+        [this]() -> std::unique_ptr<Overlay> {
+            return std::make_unique<GameFactsPanel>(holder(), params(), terminal_->percentage);
+        },
+        [this] { return helpAvailable(); });
 }
 
 bool SlotGame::helpAvailable() const {
-    if (autoPlay_ || (panel_ && panel_->isOpen())) return false;
+    if (autoPlay_) return false;
     if (gameStatus_ != kIdle && gameStatus_ != kWinWaits) return false;
     if (record_->freeGames > 0) return false;
     for (const Picture* p : {mainBonusMc_, redBonusMc_, winBonusMc_})
@@ -590,35 +597,15 @@ bool SlotGame::helpAvailable() const {
 }
 
 void SlotGame::updateHelpMarks() {
-    const bool on = helpAvailable();
-    if (historyMark_) historyMark_->setVisible(on);
-    if (helpMark_) helpMark_->setVisible(on);
-}
-
-void SlotGame::showPanel(std::unique_ptr<Overlay> panel) {
-    panel_ = std::move(panel);
-    panel_->onClosed = guard([this] {
-        panel_.reset();
-        updateHelpMarks();
-    });
-    panel_->open();
-    updateHelpMarks();
+    if (help_) help_->update();
 }
 
 void SlotGame::openHistory() {
-    if (!helpAvailable()) return;
-    std::vector<history::SlotGame> games;
-    try {
-        if (HistoryBook* book = HistoryBook::current()) games = book->slotGames(word_).games();
-    } catch (const std::exception& e) {
-        Log::write(std::string("SlotGame-> the history could not be read (") + e.what() + ")");
-    }
-    showPanel(std::make_unique<SlotHistoryPanel>(holder(), params(), std::move(games)));
+    if (help_) help_->openHistory();
 }
 
 void SlotGame::openFacts() {
-    if (!helpAvailable()) return;
-    showPanel(std::make_unique<GameFactsPanel>(holder(), params(), terminal_->percentage));
+    if (help_) help_->openHelp();
 }
 
 bool SlotGame::keyPressed(const KeyPress& key) {
@@ -628,15 +615,7 @@ bool SlotGame::keyPressed(const KeyPress& key) {
         setGameStatus(kIdle);
         return true;
     }
-    if (key.isChar('h') && helpAvailable()) {
-        openHistory();
-        return true;
-    }
-    if ((key.is(KeyPress::Key::F1) || key.isChar('?')) && helpAvailable()) {
-        openFacts();
-        return true;
-    }
-    return false;
+    return help_ && help_->keyPressed(key);
 }
 
 void SlotGame::recordGameEnd(int collected) {

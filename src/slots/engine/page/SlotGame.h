@@ -38,7 +38,7 @@
 namespace tav {
 
 class GameProperties;
-class Overlay;
+class PageHelp;
 class Terminal;
 class TitleMath;
 
@@ -127,10 +127,8 @@ public:
     bool helpAvailable() const;
     void openHistory();
     void openFacts();
-    // The panel shown over the page, or nullptr.
-    Overlay* panel() const { return panel_.get(); }
-    Picture* historyMark() const { return historyMark_.get(); }
-    Picture* helpMark() const { return helpMark_.get(); }
+    // The marks, the keys and the panel they opened (nullptr before the page is entered).
+    PageHelp* help() const { return help_.get(); }
     // The game being followed for the history (from its stake to its end).
     const GameRecorder& recorder() const { return recorder_; }
 
@@ -303,7 +301,6 @@ private:
     void recordGameEnd(int collected);
     void addHelpMarks();
     void updateHelpMarks();
-    void showPanel(std::unique_ptr<Overlay> panel);
     void writeBack(const SpinState& s, const TerminalMoney& m);
     static void setText(Picture* field, const std::string& text);
 
@@ -368,9 +365,7 @@ private:
     GameRecorder recorder_;
     int freeGamesJustAwarded_ = 0;
     // The marks that open the history and the facts, and the panel they opened.
-    PicturePtr historyMark_;
-    PicturePtr helpMark_;
-    std::unique_ptr<Overlay> panel_;
+    std::unique_ptr<PageHelp> help_;
 };
 
 } // namespace tav
