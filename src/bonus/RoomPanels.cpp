@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 namespace tav {
@@ -225,9 +226,9 @@ std::vector<HelpPanel::Section> cardsHowToPlay(double freeTicketSeconds) {
         if (!list.empty()) list += ", ";
         list += std::to_string(value) + (count > 1 ? " (" + std::to_string(count) + " cards)" : " (1 card)");
     }
-    values.text = "Values " + list + ": on average " +
-                  std::to_string(static_cast<double>(sum) / CardsMoney::kCards).substr(0, 5) +
-                  " times the multiplier.";
+    char average[32];
+    std::snprintf(average, sizeof average, "%.1f", static_cast<double>(sum) / CardsMoney::kCards);
+    values.text = "Values " + list + ": on average " + average + " times the multiplier.";
     out.push_back(std::move(values));
     return out;
 }

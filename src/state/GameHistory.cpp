@@ -260,9 +260,11 @@ std::optional<List<CardsPlay>> cardsPlaysFromText(std::string_view text, std::st
 std::int64_t localTimeMs(std::int64_t unixMs, int localMsOfDay) {
     const std::int64_t utcOfDay = ((unixMs % kDayMs) + kDayMs) % kDayMs;
     std::int64_t offset = localMsOfDay - utcOfDay;
-    // The offset lies within half a day either way; whole minutes.
-    if (offset > kDayMs / 2) offset -= kDayMs;
-    if (offset < -kDayMs / 2) offset += kDayMs;
+    // Offsets run from -11 to +13 hours (a time of day alone cannot tell -11 from +13, nor -10
+    // from +14: the more lived-in of each pair is taken); whole minutes.
+    constexpr std::int64_t kHour = 3600000;
+    if (offset > 13 * kHour) offset -= kDayMs;
+    if (offset <= -11 * kHour) offset += kDayMs;
     offset = (offset >= 0 ? offset + 30000 : offset - 30000) / 60000 * 60000;
     return std::max<std::int64_t>(unixMs + offset, 0);
 }
