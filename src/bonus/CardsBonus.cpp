@@ -286,8 +286,8 @@ void CardsBonus::selectCard(int c) {
         if (HistoryBook* book = HistoryBook::current())
             book->addCardsPlay(history::CardsPlay{
                 HistoryBook::nowMs(), currentTicketIndex_,
-                Common::cardsBonusMultiplier[static_cast<std::size_t>(std::clamp(currentTicketIndex_, 0, 3))], c,
-                cardsWins[static_cast<std::size_t>(position)], currentWin_});
+                Common::cardsBonusMultiplier[static_cast<std::size_t>(std::clamp(currentTicketIndex_, 0, 3))],
+                c, cardsWins[static_cast<std::size_t>(position)], currentWin_});
     } catch (const std::exception& e) {
         Log::write(std::string("CardsBonus-> the card could not be added to the history (") + e.what() + ")");
     }

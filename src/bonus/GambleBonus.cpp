@@ -244,10 +244,12 @@ void GambleBonus::select(const GambleMoney::Pick& pick) {
     if (applied.ticketEarned > 0) shell.updateCardsBonus();
     try {
         if (HistoryBook* book = HistoryBook::current())
-            book->addGamblePick(history::GamblePick{HistoryBook::nowMs(), fromPage_ == mainPage, stake, pick.suit,
-                                                    pick.choice, o.card, o.won, win_, applied.ticketEarned});
+            book->addGamblePick(history::GamblePick{HistoryBook::nowMs(), fromPage_ == mainPage, stake,
+                                                    pick.suit, pick.choice, o.card, o.won, win_,
+                                                    applied.ticketEarned});
     } catch (const std::exception& e) {
-        Log::write(std::string("GambleBonus-> the pick could not be added to the history (") + e.what() + ")");
+        Log::write(std::string("GambleBonus-> the pick could not be added to the history (") + e.what() +
+                   ")");
     }
     showCredits();
     showAmounts(win_);

@@ -45,8 +45,9 @@ void addText(Overlay& panel, const std::string& text, const Column& c, double y,
 }
 
 void addEmpty(Overlay& panel) {
-    PicturePtr t = Overlay::makeText("NO GAMES PLAYED YET", Overlay::textStyle(18, true, TextStyle::Align::Center),
-                                     panel.contentWidth(), 40);
+    PicturePtr t =
+        Overlay::makeText("NO GAMES PLAYED YET", Overlay::textStyle(18, true, TextStyle::Align::Center),
+                          panel.contentWidth(), 40);
     t->setPosition(0, 150);
     panel.content().addChild(t);
 }
@@ -55,11 +56,11 @@ void addEmpty(Overlay& panel) {
 PicturePtr chip(const std::string& label, const char* fill, const char* ink, double w, double h) {
     auto pic = std::make_shared<Picture>();
     pic->setNaturalSize(w, h);
-    pic->addChild(Overlay::makeDrawing("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) +
-                                           "\" height=\"" + std::to_string(h) + "\"><rect x=\"1\" y=\"1\" width=\"" +
-                                           std::to_string(w - 2) + "\" height=\"" + std::to_string(h - 2) +
-                                           "\" rx=\"6\" fill=\"" + fill + "\" stroke=\"#e8c36a\"/></svg>",
-                                       w, h));
+    pic->addChild(Overlay::makeDrawing(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) + "\" height=\"" +
+            std::to_string(h) + "\"><rect x=\"1\" y=\"1\" width=\"" + std::to_string(w - 2) + "\" height=\"" +
+            std::to_string(h - 2) + "\" rx=\"6\" fill=\"" + fill + "\" stroke=\"#e8c36a\"/></svg>",
+        w, h));
     TextStyle style = Overlay::textStyle(11, true, TextStyle::Align::Center);
     style.color = std::stoul(ink, nullptr, 16);
     pic->addChild(Overlay::makeText(label, style, w, h));
@@ -91,7 +92,7 @@ GambleHistoryPanel::GambleHistoryPanel(PageHost& host, const std::vector<history
         addEmpty(*this);
         return;
     }
-    const std::vector<Column> columns{{"TIME", 0, 140},  {"FROM", 140, 60},  {"STAKE", 200, 80},
+    const std::vector<Column> columns{{"TIME", 0, 140},  {"FROM", 140, 60}, {"STAKE", 200, 80},
                                       {"PICK", 284, 70}, {"CARD", 356, 44}, {"RESULT", 404, 168}};
     addHeader(*this, columns);
     double y = kHeaderHeight;
@@ -123,7 +124,8 @@ GambleHistoryPanel::GambleHistoryPanel(PageHost& host, const std::vector<history
 
 std::string CardsHistoryPanel::winText(const history::CardsPlay& play) {
     if (play.ticket == CardsMoney::kFree) return std::to_string(play.win);
-    return std::to_string(play.value) + " x " + std::to_string(play.multiplier) + " = " + std::to_string(play.win);
+    return std::to_string(play.value) + " x " + std::to_string(play.multiplier) + " = " +
+           std::to_string(play.win);
 }
 
 CardsHistoryPanel::CardsHistoryPanel(PageHost& host, const std::vector<history::CardsPlay>& plays)
@@ -145,10 +147,11 @@ CardsHistoryPanel::CardsHistoryPanel(PageHost& host, const std::vector<history::
         // The grid of sixteen with the card chosen lit, and its place in words.
         std::string grid;
         for (int i = 0; i < CardsMoney::kCards; ++i)
-            grid += "<rect x=\"" + std::to_string(1 + (i % 4) * 7) + "\" y=\"" + std::to_string(1 + (i / 4) * 7) +
-                    "\" width=\"5\" height=\"6\" rx=\"1\" fill=\"" + (i == p.card ? "#ffd86b" : "#34407a") + "\"/>";
-        PicturePtr g = makeDrawing("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30\" height=\"30\">" + grid +
-                                       "</svg>",
+            grid += "<rect x=\"" + std::to_string(1 + (i % 4) * 7) + "\" y=\"" +
+                    std::to_string(1 + (i / 4) * 7) + "\" width=\"5\" height=\"6\" rx=\"1\" fill=\"" +
+                    (i == p.card ? "#ffd86b" : "#34407a") + "\"/>";
+        PicturePtr g = makeDrawing("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30\" height=\"30\">" +
+                                       grid + "</svg>",
                                    30, 30);
         g->setPosition(columns[2].x, y + 1);
         content().addChild(g);
@@ -186,11 +189,13 @@ std::vector<HelpPanel::Section> gambleHowToPlay(int denomination, double percent
     out.push_back(std::move(odds));
     HelpPanel::Section streak;
     streak.heading = "THE ALL-IN STREAK";
-    streak.rows = {{"Right All-In picks in a row: " + std::to_string(GambleMoney::kBronzeStreak), "BRONZE TICKET"},
-                   {"... " + std::to_string(GambleMoney::kSilverStreak), "SILVER TICKET"},
-                   {"... " + std::to_string(GambleMoney::kGoldStreak), "GOLD TICKET"}};
-    streak.text = "ALL-IN in the lobby stakes the whole balance here. Its right picks count in a row, from one "
-                  "All-In to the next, until one is wrong; the tickets play in the cards bonus.";
+    streak.rows = {
+        {"Right All-In picks in a row: " + std::to_string(GambleMoney::kBronzeStreak), "BRONZE TICKET"},
+        {"... " + std::to_string(GambleMoney::kSilverStreak), "SILVER TICKET"},
+        {"... " + std::to_string(GambleMoney::kGoldStreak), "GOLD TICKET"}};
+    streak.text =
+        "ALL-IN in the lobby stakes the whole balance here. Its right picks count in a row, from one "
+        "All-In to the next, until one is wrong; the tickets play in the cards bonus.";
     out.push_back(std::move(streak));
     return out;
 }
@@ -204,14 +209,14 @@ std::vector<HelpPanel::Section> cardsHowToPlay(double freeTicketSeconds) {
     HelpPanel::Section tickets;
     tickets.heading = "THE TICKETS";
     const long long hours = std::llround(freeTicketSeconds / 3600);
-    tickets.rows = {
-        {"FREE: one every " + std::to_string(hours) + " hours", "x" + std::to_string(Common::cardsBonusMultiplier[0])},
-        {"BRONZE: " + std::to_string(GambleMoney::kBronzeStreak) + " right All-In picks in a row",
-         "x" + std::to_string(Common::cardsBonusMultiplier[1])},
-        {"SILVER: " + std::to_string(GambleMoney::kSilverStreak) + " in a row",
-         "x" + std::to_string(Common::cardsBonusMultiplier[2])},
-        {"GOLD: " + std::to_string(GambleMoney::kGoldStreak) + " in a row",
-         "x" + std::to_string(Common::cardsBonusMultiplier[3])}};
+    tickets.rows = {{"FREE: one every " + std::to_string(hours) + " hours",
+                     "x" + std::to_string(Common::cardsBonusMultiplier[0])},
+                    {"BRONZE: " + std::to_string(GambleMoney::kBronzeStreak) + " right All-In picks in a row",
+                     "x" + std::to_string(Common::cardsBonusMultiplier[1])},
+                    {"SILVER: " + std::to_string(GambleMoney::kSilverStreak) + " in a row",
+                     "x" + std::to_string(Common::cardsBonusMultiplier[2])},
+                    {"GOLD: " + std::to_string(GambleMoney::kGoldStreak) + " in a row",
+                     "x" + std::to_string(Common::cardsBonusMultiplier[3])}};
     out.push_back(std::move(tickets));
     HelpPanel::Section values;
     values.heading = "THE SIXTEEN CARDS";

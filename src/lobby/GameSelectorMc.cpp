@@ -74,9 +74,13 @@ GameSelectorMc::GameSelectorMc(PageHost& holder) : Page(holder, "GameSelectorMc"
     // 8. All-In shown only with a balance; controls 1 to 7.
     showAllin();
     input.setCtrlBtnsEnabled(kLobbyMask);
-    help_ = std::make_unique<PageHelp>(view(), kHelpMarkX, kHelpMarkY, nullptr, [this]() -> std::unique_ptr<Overlay> {
-        return std::make_unique<HelpPanel>(this->holder(), "HOW TO PLAY", howToPlay(Common::bonusInterval()));
-    }, nullptr);
+    help_ = std::make_unique<PageHelp>(
+        view(), kHelpMarkX, kHelpMarkY, nullptr,
+        [this]() -> std::unique_ptr<Overlay> {
+            return std::make_unique<HelpPanel>(this->holder(), "HOW TO PLAY",
+                                               howToPlay(Common::bonusInterval()));
+        },
+        nullptr);
 }
 
 GameSelectorMc::~GameSelectorMc() = default;
@@ -86,17 +90,19 @@ std::vector<HelpPanel::Section> GameSelectorMc::howToPlay(double freeTicketSecon
     std::vector<HelpPanel::Section> out;
     HelpPanel::Section titles;
     titles.heading = "THE SIX TITLES";
-    titles.text = "Tap a title to play it. Five reels, three rows and up to nine lines: 1 to 9 LINES choose the "
-                  "lines, BET and MAX BET the bet per line, START spins and holding START plays on its own. "
-                  "A win waits: TAKE collects it, GAMBLE doubles it on red or black, up to five times. Three "
-                  "bonus symbols start free games.";
+    titles.text =
+        "Tap a title to play it. Five reels, three rows and up to nine lines: 1 to 9 LINES choose the "
+        "lines, BET and MAX BET the bet per line, START spins and holding START plays on its own. "
+        "A win waits: TAKE collects it, GAMBLE doubles it on red or black, up to five times. Three "
+        "bonus symbols start free games.";
     out.push_back(std::move(titles));
     HelpPanel::Section rooms;
     rooms.heading = "THE ROOMS";
-    rooms.text = "ALL-IN stakes the whole balance in the gamble room, on the colour (x2) or the suit (x4) of a "
-                 "hidden card; right All-In picks in a row earn tickets for the cards bonus. The CARDS BONUS "
-                 "gives a free ticket every " +
-                 std::to_string(hours) + " hours: one card of sixteen, its value won at once.";
+    rooms.text =
+        "ALL-IN stakes the whole balance in the gamble room, on the colour (x2) or the suit (x4) of a "
+        "hidden card; right All-In picks in a row earn tickets for the cards bonus. The CARDS BONUS "
+        "gives a free ticket every " +
+        std::to_string(hours) + " hours: one card of sixteen, its value won at once.";
     out.push_back(std::move(rooms));
     HelpPanel::Section help;
     help.heading = "HELP";

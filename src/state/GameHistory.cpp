@@ -38,7 +38,8 @@ int small(const json& j, const char* key, int lo, int hi) {
 
 bool flag(const json& j, const char* key) {
     const auto it = j.find(key);
-    if (it == j.end() || !it->is_boolean()) throw Refused(std::string("\"") + key + "\" is not true or false");
+    if (it == j.end() || !it->is_boolean())
+        throw Refused(std::string("\"") + key + "\" is not true or false");
     return it->get<bool>();
 }
 
@@ -157,7 +158,8 @@ SlotGame slotFrom(const json& j) {
     g.win = static_cast<int>(number(j, "win", 0, kMaxAmount));
     for (const json& d : array(j, "doubleUps", kDoubleUpsKept)) {
         if (!d.is_object()) throw Refused("a double-up is not an object");
-        g.doubleUps.push_back(DoubleUpRound{small(d, "colour", 0, 1), small(d, "card", 0, 3), flag(d, "right"),
+        g.doubleUps.push_back(DoubleUpRound{small(d, "colour", 0, 1), small(d, "card", 0, 3),
+                                            flag(d, "right"),
                                             static_cast<int>(number(d, "winAfter", 0, kMaxAmount))});
     }
     g.end = endFrom(j);
@@ -166,9 +168,9 @@ SlotGame slotFrom(const json& j) {
 }
 
 json gambleJson(const GamblePick& p) {
-    return {{"time", p.timeMs},   {"allIn", p.allIn},   {"stake", p.stake},   {"suit", p.suit},
-            {"choice", p.choice}, {"card", p.card},     {"won", p.won},       {"result", p.result},
-            {"ticket", p.ticketEarned}};
+    return {{"time", p.timeMs}, {"allIn", p.allIn},   {"stake", p.stake},
+            {"suit", p.suit},   {"choice", p.choice}, {"card", p.card},
+            {"won", p.won},     {"result", p.result}, {"ticket", p.ticketEarned}};
 }
 
 GamblePick gambleFrom(const json& j) {
@@ -283,9 +285,9 @@ std::string timeText(std::int64_t ms) {
     const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
     const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
     char buf[48];
-    std::snprintf(buf, sizeof buf, "%02d.%02d.%04d %02d:%02d:%02d", static_cast<int>(day), static_cast<int>(month),
-                  static_cast<int>(year), static_cast<int>(ofDay / 3600), static_cast<int>(ofDay / 60 % 60),
-                  static_cast<int>(ofDay % 60));
+    std::snprintf(buf, sizeof buf, "%02d.%02d.%04d %02d:%02d:%02d", static_cast<int>(day),
+                  static_cast<int>(month), static_cast<int>(year), static_cast<int>(ofDay / 3600),
+                  static_cast<int>(ofDay / 60 % 60), static_cast<int>(ofDay % 60));
     return buf;
 }
 

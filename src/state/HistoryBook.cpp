@@ -12,7 +12,8 @@ namespace tav {
 
 namespace {
 
-template <class List, class Read> List load(const std::optional<std::string>& text, const std::string& key, Read r) {
+template <class List, class Read>
+List load(const std::optional<std::string>& text, const std::string& key, Read r) {
     if (!text) return List{};
     std::string why;
     if (std::optional<List> list = r(*text, &why)) return std::move(*list);
@@ -78,10 +79,11 @@ const history::List<history::SlotGame>& HistoryBook::slotGames(const std::string
     auto it = slots_.find(key);
     if (it == slots_.end())
         it = slots_
-                 .emplace(key, load<history::List<history::SlotGame>>(
-                                   read(key), key, [](std::string_view t, std::string* e) {
-                                       return history::slotGamesFromText(t, e);
-                                   }))
+                 .emplace(key,
+                          load<history::List<history::SlotGame>>(read(key), key,
+                                                                 [](std::string_view t, std::string* e) {
+                                                                     return history::slotGamesFromText(t, e);
+                                                                 }))
                  .first;
     return it->second;
 }

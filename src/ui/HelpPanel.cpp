@@ -31,8 +31,8 @@ double HelpPanel::paragraphHeight(const std::string& text, double w) {
     return lines * kLineHeight + 4;
 }
 
-HelpPanel::HelpPanel(PageHost& host, const std::string& title, const std::vector<Section>& sections, double width,
-                     double height)
+HelpPanel::HelpPanel(PageHost& host, const std::string& title, const std::vector<Section>& sections,
+                     double width, double height)
     : Overlay(host, title, width, height) {
     const double w = contentWidth();
     double y = 0;

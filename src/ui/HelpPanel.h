@@ -23,8 +23,8 @@ public:
         std::string text; // a paragraph under the rows, wrapped; none when empty
     };
 
-    HelpPanel(PageHost& host, const std::string& title, const std::vector<Section>& sections, double width = 600,
-              double height = 440);
+    HelpPanel(PageHost& host, const std::string& title, const std::vector<Section>& sections,
+              double width = 600, double height = 440);
 
     // The design height that a paragraph of this many characters takes at width w.
     static double paragraphHeight(const std::string& text, double w);

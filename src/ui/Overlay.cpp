@@ -169,12 +169,13 @@ PicturePtr Overlay::makeMark(Mark kind, double size, std::function<void()> onTap
     // Drawn on a 32 x 32 grid and scaled to the mark's size.
     std::string glyph;
     if (kind == Mark::Help) {
-        glyph = std::string("<path d=\"M12.2 12.4 C12.2 8.9 14.6 7.6 16.4 7.6 C18.6 7.6 20.6 9 20.6 11.6 C20.6 "
-                            "14.8 16.3 15.2 16.3 18.6 V19.6\" fill=\"none\" stroke=\"") +
-                kGold +
-                "\" stroke-width=\"3\" stroke-linecap=\"round\"/><circle cx=\"16.3\" cy=\"24.2\" r=\"1.9\" "
-                "fill=\"" +
-                kGold + "\"/>";
+        glyph =
+            std::string("<path d=\"M12.2 12.4 C12.2 8.9 14.6 7.6 16.4 7.6 C18.6 7.6 20.6 9 20.6 11.6 C20.6 "
+                        "14.8 16.3 15.2 16.3 18.6 V19.6\" fill=\"none\" stroke=\"") +
+            kGold +
+            "\" stroke-width=\"3\" stroke-linecap=\"round\"/><circle cx=\"16.3\" cy=\"24.2\" r=\"1.9\" "
+            "fill=\"" +
+            kGold + "\"/>";
     } else {
         glyph = std::string("<path d=\"M9.4 12.6 A8 8 0 1 1 8.6 19.4\" fill=\"none\" stroke=\"") + kGold +
                 "\" stroke-width=\"2.4\" stroke-linecap=\"round\"/><path d=\"M6.2 9.6 L9.6 13.4 L13.2 "
@@ -184,10 +185,11 @@ PicturePtr Overlay::makeMark(Mark kind, double size, std::function<void()> onTap
                 "11.2 V16.6 L20 18.8\" fill=\"none\" stroke=\"" +
                 kGold + "\" stroke-width=\"2.4\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>";
     }
-    const std::string body = "<g transform=\"scale(" + number(size / 32) +
-                             ")\"><circle cx=\"16\" cy=\"16\" r=\"14.5\" fill=\"#0b1230\" fill-opacity=\"0.88\" "
-                             "stroke=\"" +
-                             kGold + "\" stroke-width=\"1.8\"/>" + glyph + "</g>";
+    const std::string body =
+        "<g transform=\"scale(" + number(size / 32) +
+        ")\"><circle cx=\"16\" cy=\"16\" r=\"14.5\" fill=\"#0b1230\" fill-opacity=\"0.88\" "
+        "stroke=\"" +
+        kGold + "\" stroke-width=\"1.8\"/>" + glyph + "</g>";
     mark->addChild(makeDrawing(svg(size, size, body), size, size));
     mark->setButtonMode(true);
     mark->setOnTap(std::move(onTap));
@@ -200,7 +202,8 @@ PicturePtr Overlay::makeSuitCard(int suit, double w, double h) {
         "M10 2 L17 10 L10 18 L3 10 Z",
         "M10 17.5 C4 13 2 10.5 2 7.4 C2 4.8 4 3 6.2 3 C7.9 3 9.2 4 10 5.4 C10.8 4 12.1 3 13.8 3 C16 3 18 4.8 "
         "18 7.4 C18 10.5 16 13 10 17.5 Z",
-        "M10 2.5 A3.6 3.6 0 0 1 13.3 7.6 A3.6 3.6 0 1 1 11.6 13.6 L12.8 17.5 H7.2 L8.4 13.6 A3.6 3.6 0 1 1 6.7 "
+        "M10 2.5 A3.6 3.6 0 0 1 13.3 7.6 A3.6 3.6 0 1 1 11.6 13.6 L12.8 17.5 H7.2 L8.4 13.6 A3.6 3.6 0 1 1 "
+        "6.7 "
         "7.6 A3.6 3.6 0 0 1 10 2.5 Z",
         "M10 2.5 C13 6.5 17.5 8.5 17.5 12 C17.5 14.2 15.8 15.5 14 15.5 C12.8 15.5 11.6 14.9 11 14 L12.4 17.5 "
         "H7.6 L9 14 C8.4 14.9 7.2 15.5 6 15.5 C4.2 15.5 2.5 14.2 2.5 12 C2.5 8.5 7 6.5 10 2.5 Z",
@@ -208,11 +211,12 @@ PicturePtr Overlay::makeSuitCard(int suit, double w, double h) {
     const int s = suit < 0 ? 0 : suit > 3 ? 3 : suit;
     const char* colour = s < 2 ? "#d22b3a" : "#1a1a24";
     const double side = std::min(w, h) * 0.62;
-    const std::string body =
-        "<rect x=\"1\" y=\"1\" width=\"" + number(w - 2) + "\" height=\"" + number(h - 2) +
-        "\" rx=\"" + number(std::min(w, h) * 0.14) + "\" fill=\"#f6efdc\" stroke=\"" + kGold +
-        "\" stroke-width=\"1.5\"/><g transform=\"translate(" + number((w - side) / 2) + " " + number((h - side) / 2) +
-        ") scale(" + number(side / 20) + ")\"><path d=\"" + kSuits[s] + "\" fill=\"" + colour + "\"/></g>";
+    const std::string body = "<rect x=\"1\" y=\"1\" width=\"" + number(w - 2) + "\" height=\"" +
+                             number(h - 2) + "\" rx=\"" + number(std::min(w, h) * 0.14) +
+                             "\" fill=\"#f6efdc\" stroke=\"" + kGold +
+                             "\" stroke-width=\"1.5\"/><g transform=\"translate(" + number((w - side) / 2) +
+                             " " + number((h - side) / 2) + ") scale(" + number(side / 20) +
+                             ")\"><path d=\"" + kSuits[s] + "\" fill=\"" + colour + "\"/></g>";
     return makeDrawing(svg(w, h, body), w, h);
 }
 

@@ -6,7 +6,8 @@ PageHelp::PageHelp(Picture& parent, double x, double y, MakePanel history, MakeP
                    std::function<bool()> available)
     : history_(std::move(history)), help_(std::move(help)), available_(std::move(available)) {
     if (history_) {
-        historyMark_ = Overlay::makeMark(Overlay::Mark::History, kMarkSize, lifetime_.wrap([this] { openHistory(); }));
+        historyMark_ =
+            Overlay::makeMark(Overlay::Mark::History, kMarkSize, lifetime_.wrap([this] { openHistory(); }));
         historyMark_->setPosition(x, y);
         parent.addChild(historyMark_);
         x += kMarkSize + kMarkGap;

@@ -53,7 +53,8 @@ void GameRecorder::spinShown(const SpinState& s, const WinList& list, int freeGa
 
 void GameRecorder::doubleUp(int colour, const GambleResult& r, const SpinState& s) {
     if (!game_ || game_->doubleUps.size() >= history::kDoubleUpsKept) return;
-    game_->doubleUps.push_back(history::DoubleUpRound{colour == 0 ? 0 : 1, r.card, r.gambleResult == 1, s.paid});
+    game_->doubleUps.push_back(
+        history::DoubleUpRound{colour == 0 ? 0 : 1, r.card, r.gambleResult == 1, s.paid});
 }
 
 std::optional<history::SlotGame> GameRecorder::finish(int collected) {
@@ -65,7 +66,8 @@ std::optional<history::SlotGame> GameRecorder::finish(int collected) {
     if (!g.doubleUps.empty() && !g.doubleUps.back().right)
         g.end = history::SlotGame::End::LostDoubleUp;
     else
-        g.end = collected > 0 || g.win > 0 ? history::SlotGame::End::Collected : history::SlotGame::End::NoWin;
+        g.end =
+            collected > 0 || g.win > 0 ? history::SlotGame::End::Collected : history::SlotGame::End::NoWin;
     return g;
 }
 

@@ -62,7 +62,7 @@ TEST_F(RoomHistoryTest, CardsChosenAreKeptWithTheirTicketAndValue) {
     env.shell->initCardsBonus();
     loop.runUntilIdle();
     rnd.deal({6, 1, 2, 3, 4, 5, 0, 7, 8, 9, 10, 11, 12, 13, 14, 15});
-    ctrl(4); // bronze
+    ctrl(4);                                     // bronze
     EXPECT_FALSE(help()->helpMark()->visible()); // dealing
     loop.advance(17 * CardsBonus::kShowCardMs);
     ctrl(19); // card 6: the 1000

@@ -15,7 +15,9 @@ namespace {
 struct SlotHistoryTest : SlotPageTest {
     // The game's own art, whose shell has the page frame that panels open over.
     SlotHistoryTest() { shellEnv.services.s.artDir = TAVRENNE_DEFAULT_ART_DIR; }
-    const std::vector<history::SlotGame>& games() { return HistoryBook::instance().slotGames("Orvellan").games(); }
+    const std::vector<history::SlotGame>& games() {
+        return HistoryBook::instance().slotGames("Orvellan").games();
+    }
     bool key(const KeyPress& k) {
         const bool taken = shell().handleKey(k);
         settle();

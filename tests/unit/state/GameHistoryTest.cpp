@@ -135,11 +135,11 @@ TEST(GameHistory, KeysAndTimes) {
         int localMsOfDay;
         const char* text;
     } cases[] = {
-        {12 * 3600000, "24.12.2025 12:00:00"},              // UTC
-        {13 * 3600000 + 7, "24.12.2025 13:00:00"},          // one hour east (ms jitter dropped)
-        {(5 * 60 + 30) * 60000, "24.12.2025 05:30:00"},     // six and a half hours west
-        {1 * 3600000, "25.12.2025 01:00:00"},               // thirteen hours east, across midnight
-        {2 * 3600000, "24.12.2025 02:00:00"},               // ten hours west, not fourteen east
+        {12 * 3600000, "24.12.2025 12:00:00"},          // UTC
+        {13 * 3600000 + 7, "24.12.2025 13:00:00"},      // one hour east (ms jitter dropped)
+        {(5 * 60 + 30) * 60000, "24.12.2025 05:30:00"}, // six and a half hours west
+        {1 * 3600000, "25.12.2025 01:00:00"},           // thirteen hours east, across midnight
+        {2 * 3600000, "24.12.2025 02:00:00"},           // ten hours west, not fourteen east
     };
     for (const auto& c : cases) EXPECT_EQ(timeText(localTimeMs(noon, c.localMsOfDay)), c.text);
     EXPECT_EQ(timeText(0), "01.01.1970 00:00:00");

@@ -58,7 +58,8 @@ std::vector<std::string> SlotHistoryPanel::windowLines(const history::SpinRecord
 
 std::string SlotHistoryPanel::seriesText(const history::SlotGame& game) {
     if (game.freeSpinsPlayed == 0) return "";
-    std::string text = std::to_string(game.freeSpinsPlayed) + " FREE GAMES PAID " + std::to_string(game.seriesWin);
+    std::string text =
+        std::to_string(game.freeSpinsPlayed) + " FREE GAMES PAID " + std::to_string(game.seriesWin);
     if (game.freeSpinsPlayed > static_cast<int>(game.freeSpins.size()))
         text += " (FIRST " + std::to_string(game.freeSpins.size()) + " KEPT)";
     return text;
@@ -76,7 +77,8 @@ std::string SlotHistoryPanel::resultText(const history::SlotGame& game) {
     return "RESULT: NO WIN";
 }
 
-SlotHistoryPanel::SlotHistoryPanel(PageHost& host, const TitleParams& params, std::vector<history::SlotGame> games)
+SlotHistoryPanel::SlotHistoryPanel(PageHost& host, const TitleParams& params,
+                                   std::vector<history::SlotGame> games)
     : Overlay(host, upper(params.titleWord) + "  -  LAST GAMES"), params_(params), word_(params.titleWord),
       games_(std::move(games)), body_(std::make_shared<Picture>()) {
     const double w = contentWidth();
@@ -175,7 +177,8 @@ void SlotHistoryPanel::build() {
         gameText_->setText("");
         windowStepper_->setVisible(false);
         body_->addChild([&] {
-            PicturePtr t = makeText("NO GAMES PLAYED YET", textStyle(18, true, TextStyle::Align::Center), w, 40);
+            PicturePtr t =
+                makeText("NO GAMES PLAYED YET", textStyle(18, true, TextStyle::Align::Center), w, 40);
             t->setPosition(0, 150);
             return t;
         }());
@@ -210,7 +213,8 @@ void SlotHistoryPanel::build() {
                  "\" stroke=\"" + (lit ? "#ffd86b" : "#2a3566") + "\" stroke-width=\"" + (lit ? "2.5" : "1") +
                  "\"/>";
     }
-    PicturePtr frame = makeDrawing(svg(windowWidth + 8, windowHeight + 8, cells), windowWidth + 8, windowHeight + 8);
+    PicturePtr frame =
+        makeDrawing(svg(windowWidth + 8, windowHeight + 8, cells), windowWidth + 8, windowHeight + 8);
     frame->setName("window_mc");
     frame->setPosition(-4, kWindowTop - 4);
     body_->addChild(frame);
@@ -224,11 +228,13 @@ void SlotHistoryPanel::build() {
             // A heart turned this cell wild.
             PicturePtr heart = makeDrawing(
                 svg(18, 16,
-                    "<path d=\"M9 15 C3 10.5 1 8 1 5.2 C1 2.9 2.8 1.2 4.9 1.2 C6.6 1.2 8 2.2 9 3.6 C10 2.2 11.4 "
+                    "<path d=\"M9 15 C3 10.5 1 8 1 5.2 C1 2.9 2.8 1.2 4.9 1.2 C6.6 1.2 8 2.2 9 3.6 C10 2.2 "
+                    "11.4 "
                     "1.2 13.1 1.2 C15.2 1.2 17 2.9 17 5.2 C17 8 15 10.5 9 15 Z\" fill=\"#e8557a\" "
                     "stroke=\"#fff\" stroke-width=\"1.2\"/>"),
                 18, 16);
-            heart->setPosition(reel * (kCell + kCellGap) + kCell - 20, kWindowTop + row * (kCell + kCellGap) + 3);
+            heart->setPosition(reel * (kCell + kCellGap) + kCell - 20,
+                               kWindowTop + row * (kCell + kCellGap) + 3);
             body_->addChild(heart);
         }
     }
@@ -247,8 +253,8 @@ void SlotHistoryPanel::build() {
         }
         y += kRowHeight;
     };
-    addRow("BET " + std::to_string(g.betPerLine) + " x " + std::to_string(g.lines) + " LINES = " +
-               std::to_string(g.stake()),
+    addRow("BET " + std::to_string(g.betPerLine) + " x " + std::to_string(g.lines) +
+               " LINES = " + std::to_string(g.stake()),
            -1);
     const std::vector<std::string> lines = windowLines(spin);
     std::size_t i = 0;
@@ -283,8 +289,8 @@ void SlotHistoryPanel::build() {
             body_->addChild(card);
             TextStyle s = textStyle(12, true);
             s.color = d.right ? 0x8fe08affu : 0xff7a7affu;
-            PicturePtr t = makeText(std::string(d.colour == 0 ? "RED" : "BLACK") + (d.right ? " RIGHT" : " WRONG"),
-                                    s, 64, 36);
+            PicturePtr t = makeText(
+                std::string(d.colour == 0 ? "RED" : "BLACK") + (d.right ? " RIGHT" : " WRONG"), s, 64, 36);
             t->setPosition(x + 30, y + 1);
             body_->addChild(t);
             x += 96;
