@@ -155,9 +155,7 @@ CardsHistoryPanel::CardsHistoryPanel(PageHost& host, const std::vector<history::
                                    30, 30);
         g->setPosition(columns[2].x, y + 1);
         content().addChild(g);
-        addText(*this,
-                "ROW " + std::to_string(p.card / 4 + 1) + ", CARD " + std::to_string(p.card % 4 + 1) + ": " +
-                    std::to_string(p.value),
+        addText(*this, "ROW " + std::to_string(p.card / 4 + 1) + ", CARD " + std::to_string(p.card % 4 + 1),
                 Column{"", columns[2].x + 36, columns[2].w - 36}, y);
         addText(*this, winText(p), columns[3], y, kWonColour, true);
         y += kRowHeight;

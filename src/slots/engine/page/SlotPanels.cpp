@@ -206,7 +206,8 @@ void SlotHistoryPanel::build() {
                         fixed(windowHeight + 7, 1) + "\" rx=\"6\" fill=\"#050816\" stroke=\"#e8c36a\" " +
                         "stroke-opacity=\"0.5\"/>";
     for (int c = 0; c < kCells; ++c) {
-        const double x = 4 + (c / kRows) * (kCell + kCellGap), y = 4 + (c % kRows) * (kCell + kCellGap);
+        const int reel = c / kRows, row = c % kRows;
+        const double x = 4 + reel * (kCell + kCellGap), y = 4 + row * (kCell + kCellGap);
         const bool lit = paying[static_cast<std::size_t>(c)];
         cells += "<rect x=\"" + fixed(x, 1) + "\" y=\"" + fixed(y, 1) + "\" width=\"" + fixed(kCell, 1) +
                  "\" height=\"" + fixed(kCell, 1) + "\" rx=\"5\" fill=\"" + (lit ? "#3a2f10" : "#141b3c") +
@@ -287,7 +288,7 @@ void SlotHistoryPanel::build() {
             PicturePtr card = makeSuitCard(d.card, 26, 36);
             card->setPosition(x, y + 1);
             body_->addChild(card);
-            TextStyle s = textStyle(12, true);
+            TextStyle s = textStyle(13, true);
             s.color = d.right ? 0x8fe08affu : 0xff7a7affu;
             PicturePtr t = makeText(
                 std::string(d.colour == 0 ? "RED" : "BLACK") + (d.right ? " RIGHT" : " WRONG"), s, 64, 36);
@@ -319,7 +320,7 @@ std::vector<HelpPanel::Section> GameFactsPanel::sections(const TitleParams& para
              std::string(volatilityWord(f->volatility)) + " (" + fixed(f->volatility, 1) + ")"},
             {"Largest win measured", std::to_string(f->largestWin) + " x total bet"},
         };
-        run.text = "Measured over 10^9 paid spins at bet 1 on 9 lines. Most wins are smaller than the stake, "
+        run.text = "Measured over a billion paid spins at bet 1 on 9 lines. Most wins are smaller than the stake, "
                    "and a session of a few hundred spins can return far more or far less.";
         out.push_back(std::move(run));
     }
