@@ -96,22 +96,14 @@ std::string ControlKeyMap::describe() {
            "  Space, Enter          hold the bottom right button (start)\n"
            "                        a key held longer than 2 s is a long press, like a finger\n"
            "  F11, Alt+Enter        full screen on / off\n"
-           "  H                     the last ten games of the title or room shown
-"
-           "  F1, ?                 the game facts of a title, how to play in the lobby and the rooms
-"
-           "  Esc                   close the panel or the info pages shown, else leave full screen
-"
-           "  M                     sound on / off
-"
-           "In the lobby:
-"
-           "  Left, Right           move the selection, as the arrows do; Up, Down a row
-"
-           "  Enter, Space          open the selected title
-"
-           "  A, C                  All-In, the cards bonus
-";
+           "  H                     the last ten games of the title or room shown\n"
+           "  F1, ?                 the game facts of a title, how to play in the lobby and the rooms\n"
+           "  Esc                   close the panel or the info pages shown, else leave full screen\n"
+           "  M                     sound on / off\n"
+           "In the lobby:\n"
+           "  Left, Right           move the selection, as the arrows do; Up, Down a row\n"
+           "  Enter, Space          open the selected title\n"
+           "  A, C                  All-In, the cards bonus\n";
 }
 
 } // namespace tav
