@@ -35,19 +35,21 @@ void addHeader(Overlay& panel, const std::vector<Column>& columns) {
     }
 }
 
-void addText(Overlay& panel, const std::string& text, const Column& c, double y, std::uint32_t colour = 0,
-             bool bold = false) {
+Picture& addText(Overlay& panel, const std::string& text, const Column& c, double y, std::uint32_t colour = 0,
+                 bool bold = false) {
     TextStyle style = Overlay::textStyle(13, bold);
     if (colour) style.color = colour;
     PicturePtr t = Overlay::makeText(text, style, c.w, kRowHeight);
     t->setPosition(c.x, y);
     panel.content().addChild(t);
+    return *t;
 }
 
 void addEmpty(Overlay& panel) {
     PicturePtr t =
         Overlay::makeText("NO GAMES PLAYED YET", Overlay::textStyle(18, true, TextStyle::Align::Center),
                           panel.contentWidth(), 40);
+    t->setName("empty_txt");
     t->setPosition(0, 150);
     panel.content().addChild(t);
 }
@@ -96,6 +98,7 @@ GambleHistoryPanel::GambleHistoryPanel(PageHost& host, const std::vector<history
                                       {"PICK", 284, 70}, {"CARD", 356, 44}, {"RESULT", 404, 168}};
     addHeader(*this, columns);
     double y = kHeaderHeight;
+    int row = 0;
     for (const history::GamblePick& p : picks) {
         addText(*this, history::timeText(p.timeMs), columns[0], y);
         addText(*this, p.allIn ? "ALL-IN" : "CARDS", columns[1], y);
@@ -114,7 +117,8 @@ GambleHistoryPanel::GambleHistoryPanel(PageHost& host, const std::vector<history
         PicturePtr card = makeSuitCard(p.card, 20, 28);
         card->setPosition(columns[4].x + 8, y + 2);
         content().addChild(card);
-        addText(*this, resultText(p), columns[5], y, p.won ? kWonColour : kLostColour, true);
+        addText(*this, resultText(p), columns[5], y, p.won ? kWonColour : kLostColour, true)
+            .setName("result_" + std::to_string(row++) + "_txt");
         y += kRowHeight;
     }
 }
@@ -139,6 +143,7 @@ CardsHistoryPanel::CardsHistoryPanel(PageHost& host, const std::vector<history::
     addHeader(*this, columns);
     static constexpr const char* kFills[4] = {"#8a7a3c", "#b5652a", "#9aa3b5", "#e2b93b"};
     double y = kHeaderHeight;
+    int row = 0;
     for (const history::CardsPlay& p : plays) {
         addText(*this, history::timeText(p.timeMs), columns[0], y);
         PicturePtr t = chip(ticketName(p.ticket), kFills[std::clamp(p.ticket, 0, 3)], "1a1208ff", 72, 24);
@@ -157,7 +162,8 @@ CardsHistoryPanel::CardsHistoryPanel(PageHost& host, const std::vector<history::
         content().addChild(g);
         addText(*this, "ROW " + std::to_string(p.card / 4 + 1) + ", CARD " + std::to_string(p.card % 4 + 1),
                 Column{"", columns[2].x + 36, columns[2].w - 36}, y);
-        addText(*this, winText(p), columns[3], y, kWonColour, true);
+        addText(*this, winText(p), columns[3], y, kWonColour, true)
+            .setName("win_" + std::to_string(row++) + "_txt");
         y += kRowHeight;
     }
 }

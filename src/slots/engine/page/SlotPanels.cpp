@@ -179,6 +179,7 @@ void SlotHistoryPanel::build() {
         body_->addChild([&] {
             PicturePtr t =
                 makeText("NO GAMES PLAYED YET", textStyle(18, true, TextStyle::Align::Center), w, 40);
+            t->setName("empty_txt");
             t->setPosition(0, 150);
             return t;
         }());
@@ -320,8 +321,9 @@ std::vector<HelpPanel::Section> GameFactsPanel::sections(const TitleParams& para
              std::string(volatilityWord(f->volatility)) + " (" + fixed(f->volatility, 1) + ")"},
             {"Largest win measured", std::to_string(f->largestWin) + " x total bet"},
         };
-        run.text = "Measured over a billion paid spins at bet 1 on 9 lines. Most wins are smaller than the stake, "
-                   "and a session of a few hundred spins can return far more or far less.";
+        run.text =
+            "Measured over a billion paid spins at bet 1 on 9 lines. Most wins are smaller than the stake, "
+            "and a session of a few hundred spins can return far more or far less.";
         out.push_back(std::move(run));
     }
     const int right = doubleUpRightPer100(percentage);
