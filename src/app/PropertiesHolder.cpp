@@ -768,8 +768,8 @@ void PropertiesHolder::runWrite(const std::string& name, const std::string& valu
                 keepCopy(*session, now, o);
             }
         }
-        return [this, alive, name, seq, o] {
-            if (alive.alive()) onWriteDone(name, seq, o);
+        return [this, alive, name, value, seq, o] {
+            if (alive.alive()) onWriteDone(name, value, seq, o);
         };
     });
 }
@@ -805,7 +805,8 @@ void PropertiesHolder::onReadAllDone(std::uint64_t seq, const Outcome& outcome, 
     done(rows);
 }
 
-void PropertiesHolder::onWriteDone(const std::string& name, std::uint64_t seq, const Outcome& outcome) {
+void PropertiesHolder::onWriteDone(const std::string& name, const std::string& value, std::uint64_t seq,
+                                   const Outcome& outcome) {
     auto it = writes_.find(name);
     const bool latest = it != writes_.end() && it->second.seq == seq;
     report(outcome);
@@ -819,6 +820,10 @@ void PropertiesHolder::onWriteDone(const std::string& name, std::uint64_t seq, c
     storageWritten();
     succeeded();
     if (latest) writes_.erase(it);
+    if (onWritten) {
+        auto callback = onWritten;
+        callback(name, value);
+    }
     dispatch(
         PropertiesEvent(PropertiesEvent::WRITE_RESULT,
                         PropertiesEventData{tempNameForSettingValue.value_or(""), tempValueForSettingValue}));

@@ -119,6 +119,9 @@ public:
     // Something the player should know about the saved state: a record recovered from
     // a copy, a database made anew at the path.
     std::function<void(const std::string&)> onNotice;
+    // A write of this name and value has landed (called beside WRITE_RESULT, which names the
+    // latest request: with writes of several keys in flight, this names the one that landed).
+    std::function<void(const std::string& name, const std::string& value)> onWritten;
     // What the opening recovered the values from, and from when; empty when nothing was.
     const std::string& lastRecovery() const { return lastRecovery_; }
 
@@ -168,7 +171,8 @@ private:
     void onReadAllDone(std::uint64_t seq, const Outcome& outcome, const AllValues& rows);
     void runWrite(const std::string& name, const std::string& value);
     void onReadDone(std::uint64_t seq, const Outcome& outcome, std::optional<PropertiesEventData> row);
-    void onWriteDone(const std::string& name, std::uint64_t seq, const Outcome& outcome);
+    void onWriteDone(const std::string& name, const std::string& value, std::uint64_t seq,
+                     const Outcome& outcome);
     void fail(const std::string& reason);
     std::string storageUnavailable() const;
     void storageWritten() const;

@@ -33,18 +33,17 @@ void requireStopped(const Context& ctx, const Args& a) {
     if (ctx.running()) throw ScriptError(a.command + ": only before start");
 }
 
-// Saves are printed from the store's write completions; the numbering goes on across restarts.
+// Saves are printed from the store's write completions, each with the name and value it wrote
+// (other keys' writes may be in flight beside it); the numbering goes on across restarts.
 bool g_printSaves = false;
 int g_saveSeq = 0;
-const char g_saveListener = 0;
 
 void subscribeSaves(Context& ctx) {
     if (!g_printSaves) return;
-    PropertiesHolder::instance().subscribe(
-        PropertiesEvent::WRITE_RESULT, &g_saveListener, [&ctx](const PropertiesEvent& e) {
-            if (e.data.name != TavrenneAndroid::TERMINAL_DATA_PROPERTY) return;
-            ctx.out << "save " << ++g_saveSeq << " " << e.data.value.value_or("") << std::endl;
-        });
+    PropertiesHolder::instance().onWritten = [&ctx](const std::string& name, const std::string& value) {
+        if (name != TavrenneAndroid::TERMINAL_DATA_PROPERTY) return;
+        ctx.out << "save " << ++g_saveSeq << " " << value << std::endl;
+    };
 }
 
 } // namespace
@@ -195,9 +194,7 @@ void registerCore(Registry& r) {
                      if (v != "on" && v != "off") throw ScriptError("print-saves: on or off");
                      g_printSaves = v == "on";
                      if (g_printSaves && ctx.running()) subscribeSaves(ctx);
-                     if (!g_printSaves)
-                         PropertiesHolder::instance().unsubscribe(PropertiesEvent::WRITE_RESULT,
-                                                                  &g_saveListener);
+                     if (!g_printSaves && ctx.running()) PropertiesHolder::instance().onWritten = nullptr;
                  });
 
     r.addStarted([](Context& ctx) { subscribeSaves(ctx); });
