@@ -114,7 +114,13 @@ void play(const tav::ProgramOptions& options, const std::string& dataDir, tav::F
         stage.start();
 
         tav::GameClient* shell = nullptr;
-        front.setOnToggleMute([&audio] { audio.toggleMute(); });
+        // The same mute as the settings' and the mute mark's once the shell is up.
+        front.setOnToggleMute([&audio, &shell] {
+            if (shell)
+                shell->toggleMute();
+            else
+                audio.toggleMute();
+        });
         front.setOnKey([&shell](const tav::KeyPress& key) { return shell && shell->handleKey(key); });
         // Gliding pictures are drawn where they are at the moment of drawing.
         front.setFrameDrawer([&renderer, &stage, &loop](SDL_Renderer*, int w, int h, double scale) {

@@ -13,6 +13,7 @@
 #include "state/Terminal.h"
 #include "ui/InputInterface.h"
 #include "ui/IntervalsHolder.h"
+#include "ui/Overlay.h"
 #include "ui/PageLoader.h"
 
 #include <algorithm>
@@ -50,6 +51,10 @@ GameClient::GameClient(int displayWidth, int displayHeight, const std::optional<
     view_ = ArtLibrary::instance().create("GameClient");
     if (!view_) view_ = std::make_shared<Picture>();
 
+    // The player's settings (saved values read at the start) and the session's figures, before
+    // any page.
+    settings_ = std::make_unique<GameSettings>();
+    session_ = std::make_unique<SessionFigures>(nowMs());
     // 1. The free-ticket interval.
     Common::setBonusInterval(bonusInterval);
     // 2. Once the shell is on screen, every activation restarts the server clock.
@@ -67,10 +72,22 @@ GameClient::GameClient(int displayWidth, int displayHeight, const std::optional<
     inputInterface_ = std::make_unique<InputInterface>(ctrlBtns_, kStickTimeMs);
     // 8. The account.
     terminal_ = std::make_unique<Terminal>(terminalData, std::move(saveData), slotGameRecords());
+    terminal_->onCreditsChanged = [this](std::int32_t before, std::int32_t after) {
+        if (!creditingBonus_) session_->creditsChanged(before, after);
+    };
+    createMuteMark();
+    settings_->subscribe(this, [this] {
+        showMute();
+        scheduleRealityCheck();
+    });
+    if (hasServices() && services().screen)
+        services().screen->setOnVisibilityChange([this](bool visible) { onVisibility(visible); });
     // 9. The page host.
     pageLoader_ = std::make_unique<PageLoader>(*this);
     // 10. The lobby is the first page.
     initGameSelector();
+    lastReminderMs_ = nowMs();
+    scheduleRealityCheck();
 }
 
 namespace {
@@ -132,8 +149,17 @@ void GameClient::prepareAhead() const {
 GameClient::~GameClient() {
     if (hasServices()) {
         if (services().loop && hideMessageTimeoutID_) services().loop->cancel(hideMessageTimeoutID_);
-        if (services().screen) services().screen->setOnActivate(nullptr);
+        if (services().loop && realityTimer_) services().loop->cancel(realityTimer_);
+        if (services().screen) {
+            services().screen->setOnActivate(nullptr);
+            services().screen->setOnVisibilityChange(nullptr);
+        }
     }
+    realityCheck_.reset();
+    sessionPanel_.reset();
+    settingsPanel_.reset();
+    if (settings_) settings_->unsubscribe(this);
+    if (terminal_) terminal_->onCreditsChanged = nullptr;
     if (pageLoader_) pageLoader_->unloadPageNow();
     if (inputInterface_) inputInterface_->ctrlInputListener = nullptr;
     if (view_ && view_->parent()) view_->parent()->removeChild(view_.get());
@@ -254,9 +280,112 @@ void GameClient::recalculateSizes(int displayWidth, int displayHeight) {
 // --- messages
 
 bool GameClient::handleKey(const KeyPress& key) {
+    // M is the sound on every page and over every panel.
+    if (key.isChar('m')) {
+        toggleMute();
+        return true;
+    }
     if (keyRouter_.dispatch(key)) return true;
     Page* page = pageLoader_ ? pageLoader_->current() : nullptr;
-    return page && page->keyPressed(key);
+    if (page && page->keyPressed(key)) return true;
+    if (key.isChar('s')) {
+        openSettings();
+        return true;
+    }
+    return false;
+}
+
+// --- the player's settings, the session and its reminder
+
+std::int64_t GameClient::nowMs() const {
+    return hasServices() && services().loop ? services().loop->nowMs() : 0;
+}
+
+void GameClient::setReducedMotion(bool on) {
+    PlayerSettings next = settings_->values();
+    next.reducedMotion = on;
+    settings_->set(next);
+}
+
+void GameClient::toggleMute() {
+    settings_->toggleMute();
+}
+
+void GameClient::onVisibility(bool visible) {
+    if (visible) return;
+    Log::write("Session->the game is out of sight: autoplay stops");
+    if (Page* page = pageLoader_ ? pageLoader_->current() : nullptr) page->stopPlayingAlone();
+}
+
+void GameClient::createMuteMark() {
+    Picture* screen = view_->child("screen_mc");
+    if (!screen) return;
+    muteMark_ = Overlay::makeDrawing(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30\" height=\"30\">"
+        "<circle cx=\"15\" cy=\"15\" r=\"13.5\" fill=\"#0b1230\" fill-opacity=\"0.9\" stroke=\"#e8c36a\" "
+        "stroke-width=\"1.5\"/><path d=\"M7.5 12.5 H11 L15.5 8.5 V21.5 L11 17.5 H7.5 Z\" fill=\"#e8c36a\"/>"
+        "<path d=\"M18 12 L23.5 18 M23.5 12 L18 18\" stroke=\"#e8c36a\" stroke-width=\"2\" "
+        "stroke-linecap=\"round\"/></svg>",
+        30, 30);
+    muteMark_->setName("mute_mc");
+    muteMark_->setPosition(604, 6);
+    muteMark_->setTouchEnabled(false);
+    screen->addChild(muteMark_);
+    showMute();
+}
+
+void GameClient::showMute() {
+    if (muteMark_) muteMark_->setVisible(settings_->muted());
+}
+
+void GameClient::openSettings() {
+    if (settingsPanel_) return;
+    settingsPanel_ = std::make_unique<SettingsPanel>(*this, *settings_);
+    settingsPanel_->onClosed = [this] { settingsPanel_.reset(); };
+    settingsPanel_->open();
+    if (!settingsPanel_->isOpen()) settingsPanel_.reset();
+}
+
+void GameClient::openSession() {
+    if (sessionPanel_) return;
+    sessionPanel_ = std::make_unique<SessionPanel>(*this, *session_, nowMs(), terminal_->denomination);
+    sessionPanel_->onClosed = [this] { sessionPanel_.reset(); };
+    sessionPanel_->open();
+    if (!sessionPanel_->isOpen()) sessionPanel_.reset();
+}
+
+void GameClient::scheduleRealityCheck() {
+    EventLoop* loop = hasServices() ? services().loop : nullptr;
+    if (!loop) return;
+    if (realityTimer_) loop->cancel(realityTimer_);
+    realityTimer_ = 0;
+    realityCheckDueMs_ = 0;
+    const int minutes = settings_->values().realityCheckMinutes;
+    if (minutes <= 0 || realityCheck_) return;
+    realityCheckDueMs_ = lastReminderMs_ + static_cast<std::int64_t>(minutes) * 60000;
+    realityTimer_ = loop->setTimeout(std::max<std::int64_t>(realityCheckDueMs_ - nowMs(), 0), [this] {
+        realityTimer_ = 0;
+        showRealityCheck();
+    });
+}
+
+void GameClient::showRealityCheck() {
+    realityCheckDueMs_ = 0;
+    // Autoplay waits for the player, as after the player's own stop.
+    if (Page* page = pageLoader_ ? pageLoader_->current() : nullptr) page->stopPlayingAlone();
+    Log::write("Session->reality check after " + SessionFigures::durationText(session_->playedMs(nowMs())));
+    realityCheck_ = std::make_unique<RealityCheckPanel>(*this, *session_, nowMs(), terminal_->denomination);
+    realityCheck_->onClosed = [this] {
+        realityCheck_.reset();
+        lastReminderMs_ = nowMs();
+        scheduleRealityCheck();
+    };
+    realityCheck_->open();
+    if (!realityCheck_->isOpen()) {
+        realityCheck_.reset();
+        lastReminderMs_ = nowMs();
+        scheduleRealityCheck();
+    }
 }
 
 void GameClient::showMessage(const std::string& text) {
@@ -288,7 +417,9 @@ void GameClient::showNotificationResult(double chips) {
         chips = room / terminal_->denomination;
         if (!(chips > 0)) return;
     }
+    creditingBonus_ = true;
     terminal_->setCredits(static_cast<double>(terminal_->credits()) + units);
+    creditingBonus_ = false;
     if (showCredits) showCredits();
     showMessage(chipsText(chips) + " BONUS CREDITS ADDED");
 }

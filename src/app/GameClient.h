@@ -15,6 +15,10 @@
 #include "ui/IntervalsHolder.h"
 #include "ui/PageHost.h"
 #include "ui/PageLoader.h"
+#include "ui/GameSettings.h"
+#include "ui/SessionFigures.h"
+#include "ui/SessionPanel.h"
+#include "ui/SettingsPanel.h"
 
 #include <functional>
 #include <memory>
@@ -71,8 +75,23 @@ public:
     PicturePtr picture() override { return view_; }
     Picture& view() const { return *view_; }
     Picture* pageFrame() const override; // screen_mc.page_frame_mc
-    bool reducedMotion() const override { return reducedMotion_; }
-    void setReducedMotion(bool on) { reducedMotion_ = on; }
+    bool reducedMotion() const override { return settings_->values().reducedMotion; }
+    void setReducedMotion(bool on);
+
+    // --- the player's settings, the session and its reminder
+    GameSettings& settings() const override { return *settings_; }
+    SessionFigures& session() const override { return *session_; }
+    void openSettings() override;
+    void openSession() override;
+    // The M key: sound off or on again, shown by the mute mark on every page.
+    void toggleMute();
+    // The mark shown over the game screen while the sound is off.
+    Picture* muteMark() const { return muteMark_.get(); }
+    SettingsPanel* settingsPanel() const { return settingsPanel_.get(); }
+    SessionPanel* sessionPanel() const { return sessionPanel_.get(); }
+    RealityCheckPanel* realityCheck() const { return realityCheck_.get(); }
+    // When the next reminder is due on the loop's clock; 0 when none is.
+    std::int64_t realityCheckDueMs() const { return realityCheckDueMs_; }
     Picture* messageBox() const; // screen_mc.message_box_mc
     const std::vector<PicturePtr>& ctrlBtns() const { return ctrlBtns_; }
     // The message shown, "" when hidden.
@@ -105,6 +124,12 @@ private:
     // Asks the installed drawing preparer for the drawings of every page the player can open
     // next, at the size the page frame shows them, within kPrepareBytes.
     void prepareAhead() const;
+    void onVisibility(bool visible);
+    void createMuteMark();
+    void showMute();
+    void scheduleRealityCheck();
+    void showRealityCheck();
+    std::int64_t nowMs() const;
 
     // Before everything that binds handlers on it, so that it ends after them.
     mutable KeyRouter keyRouter_;
@@ -117,7 +142,18 @@ private:
 
     PicturePtr view_;
     TimerId hideMessageTimeoutID_ = 0;
-    bool reducedMotion_ = false;
+
+    std::unique_ptr<GameSettings> settings_;
+    std::unique_ptr<SessionFigures> session_;
+    bool creditingBonus_ = false; // notification credits are not the session's winnings
+    PicturePtr muteMark_;
+    std::unique_ptr<SettingsPanel> settingsPanel_;
+    std::unique_ptr<SessionPanel> sessionPanel_;
+    std::unique_ptr<RealityCheckPanel> realityCheck_;
+    // The reminder: due every realityCheckMinutes of play after the last one (or the start).
+    TimerId realityTimer_ = 0;
+    std::int64_t lastReminderMs_ = 0;
+    std::int64_t realityCheckDueMs_ = 0;
 };
 
 } // namespace tav

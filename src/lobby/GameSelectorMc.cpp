@@ -6,6 +6,7 @@
 #include "state/Terminal.h"
 #include "ui/InputInterface.h"
 #include "ui/PageHelp.h"
+#include "ui/Overlay.h"
 #include "ui/PageHost.h"
 
 #include <nlohmann/json.hpp>
@@ -69,6 +70,8 @@ GameSelectorMc::GameSelectorMc(PageHost& holder) : Page(holder, "GameSelectorMc"
             p->setButtonMode(true);
         }
     }
+    // The player's own corner: settings (S) and the session's figures (T).
+    addPlayerButtons();
     // 7. The control listener.
     input.ctrlInputListener = guard([this](int index) { onCtrlInput(index); });
     // 8. All-In shown only with a balance; controls 1 to 7.
@@ -112,6 +115,38 @@ std::vector<HelpPanel::Section> GameSelectorMc::howToPlay(double freeTicketSecon
                  {"Close a panel or the info pages", "close mark, Esc"}};
     out.push_back(std::move(help));
     return out;
+}
+
+void GameSelectorMc::addPlayerButtons() {
+    // Small round marks in the top right corner (the help mark has the left one), in the lobby's navy and gold.
+    const auto mark = [](const std::string& icon) {
+        return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"34\" height=\"34\"><circle cx=\"17\" "
+               "cy=\"17\" r=\"15.5\" fill=\"#0b1230\" fill-opacity=\"0.85\" stroke=\"#e8c36a\" "
+               "stroke-width=\"1.5\"/>" +
+               icon + "</svg>";
+    };
+    const std::string gear = "<circle cx=\"17\" cy=\"17\" r=\"8\" fill=\"none\" stroke=\"#e8c36a\" "
+                             "stroke-width=\"4.5\" stroke-dasharray=\"3.1 3.18\"/><circle cx=\"17\" cy=\"17\" "
+                             "r=\"5.6\" fill=\"none\" stroke=\"#e8c36a\" stroke-width=\"2.4\"/>";
+    const std::string clock = "<circle cx=\"17\" cy=\"17\" r=\"9\" fill=\"none\" stroke=\"#e8c36a\" "
+                              "stroke-width=\"2\"/><path d=\"M17 11.5 V17 L21 19.5\" fill=\"none\" "
+                              "stroke=\"#e8c36a\" stroke-width=\"2\" stroke-linecap=\"round\"/>";
+    struct Button {
+        const char* name;
+        const std::string& icon;
+        double x;
+        void (PageHost::*open)();
+    };
+    for (const Button& b : {Button{"settings_btn", gear, 556, &PageHost::openSettings},
+                            Button{"session_btn", clock, 596, &PageHost::openSession}}) {
+        PicturePtr button = Overlay::makeDrawing(mark(b.icon), 34, 34);
+        button->setName(b.name);
+        button->setPosition(b.x, 10);
+        button->setButtonMode(true);
+        PageHost* host = &holder();
+        button->setOnTap([host, open = b.open] { (host->*open)(); });
+        view().addChild(button);
+    }
 }
 
 void GameSelectorMc::writeState(nlohmann::json& out) const {
@@ -180,6 +215,10 @@ bool GameSelectorMc::keyPressed(const KeyPress& key) {
         control = 1;
     else if (key.isChar('a'))
         control = 4;
+    if (key.isChar('t')) {
+        holder().openSession();
+        return true;
+    }
     if (control != 0) {
         input.ctrlInput(control);
         return true;

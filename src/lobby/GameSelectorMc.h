@@ -41,7 +41,7 @@ public:
     std::string pageName() const override { return "GameSelectorMc"; }
     void writeState(nlohmann::json& out) const override;
     // The keyboard: Left and Right as the arrows, Up and Down a row, Enter and Space open the
-    // selected title, C the cards bonus, A the All-In; F1 or ? how to play.
+    // selected title, C the cards bonus, A the All-In, T the session's figures; F1 or ? how to play.
     bool keyPressed(const KeyPress& key) override;
     PageHelp* help() const { return help_.get(); }
     // What the lobby's how to play says, with the free ticket's interval in seconds.
@@ -73,6 +73,7 @@ private:
     void showAllin();
     // The bonus button's waiting texts: as drawn, or "CLOCK OFFLINE" while the clock is.
     void showClockState();
+    void addPlayerButtons();
     void moveRow(int rows);
     int pagesCount() const;
 

@@ -13,6 +13,10 @@
 
 namespace tav {
 
+// What a playback is for the player's volumes: the music of a page (its looping
+// background) or an effect. Every playback starts as an effect.
+enum class SoundKind { Effect, Music };
+
 // One playback; 0 is never handed out and stands for "none".
 using PlaybackId = std::uint64_t;
 
@@ -58,6 +62,13 @@ public:
     // Master volume 0..1 (clamped).
     virtual void setMasterVolume(double volume) = 0;
     virtual double masterVolume() const = 0;
+    // The volume of a kind of playback 0..1 (clamped), under the master volume: a
+    // playback is heard at master x its kind's volume, and a change reaches the
+    // playbacks under way at once.
+    virtual void setKindVolume(SoundKind kind, double volume) = 0;
+    virtual double kindVolume(SoundKind kind) const = 0;
+    // Makes a playback under way one of a kind; unknown ids do nothing.
+    virtual void setPlaybackKind(PlaybackId id, SoundKind kind) = 0;
 };
 
 } // namespace tav

@@ -87,6 +87,25 @@ void NullAudio::setMasterVolume(double volume) {
     volume_ = std::clamp(volume, 0.0, 1.0);
 }
 
+void NullAudio::setKindVolume(SoundKind kind, double volume) {
+    (kind == SoundKind::Music ? musicVolume_ : effectsVolume_) = std::clamp(volume, 0.0, 1.0);
+}
+
+void NullAudio::setPlaybackKind(PlaybackId id, SoundKind kind) {
+    auto it = playbacks_.find(id);
+    if (it != playbacks_.end()) it->second.kind = kind;
+}
+
+SoundKind NullAudio::playbackKind(PlaybackId id) const {
+    auto it = playbacks_.find(id);
+    return it == playbacks_.end() ? SoundKind::Effect : it->second.kind;
+}
+
+double NullAudio::heardVolume(PlaybackId id) const {
+    if (muted_ || playbacks_.count(id) == 0) return 0;
+    return volume_ * kindVolume(playbackKind(id));
+}
+
 std::vector<std::string> NullAudio::playingNames() const {
     std::vector<std::string> names;
     for (const auto& [id, p] : playbacks_) names.push_back(p.name);

@@ -40,6 +40,16 @@ public:
     bool muted() const override { return muted_; }
     void setMasterVolume(double volume) override;
     double masterVolume() const override { return volume_; }
+    void setKindVolume(SoundKind kind, double volume) override;
+    double kindVolume(SoundKind kind) const override {
+        return kind == SoundKind::Music ? musicVolume_ : effectsVolume_;
+    }
+    void setPlaybackKind(PlaybackId id, SoundKind kind) override;
+
+    // The kind of a playback under way (Effect for an unknown id), and the volume it is heard
+    // at: 0 while muted, else the master volume times its kind's.
+    SoundKind playbackKind(PlaybackId id) const;
+    double heardVolume(PlaybackId id) const;
 
     // Names of the playbacks under way, in start order.
     std::vector<std::string> playingNames() const;
@@ -61,6 +71,7 @@ private:
         std::int64_t startedAtMs = 0;
         TimerId timer = 0;
         std::function<void()> onEnd;
+        SoundKind kind = SoundKind::Effect;
     };
 
     double positionOf(const Playback& p) const;
@@ -72,6 +83,8 @@ private:
     PlaybackId nextId_ = 1;
     bool muted_ = false;
     double volume_ = 1.0;
+    double musicVolume_ = 1.0;
+    double effectsVolume_ = 1.0;
 };
 
 } // namespace tav

@@ -16,6 +16,25 @@ public:
     virtual void anchorTopLeftNoScale() = 0;
     // Called on every activation of the application (window focus gained, resume).
     virtual void setOnActivate(std::function<void()> cb) = 0;
+
+    // The notice that the game went out of the player's sight (a window minimised or
+    // hidden, a web page in a tab behind others) or came back. The platform calls
+    // visibilityChanged() (the desktop from its window events, the web page from its
+    // visibility notice); a repeat of the same state tells nobody.
+    void visibilityChanged(bool visible) {
+        if (visible == visible_) return;
+        visible_ = visible;
+        if (onVisibility_) {
+            auto listener = onVisibility_;
+            listener(visible);
+        }
+    }
+    bool visible() const { return visible_; }
+    void setOnVisibilityChange(std::function<void(bool visible)> cb) { onVisibility_ = std::move(cb); }
+
+private:
+    std::function<void(bool)> onVisibility_;
+    bool visible_ = true;
 };
 
 } // namespace tav

@@ -35,7 +35,9 @@ void Terminal::setCredits(double value) {
     constexpr double hi = std::numeric_limits<std::int32_t>::max();
     const auto v = static_cast<std::int32_t>(std::clamp(std::trunc(value), lo, hi));
     if (v == credits_) return;
+    const std::int32_t before = credits_;
     credits_ = v;
+    if (onCreditsChanged) onCreditsChanged(before, v);
     onSave();
 }
 

@@ -57,6 +57,8 @@ public:
     // Stores the value as a 32-bit integer (fraction cut toward zero, held within
     // the 32-bit range; NaN is ignored) and saves when it differs from the current one.
     void setCredits(double value);
+    // Told of every change of the credits, before the save (the session's figures).
+    std::function<void(std::int32_t before, std::int32_t after)> onCreditsChanged;
 
     double maxWin = TerminalRecord::kDefaultBank; // the bank, in terminal units
     int currencyId = 0;

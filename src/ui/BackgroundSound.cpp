@@ -19,7 +19,9 @@ void BackgroundSound::play(double position) {
     isPlaying_ = true;
     // A sound without length has nothing to loop over: it stays "playing" silently.
     if (sound_.lengthMs <= 0) return;
-    channel_ = SoundManager::audio().start(sound_.name, position, maxLoop, [this] { playbackEnded(); });
+    AudioService& audio = SoundManager::audio();
+    channel_ = audio.start(sound_.name, position, maxLoop, [this] { playbackEnded(); });
+    audio.setPlaybackKind(channel_, SoundKind::Music); // a page's looping background is its music
 }
 
 void BackgroundSound::playbackEnded() {

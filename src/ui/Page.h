@@ -49,6 +49,9 @@ public:
     // KeyRouter); true when the page took it. Pages without keys of their own take none,
     // and the control buttons' keys then hold the buttons.
     virtual bool keyPressed(const KeyPress& key);
+    // The player cannot watch or must be asked (the window hidden, a reminder shown): whatever
+    // plays by itself (autoplay) stops as the player's own stop would stop it. Nothing here.
+    virtual void stopPlayingAlone() {}
 
     // A callback that does nothing once this page has been destroyed.
     template <class F> auto guard(F f) const { return lifetime_.wrap(std::move(f)); }

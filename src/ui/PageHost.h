@@ -16,6 +16,8 @@
 namespace tav {
 
 class Picture;
+class GameSettings;
+class SessionFigures;
 
 class PageHost {
 public:
@@ -43,6 +45,14 @@ public:
 
     // The player's choice of stilled decorations (celebrations stand instead of moving).
     virtual bool reducedMotion() const = 0;
+
+    // The player's settings (sound, motion, autoplay's limits, the reminder) and the figures of
+    // the session under way.
+    virtual GameSettings& settings() const = 0;
+    virtual SessionFigures& session() const = 0;
+    // Opens the settings panel, or the session panel, over the page.
+    virtual void openSettings() = 0;
+    virtual void openSession() = 0;
 
     // --- display callbacks, set by the current page; reset to no-ops by the page host
     std::function<void()> showCredits = [] {};

@@ -19,6 +19,7 @@
 #include "ui/InputInterface.h"
 #include "ui/IntervalsHolder.h"
 #include "ui/PageLoader.h"
+#include "ui/SessionFigures.h"
 #include "ui/SoundManager.h"
 
 #include <algorithm>
@@ -343,6 +344,19 @@ void registerShell(Registry& r) {
                               {"isPlaying", e.isPlaying},
                               {"currentPosition", e.currentPosition}});
         s["sounds"] = sounds;
+        s["playerSettings"] = shell.settings().values().toJson();
+        const SessionFigures& f = shell.session();
+        s["session"] = {{"playedMs", f.playedMs(ctx.loop().nowMs())},
+                        {"games", f.games()},
+                        {"staked", f.staked()},
+                        {"won", f.won()},
+                        {"net", f.net()}};
+        s["panels"] = {{"settings", shell.settingsPanel() != nullptr},
+                       {"session", shell.sessionPanel() != nullptr},
+                       {"realityCheck", shell.realityCheck() != nullptr}};
+        s["realityCheckDueMs"] = shell.realityCheckDueMs();
+        s["muteMark"] = shell.muteMark() && shell.muteMark()->visible();
+        s["audioMuted"] = SoundManager::audio().muted();
         s["timers"] = {{"intervals", shell.intervalsHolder().intervalNames()},
                        {"timeouts", shell.intervalsHolder().timeoutNames()}};
         if (Page* page = shell.pageLoader().current()) {

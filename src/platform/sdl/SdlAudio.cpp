@@ -109,6 +109,7 @@ bool SdlAudio::playOnChannel(Playback& p, std::size_t offsetFrames, int loops) {
         return false;
     }
     std::uint64_t generation = generations_[channel].fetch_add(1) + 1;
+    Mix_Volume(channel, channelVolume(p.kind));
     if (Mix_PlayChannel(channel, chunk, loops) != channel) {
         Mix_FreeChunk(chunk);
         return false;
@@ -234,6 +235,24 @@ void SdlAudio::setMuted(bool muted) {
 void SdlAudio::setMasterVolume(double volume) {
     volume_ = std::clamp(volume, 0.0, 1.0);
     applyVolume();
+}
+
+int SdlAudio::channelVolume(SoundKind kind) const {
+    return static_cast<int>(std::lround(kindVolume(kind) * MIX_MAX_VOLUME));
+}
+
+void SdlAudio::setKindVolume(SoundKind kind, double volume) {
+    (kind == SoundKind::Music ? musicVolume_ : effectsVolume_) = std::clamp(volume, 0.0, 1.0);
+    if (!open_) return;
+    for (const auto& [id, p] : playbacks_)
+        if (p.kind == kind && p.channel >= 0) Mix_Volume(p.channel, channelVolume(kind));
+}
+
+void SdlAudio::setPlaybackKind(PlaybackId id, SoundKind kind) {
+    auto it = playbacks_.find(id);
+    if (it == playbacks_.end()) return;
+    it->second.kind = kind;
+    if (open_ && it->second.channel >= 0) Mix_Volume(it->second.channel, channelVolume(kind));
 }
 
 } // namespace tav

@@ -51,6 +51,12 @@ public:
     bool muted() const override { return muted_; }
     void setMasterVolume(double volume) override;
     double masterVolume() const override { return volume_; }
+    // Each kind's volume is the volume of the mixer channels its playbacks are on.
+    void setKindVolume(SoundKind kind, double volume) override;
+    double kindVolume(SoundKind kind) const override {
+        return kind == SoundKind::Music ? musicVolume_ : effectsVolume_;
+    }
+    void setPlaybackKind(PlaybackId id, SoundKind kind) override;
 
 private:
     struct Sound {
@@ -70,6 +76,7 @@ private:
         std::uint64_t generation = 0;
         TimerId timer = 0; // timed playback (no device or no free channel)
         std::function<void()> onEnd;
+        SoundKind kind = SoundKind::Effect;
     };
 
     static void channelFinished(int channel);
@@ -78,6 +85,7 @@ private:
     void finish(PlaybackId id);
     void release(Playback& p);
     void applyVolume();
+    int channelVolume(SoundKind kind) const;
     double positionOf(const Playback& p) const;
 
     EventLoop& loop_;
@@ -90,6 +98,8 @@ private:
     PlaybackId nextId_ = 1;
     bool muted_ = false;
     double volume_ = 1.0;
+    double musicVolume_ = 1.0;
+    double effectsVolume_ = 1.0;
 };
 
 } // namespace tav

@@ -14,6 +14,19 @@ int SdlScreen::fullScreenHeight() const {
 
 void SdlScreen::handleWindowEvent(const SDL_WindowEvent& ev) {
     switch (ev.event) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+        visibilityChanged(false);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        visibilityChanged(true);
+        break;
+    default:
+        break;
+    }
+    switch (ev.event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
     case SDL_WINDOWEVENT_MINIMIZED:
         active_ = false;

@@ -15,6 +15,7 @@
 #include "ui/CountUp.h"
 #include "ui/InputInterface.h"
 #include "ui/IntervalsHolder.h"
+#include "ui/GameSettings.h"
 #include "ui/Overlay.h"
 #include "ui/PageHelp.h"
 #include "ui/PageHost.h"
@@ -397,7 +398,7 @@ int SlotGame::idleFrameAfterWin() const {
 }
 
 void SlotGame::nextOrIdle() {
-    if (autoPlay_ && stake() <= terminal_->credits()) {
+    if (autoPlay_ && stake() <= terminal_->credits() && !autoPlayLimitReached()) {
         startScrolling();
         return;
     }
@@ -528,6 +529,7 @@ void SlotGame::setMaxBet() {
 
 void SlotGame::startAutoPlay() {
     if (stake() > terminal_->credits()) return;
+    autoStarting_ = true;
     setGameStatus(kBusy);
     if (autoMc_) autoMc_->setVisible(true);
     simpleSound("SoundAutoStart");
@@ -538,6 +540,7 @@ void SlotGame::startAutoPlay() {
 void SlotGame::beginAutoPlay() {
     InputInterface& input = holder().inputInterface();
     holder().intervalsHolder().removeTimeout(word_ + "BeginAutoPlay");
+    autoStarting_ = false;
     if (stake() > terminal_->credits()) {
         // The balance can no longer cover a spin: back to idle rather than wait for nothing.
         if (autoMc_) autoMc_->setVisible(false);
@@ -547,8 +550,61 @@ void SlotGame::beginAutoPlay() {
     input.stopCtrlBlocking = true;
     autoPlay_ = true;
     updateHelpMarks();
+    takeAutoPlayLimits();
     input.setCtrlBtnsEnabled(maskOf({kCtrlStopAutoPlay}));
     startScrolling();
+}
+
+void SlotGame::takeAutoPlayLimits() {
+    const PlayerSettings& s = holder().settings().values();
+    autoSpinsLeft_ = s.autoplaySpins > 0 ? s.autoplaySpins : -1;
+    autoStartCredits_ = terminal_->credits();
+    autoLossLimit_ = static_cast<std::int64_t>(s.stopOnLoss) * terminal_->denomination;
+    autoWinLimit_ = s.stopOnWin;
+    autoStopOnFreeGames_ = s.stopOnFreeGames;
+    autoBiggestWin_ = 0;
+    showSpinsLeft();
+}
+
+bool SlotGame::autoPlayLimitReached() const {
+    if (autoSpinsLeft_ == 0) return true;
+    if (autoLossLimit_ > 0 && autoStartCredits_ - terminal_->credits() >= autoLossLimit_) return true;
+    return autoWinLimit_ > 0 && autoBiggestWin_ > autoWinLimit_;
+}
+
+void SlotGame::showSpinsLeft() {
+    const bool shown = autoPlay_ && autoSpinsLeft_ >= 0;
+    if (!shown) {
+        if (spinsLeftTxt_) spinsLeftTxt_->setVisible(false);
+        return;
+    }
+    if (!spinsLeftTxt_) {
+        // Beside the autoplay mark, in the panel's own colours.
+        TextStyle style = Overlay::textStyle(11, true, TextStyle::Align::Center);
+        spinsLeftTxt_ = Overlay::makeText("", style, 96, 14);
+        spinsLeftTxt_->setName("spins_left_txt");
+        Picture* parent = autoMc_ && autoMc_->parent() ? autoMc_->parent() : &view();
+        const double x = autoMc_ ? autoMc_->x() + autoMc_->width() / 2 - 48 : 530;
+        const double y = autoMc_ ? autoMc_->y() - 16 : 426;
+        spinsLeftTxt_->setPosition(x, y);
+        parent->addChild(spinsLeftTxt_);
+    }
+    spinsLeftTxt_->setText(std::to_string(autoSpinsLeft_) + (autoSpinsLeft_ == 1 ? " SPIN LEFT" : " SPINS LEFT"));
+    spinsLeftTxt_->setVisible(true);
+}
+
+void SlotGame::stopPlayingAlone() {
+    if (autoPlay_) {
+        endAutoPlay();
+    } else if (autoStarting_) {
+        // Autoplay asked for and not begun yet: it does not begin.
+        holder().intervalsHolder().removeTimeout(word_ + "BeginAutoPlay");
+        autoStarting_ = false;
+        if (autoMc_) autoMc_->setVisible(false);
+        setGameStatus(kIdle);
+    }
+    // Free games won under autoplay wait for the player and then run without it.
+    tmpAutoPlay_ = false;
 }
 
 void SlotGame::endAutoPlay() {
@@ -556,6 +612,7 @@ void SlotGame::endAutoPlay() {
     simpleSound("SoundAutoStop");
     autoPlay_ = false;
     if (autoMc_) autoMc_->setVisible(false);
+    showSpinsLeft();
     setGameStatus(gameStatus_);
 }
 

@@ -131,6 +131,8 @@ public:
     PageHelp* help() const { return help_.get(); }
     // The game being followed for the history (from its stake to its end).
     const GameRecorder& recorder() const { return recorder_; }
+    // Autoplay stops as at the player's stop (and one asked for does not begin).
+    void stopPlayingAlone() override;
 
     // --- the control listener
     void onCtrlInput(int index);
@@ -140,6 +142,8 @@ public:
     void setGameStatus(int status);
     bool autoPlay() const { return autoPlay_; }
     bool tmpAutoPlay() const { return tmpAutoPlay_; }
+    // Paid autoplay spins still to run under the player's limit; -1 without one.
+    int autoSpinsLeft() const { return autoSpinsLeft_; }
     GameProperties& record() const { return *record_; }
     const TitleParams& params() const;
     const std::string& titleWord() const { return word_; }
@@ -280,6 +284,10 @@ private:
     int restoreStatus(); // shows the status's message and returns the status
     void clearFinishedSeries();
     void connectShell();
+    // Autoplay's limits from the player's settings, taken when it begins; whether one is met.
+    void takeAutoPlayLimits();
+    bool autoPlayLimitReached() const;
+    void showSpinsLeft();
     // Free games awarded and not all played (freeGames > 0 and freeGame differs).
     bool seriesInProgress() const;
 
@@ -313,6 +321,15 @@ private:
     int gameStatus_ = kBusy;
     bool autoPlay_ = false;
     bool tmpAutoPlay_ = false;
+    bool autoStarting_ = false; // asked for, waiting for its first spin
+    // Autoplay's limits (the player's settings) while it runs.
+    int autoSpinsLeft_ = -1;
+    std::int64_t autoStartCredits_ = 0;
+    std::int64_t autoLossLimit_ = 0; // terminal units; 0: none
+    int autoWinLimit_ = 0;           // bet units; 0: none
+    bool autoStopOnFreeGames_ = false;
+    int autoBiggestWin_ = 0; // bet units, the largest win collected under autoplay
+    PicturePtr spinsLeftTxt_;
 
     // Parts of the page.
     Picture* creditsTxt_ = nullptr;

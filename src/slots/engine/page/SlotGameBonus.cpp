@@ -59,6 +59,8 @@ void SlotGame::showBonusWin() {
 }
 
 void SlotGame::waitBonus() {
+    // Free games won stop autoplay when the player asked so: the series waits for a press.
+    if (autoPlay_ && autoStopOnFreeGames_) endAutoPlay();
     tmpAutoPlay_ = autoPlay_;
     autoPlay_ = false;
     holder().inputInterface().stopCtrlBlocking = false;

@@ -12,6 +12,7 @@
 #include "ui/InputInterface.h"
 #include "ui/IntervalsHolder.h"
 #include "ui/PageHost.h"
+#include "ui/SessionFigures.h"
 #include "ui/SoundManager.h"
 
 #include <nlohmann/json.hpp>
@@ -87,6 +88,11 @@ void SlotGame::startScrolling() {
         setBlock("Scrolling", false);
         setGameStatus(kIdle);
         return;
+    }
+    holder().session().gamePlayed();
+    if (start == SpinStart::Paid && autoPlay_ && autoSpinsLeft_ > 0) {
+        --autoSpinsLeft_;
+        showSpinsLeft();
     }
     if (start == SpinStart::Paid) {
         // The stake is saved while the last win still counts as collected; then the new win
@@ -336,6 +342,7 @@ void SlotGame::endWithoutWin() {
 // Collecting
 
 void SlotGame::takeWin() {
+    if (autoPlay_) autoBiggestWin_ = std::max(autoBiggestWin_, record_->paid());
     SpinState s = spinState();
     TerminalMoney m = money();
     math().takeWin(s, m);

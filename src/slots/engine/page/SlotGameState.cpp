@@ -30,6 +30,7 @@ void SlotGame::writeState(nlohmann::json& out) const {
     out["gameStatus"] = gameStatus_;
     out["autoPlay"] = autoPlay_;
     out["tmpAutoPlay"] = tmpAutoPlay_;
+    out["autoSpinsLeft"] = autoSpinsLeft_;
     out["betPerLine"] = r.betPerLine;
     out["lines"] = r.lines;
     out["paid"] = r.paid();
