@@ -376,9 +376,12 @@ void GameClient::showRealityCheck() {
     Log::write("Session->reality check after " + SessionFigures::durationText(session_->playedMs(nowMs())));
     realityCheck_ = std::make_unique<RealityCheckPanel>(*this, *session_, nowMs(), terminal_->denomination);
     realityCheck_->onClosed = [this] {
-        realityCheck_.reset();
-        lastReminderMs_ = nowMs();
-        scheduleRealityCheck();
+        // The panel (and this function with it) goes last.
+        GameClient* self = this;
+        std::unique_ptr<RealityCheckPanel> closed = std::move(realityCheck_);
+        self->lastReminderMs_ = self->nowMs();
+        self->scheduleRealityCheck();
+        closed.reset();
     };
     realityCheck_->open();
     if (!realityCheck_->isOpen()) {

@@ -125,9 +125,10 @@ void GameSelectorMc::addPlayerButtons() {
                "stroke-width=\"1.5\"/>" +
                icon + "</svg>";
     };
-    const std::string gear = "<circle cx=\"17\" cy=\"17\" r=\"8\" fill=\"none\" stroke=\"#e8c36a\" "
-                             "stroke-width=\"4.5\" stroke-dasharray=\"3.1 3.18\"/><circle cx=\"17\" cy=\"17\" "
-                             "r=\"5.6\" fill=\"none\" stroke=\"#e8c36a\" stroke-width=\"2.4\"/>";
+    const std::string gear =
+        "<circle cx=\"17\" cy=\"17\" r=\"8\" fill=\"none\" stroke=\"#e8c36a\" "
+        "stroke-width=\"4.5\" stroke-dasharray=\"3.1 3.18\"/><circle cx=\"17\" cy=\"17\" "
+        "r=\"5.6\" fill=\"none\" stroke=\"#e8c36a\" stroke-width=\"2.4\"/>";
     const std::string clock = "<circle cx=\"17\" cy=\"17\" r=\"9\" fill=\"none\" stroke=\"#e8c36a\" "
                               "stroke-width=\"2\"/><path d=\"M17 11.5 V17 L21 19.5\" fill=\"none\" "
                               "stroke=\"#e8c36a\" stroke-width=\"2\" stroke-linecap=\"round\"/>";

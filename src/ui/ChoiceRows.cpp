@@ -32,8 +32,8 @@ std::shared_ptr<const SvgImage> ChoiceRows::face(double w, double h, bool lit) {
     const std::string markup =
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + number(w) + "\" height=\"" + number(h) +
         "\"><rect x=\"1\" y=\"1\" width=\"" + number(w - 2) + "\" height=\"" + number(h - 2) +
-        "\" rx=\"5\" fill=\"" + (lit ? "#8a6420" : "#1c2550") +
-        "\" stroke=\"#e8c36a\" stroke-width=\"" + (lit ? "2.5" : "1.5") + "\" stroke-opacity=\"" + (lit ? "1" : "0.55") + "\"/></svg>";
+        "\" rx=\"5\" fill=\"" + (lit ? "#8a6420" : "#1c2550") + "\" stroke=\"#e8c36a\" stroke-width=\"" +
+        (lit ? "2.5" : "1.5") + "\" stroke-opacity=\"" + (lit ? "1" : "0.55") + "\"/></svg>";
     made = SvgImage::fromData(markup, "choice cell", nullptr);
     return made;
 }
@@ -58,12 +58,13 @@ int ChoiceRows::add(Row row) {
     line->setPosition(0, y);
     line->setNaturalSize(width_, rowHeight_);
 
-    r.focusFrame = Overlay::makeDrawing(
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + number(width_) + "\" height=\"" +
-            number(rowHeight_) + "\"><rect x=\"1\" y=\"1\" width=\"" + number(width_ - 2) + "\" height=\"" +
-            number(rowHeight_ - 4) +
-            "\" rx=\"6\" fill=\"#e8c36a\" fill-opacity=\"0.12\" stroke=\"#e8c36a\" stroke-width=\"1.5\"/></svg>",
-        width_, rowHeight_);
+    r.focusFrame =
+        Overlay::makeDrawing("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + number(width_) +
+                                 "\" height=\"" + number(rowHeight_) + "\"><rect x=\"1\" y=\"1\" width=\"" +
+                                 number(width_ - 2) + "\" height=\"" + number(rowHeight_ - 4) +
+                                 "\" rx=\"6\" fill=\"#e8c36a\" fill-opacity=\"0.12\" stroke=\"#e8c36a\" "
+                                 "stroke-width=\"1.5\"/></svg>",
+                             width_, rowHeight_);
     r.focusFrame->setTouchEnabled(false);
     r.focusFrame->setVisible(false);
     line->addChild(r.focusFrame);
@@ -74,9 +75,11 @@ int ChoiceRows::add(Row row) {
     line->addChild(label);
 
     const double area = width_ - labelWidth_ - 4;
-    auto addCell = [&](const std::string& text, double x, double w, std::function<void()> onTap, bool textBold) {
+    auto addCell = [&](const std::string& text, double x, double w, std::function<void()> onTap,
+                       bool textBold) {
         Cell cell;
         cell.picture = std::make_shared<Picture>();
+        cell.picture->setName("cell_" + std::to_string(r.cells.size()));
         cell.picture->setNaturalSize(w, cellHeight);
         cell.picture->setPosition(labelWidth_ + x, kGap / 2 - 2);
         cell.picture->addChild(faceOf(w, cellHeight, false));
@@ -84,7 +87,8 @@ int ChoiceRows::add(Row row) {
         cell.litFace->setVisible(false);
         cell.picture->addChild(cell.litFace);
         if (!text.empty()) {
-            TextStyle style = Overlay::textStyle(std::min(14.0, cellHeight * 0.5), textBold, TextStyle::Align::Center);
+            TextStyle style =
+                Overlay::textStyle(std::min(14.0, cellHeight * 0.5), textBold, TextStyle::Align::Center);
             PicturePtr t = Overlay::makeText(text, style, w - 6, cellHeight);
             t->setName("label_txt");
             t->setPosition(3, 0);
@@ -101,15 +105,21 @@ int ChoiceRows::add(Row row) {
         const double bar = area - 2 * (kLevelButton + kGap);
         const double step = bar / levels;
         for (int i = 0; i < levels; ++i)
-            addCell("", kLevelButton + kGap + step * i, step - 3, [this, index, i] { choose(index, i + 1); }, false);
-        addCell("-", 0, kLevelButton, [this, index] { choose(index, chosen(index) - 1); }, true);
-        addCell("+", area - kLevelButton, kLevelButton, [this, index] { choose(index, chosen(index) + 1); }, true);
+            addCell(
+                "", kLevelButton + kGap + step * i, step - 3, [this, index, i] { choose(index, i + 1); },
+                false);
+        addCell(
+            "-", 0, kLevelButton, [this, index] { choose(index, chosen(index) - 1); }, true);
+        addCell(
+            "+", area - kLevelButton, kLevelButton, [this, index] { choose(index, chosen(index) + 1); },
+            true);
     } else {
         const int n = static_cast<int>(r.row.options.size());
         const double w = n > 0 ? (area - kGap * (n - 1)) / n : area;
         for (int i = 0; i < n; ++i)
-            addCell(r.row.options[static_cast<std::size_t>(i)], (w + kGap) * i, w,
-                    [this, index, i] { choose(index, i); }, false);
+            addCell(
+                r.row.options[static_cast<std::size_t>(i)], (w + kGap) * i, w,
+                [this, index, i] { choose(index, i); }, false);
     }
     root_->addChild(line);
     rows_.push_back(std::move(r));
@@ -153,7 +163,8 @@ void ChoiceRows::setChosen(int row, int choice) {
 void ChoiceRows::setFocus(int row) {
     if (rows_.empty()) return;
     row = std::clamp(row, 0, count() - 1);
-    if (focus_ >= 0 && focus_ < count()) rows_[static_cast<std::size_t>(focus_)].focusFrame->setVisible(false);
+    if (focus_ >= 0 && focus_ < count())
+        rows_[static_cast<std::size_t>(focus_)].focusFrame->setVisible(false);
     focus_ = row;
     rows_[static_cast<std::size_t>(focus_)].focusFrame->setVisible(true);
 }

@@ -36,6 +36,7 @@ public:
     };
 
     ChoiceRows(double width, double rowHeight, double labelWidth);
+    ~ChoiceRows() = default;
     ChoiceRows(const ChoiceRows&) = delete;
     ChoiceRows& operator=(const ChoiceRows&) = delete;
 
@@ -56,7 +57,8 @@ public:
     // Up, Down, Left and Right; true when taken.
     bool keyPressed(const KeyPress& key);
 
-    // The cells of a row, for tests: option i (a level row: level i + 1, then minus, plus).
+    // The cells of a row (cell_<i> in row_<row>_mc): option i (a level row: level i + 1, then
+    // minus, plus).
     Picture* cell(int row, int i) const;
     // Whether cell i of a row is lit.
     bool lit(int row, int i) const;

@@ -22,6 +22,7 @@ public:
     // Reads the run's saved values and applies them to the audio service. An audio
     // service muted before (the program's option) stays muted.
     GameSettings();
+    ~GameSettings() = default;
     GameSettings(const GameSettings&) = delete;
     GameSettings& operator=(const GameSettings&) = delete;
 

@@ -6,7 +6,8 @@ namespace tav {
 
 namespace {
 
-template <std::size_t N> void readChoice(const nlohmann::json& o, const char* name, const std::array<int, N>& choices, int& field) {
+template <std::size_t N>
+void readChoice(const nlohmann::json& o, const char* name, const std::array<int, N>& choices, int& field) {
     auto it = o.find(name);
     if (it == o.end() || !it->is_number_integer()) return;
     const long long v = it->get<long long>();
@@ -28,10 +29,14 @@ void readFlag(const nlohmann::json& o, const char* name, bool& field) {
 } // namespace
 
 nlohmann::json PlayerSettings::toJson() const {
-    return nlohmann::json{{"musicVolume", musicVolume},       {"effectsVolume", effectsVolume},
-                          {"muted", muted},                   {"reducedMotion", reducedMotion},
-                          {"autoplaySpins", autoplaySpins},   {"stopOnLoss", stopOnLoss},
-                          {"stopOnWin", stopOnWin},           {"stopOnFreeGames", stopOnFreeGames},
+    return nlohmann::json{{"musicVolume", musicVolume},
+                          {"effectsVolume", effectsVolume},
+                          {"muted", muted},
+                          {"reducedMotion", reducedMotion},
+                          {"autoplaySpins", autoplaySpins},
+                          {"stopOnLoss", stopOnLoss},
+                          {"stopOnWin", stopOnWin},
+                          {"stopOnFreeGames", stopOnFreeGames},
                           {"realityCheckMinutes", realityCheckMinutes}};
 }
 

@@ -38,7 +38,9 @@ struct PlayerSettings {
     int realityCheckMinutes = 60;
 
     // Whether autoplay runs with any limit.
-    bool autoplayLimited() const { return autoplaySpins > 0 || stopOnLoss > 0 || stopOnWin > 0 || stopOnFreeGames; }
+    bool autoplayLimited() const {
+        return autoplaySpins > 0 || stopOnLoss > 0 || stopOnWin > 0 || stopOnFreeGames;
+    }
 
     nlohmann::json toJson() const;
     // A field that is absent, of another type or not among the choices keeps its default.

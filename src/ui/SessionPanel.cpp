@@ -63,7 +63,8 @@ SessionPanel::SessionPanel(PageHost& host, const SessionFigures& f, std::int64_t
                 {"WON", creditsText(f.won(), denomination) + " CREDITS"},
                 {"NET RESULT", netText(f.net(), denomination)}},
                4, 40);
-    PicturePtr note = makeText("Since the game was started. Esc closes.", textStyle(12), contentWidth() - 20, 24);
+    PicturePtr note =
+        makeText("Since the game was started. Esc closes.", textStyle(12), contentWidth() - 20, 24);
     note->setPosition(10, contentHeight() - 26);
     content().addChild(note);
 }

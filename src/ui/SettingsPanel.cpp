@@ -21,8 +21,10 @@ template <std::size_t N> int indexOf(const std::array<int, N>& choices, int valu
 }
 
 template <std::size_t N>
-std::vector<std::string> optionTexts(const std::array<int, N>& choices, const char* none, const char* unit = "") {
+std::vector<std::string> optionTexts(const std::array<int, N>& choices, const char* none,
+                                     const char* unit = "") {
     std::vector<std::string> texts;
+    texts.reserve(N);
     for (int v : choices) texts.push_back(v == 0 ? std::string(none) : std::to_string(v) + unit);
     return texts;
 }
@@ -30,7 +32,8 @@ std::vector<std::string> optionTexts(const std::array<int, N>& choices, const ch
 } // namespace
 
 SettingsPanel::SettingsPanel(PageHost& host, GameSettings& settings)
-    : Overlay(host, "SETTINGS", 600, 440), settings_(settings), rows_(contentWidth(), kRowHeight, kLabelWidth) {
+    : Overlay(host, "SETTINGS", 600, 440), settings_(settings),
+      rows_(contentWidth(), kRowHeight, kLabelWidth) {
     picture().setName("settings_mc");
     using S = PlayerSettings;
     auto change = [this](auto apply) {
@@ -41,30 +44,36 @@ SettingsPanel::SettingsPanel(PageHost& host, GameSettings& settings)
         };
     };
     const PlayerSettings& v = settings.values();
-    rows_.add({"MUSIC VOLUME", {}, S::kVolumeSteps, v.musicVolume,
-               change([](S& s, int c) { s.musicVolume = c; })});
-    rows_.add({"EFFECTS VOLUME", {}, S::kVolumeSteps, v.effectsVolume,
-               change([](S& s, int c) { s.effectsVolume = c; })});
-    rows_.add({"SOUND (M)", {"ON", "MUTED"}, 0, v.muted ? 1 : 0, change([](S& s, int c) { s.muted = c == 1; })});
-    rows_.add({"MOTION", {"FULL", "REDUCED"}, 0, v.reducedMotion ? 1 : 0,
-               change([](S& s, int c) { s.reducedMotion = c == 1; })});
-    rows_.add({"AUTOPLAY SPINS", optionTexts(S::kSpinLimits, "NO LIMIT"), 0, indexOf(S::kSpinLimits, v.autoplaySpins),
+    rows_.add(
+        {"MUSIC VOLUME", {}, S::kVolumeSteps, v.musicVolume, change([](S& s, int c) { s.musicVolume = c; })});
+    rows_.add({"EFFECTS VOLUME", {}, S::kVolumeSteps, v.effectsVolume, change([](S& s, int c) {
+                   s.effectsVolume = c;
+               })});
+    rows_.add(
+        {"SOUND (M)", {"ON", "MUTED"}, 0, v.muted ? 1 : 0, change([](S& s, int c) { s.muted = c == 1; })});
+    rows_.add({"MOTION", {"FULL", "REDUCED"}, 0, v.reducedMotion ? 1 : 0, change([](S& s, int c) {
+                   s.reducedMotion = c == 1;
+               })});
+    rows_.add({"AUTOPLAY SPINS", optionTexts(S::kSpinLimits, "NO LIMIT"), 0,
+               indexOf(S::kSpinLimits, v.autoplaySpins),
                change([](S& s, int c) { s.autoplaySpins = S::kSpinLimits[static_cast<std::size_t>(c)]; })});
-    rows_.add({"STOP ON LOSS OF", optionTexts(S::kLossLimits, "OFF"), 0, indexOf(S::kLossLimits, v.stopOnLoss),
+    rows_.add({"STOP ON LOSS OF", optionTexts(S::kLossLimits, "OFF"), 0,
+               indexOf(S::kLossLimits, v.stopOnLoss),
                change([](S& s, int c) { s.stopOnLoss = S::kLossLimits[static_cast<std::size_t>(c)]; })});
-    rows_.add({"STOP ON A WIN OVER", optionTexts(S::kWinLimits, "OFF"), 0, indexOf(S::kWinLimits, v.stopOnWin),
+    rows_.add({"STOP ON A WIN OVER", optionTexts(S::kWinLimits, "OFF"), 0,
+               indexOf(S::kWinLimits, v.stopOnWin),
                change([](S& s, int c) { s.stopOnWin = S::kWinLimits[static_cast<std::size_t>(c)]; })});
-    rows_.add({"STOP ON FREE GAMES", {"NO", "YES"}, 0, v.stopOnFreeGames ? 1 : 0,
-               change([](S& s, int c) { s.stopOnFreeGames = c == 1; })});
+    rows_.add({"STOP ON FREE GAMES", {"NO", "YES"}, 0, v.stopOnFreeGames ? 1 : 0, change([](S& s, int c) {
+                   s.stopOnFreeGames = c == 1;
+               })});
     rows_.add({"REMINDER EVERY", optionTexts(S::kRealityCheckMinutes, "OFF", " MIN"), 0,
-               indexOf(S::kRealityCheckMinutes, v.realityCheckMinutes),
-               change([](S& s, int c) {
+               indexOf(S::kRealityCheckMinutes, v.realityCheckMinutes), change([](S& s, int c) {
                    s.realityCheckMinutes = S::kRealityCheckMinutes[static_cast<std::size_t>(c)];
                })});
     content().addChild(rows_.picturePtr());
 
-    PicturePtr hint = makeText("CREDITS FOR LOSS AND WIN   \xc2\xb7   ARROWS MOVE AND CHANGE",
-                               textStyle(11), contentWidth() - 190, 30);
+    PicturePtr hint = makeText("CREDITS FOR LOSS AND WIN   \xc2\xb7   ARROWS MOVE AND CHANGE", textStyle(11),
+                               contentWidth() - 190, 30);
     hint->setPosition(4, contentHeight() - 34);
     content().addChild(hint);
     sessionButton_ = makeButton("SESSION (T)", 170, 32, [this] { this->host().openSession(); });

@@ -30,6 +30,8 @@ public:
 
     SettingsPanel(PageHost& host, GameSettings& settings);
     ~SettingsPanel() override;
+    SettingsPanel(const SettingsPanel&) = delete;
+    SettingsPanel& operator=(const SettingsPanel&) = delete;
 
     ChoiceRows& rows() { return rows_; }
     Picture& sessionButton() const { return *sessionButton_; }

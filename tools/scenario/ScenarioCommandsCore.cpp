@@ -102,15 +102,16 @@ void registerCore(Registry& r) {
                      ctx.screen().activate();
                      ctx.settle();
                  });
-    r.addCommand("window", "window hidden|shown",
-                 "the game goes out of the player's sight (minimised, a web page behind others) or comes back",
-                 [](Context& ctx, const Args& a) {
-                     requireRunning(ctx, a);
-                     const std::string& how = a.word(0, "hidden|shown");
-                     if (how != "hidden" && how != "shown") throw ScriptError("window: hidden or shown");
-                     ctx.screen().visibilityChanged(how == "shown");
-                     ctx.settle();
-                 });
+    r.addCommand(
+        "window", "window hidden|shown",
+        "the game goes out of the player's sight (minimised, a web page behind others) or comes back",
+        [](Context& ctx, const Args& a) {
+            requireRunning(ctx, a);
+            const std::string& how = a.word(0, "hidden|shown");
+            if (how != "hidden" && how != "shown") throw ScriptError("window: hidden or shown");
+            ctx.screen().visibilityChanged(how == "shown");
+            ctx.settle();
+        });
     r.addCommand("store-get", "store-get KEY", "prints KEY=VALUE from the store file, or KEY absent",
                  [](Context& ctx, const Args& a) {
                      const std::string& key = a.word(0, "KEY");

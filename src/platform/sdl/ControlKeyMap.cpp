@@ -99,11 +99,13 @@ std::string ControlKeyMap::describe() {
            "  H                     the last ten games of the title or room shown\n"
            "  F1, ?                 the game facts of a title, how to play in the lobby and the rooms\n"
            "  Esc                   close the panel or the info pages shown, else leave full screen\n"
-           "  M                     sound on / off\n"
+           "  M                     sound on / off (a mark on the game screen while it is off)\n"
+           "  S                     the settings (volumes, motion, autoplay's limits, the reminder)\n"
            "In the lobby:\n"
            "  Left, Right           move the selection, as the arrows do; Up, Down a row\n"
            "  Enter, Space          open the selected title\n"
-           "  A, C                  All-In, the cards bonus\n";
+           "  A, C                  All-In, the cards bonus\n"
+           "  T                     the session's figures (also in the settings)\n";
 }
 
 } // namespace tav

@@ -13,9 +13,9 @@
 #include "state/Log.h"
 #include "state/Terminal.h"
 #include "ui/CountUp.h"
+#include "ui/GameSettings.h"
 #include "ui/InputInterface.h"
 #include "ui/IntervalsHolder.h"
-#include "ui/GameSettings.h"
 #include "ui/Overlay.h"
 #include "ui/PageHelp.h"
 #include "ui/PageHost.h"
@@ -589,7 +589,8 @@ void SlotGame::showSpinsLeft() {
         spinsLeftTxt_->setPosition(x, y);
         parent->addChild(spinsLeftTxt_);
     }
-    spinsLeftTxt_->setText(std::to_string(autoSpinsLeft_) + (autoSpinsLeft_ == 1 ? " SPIN LEFT" : " SPINS LEFT"));
+    spinsLeftTxt_->setText(std::to_string(autoSpinsLeft_) +
+                           (autoSpinsLeft_ == 1 ? " SPIN LEFT" : " SPINS LEFT"));
     spinsLeftTxt_->setVisible(true);
 }
 
