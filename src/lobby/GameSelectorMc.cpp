@@ -5,8 +5,8 @@
 #include "state/Common.h"
 #include "state/Terminal.h"
 #include "ui/InputInterface.h"
-#include "ui/PageHelp.h"
 #include "ui/Overlay.h"
+#include "ui/PageHelp.h"
 #include "ui/PageHost.h"
 
 #include <nlohmann/json.hpp>
@@ -118,7 +118,8 @@ std::vector<HelpPanel::Section> GameSelectorMc::howToPlay(double freeTicketSecon
 }
 
 void GameSelectorMc::addPlayerButtons() {
-    // Small round marks in the top right corner (the help mark has the left one), in the lobby's navy and gold.
+    // Small round marks in the top right corner (the help mark has the left one), in the lobby's navy and
+    // gold.
     const auto mark = [](const std::string& icon) {
         return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"34\" height=\"34\"><circle cx=\"17\" "
                "cy=\"17\" r=\"15.5\" fill=\"#0b1230\" fill-opacity=\"0.85\" stroke=\"#e8c36a\" "
