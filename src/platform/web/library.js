@@ -292,6 +292,7 @@ var TavLibrary = {
   // also asks for full screen and a landscape lock, where the browser allows them.
   $TAVPAGE: {
     gestured: false,
+    fullscreenAsked: false,
     audioContext: function() {
       return (Module['SDL2'] && Module['SDL2'].audioContext) || null;
     },
@@ -299,8 +300,10 @@ var TavLibrary = {
       TAVPAGE.gestured = true;
       var ctx = TAVPAGE.audioContext();
       if (ctx && ctx.state !== 'running' && ctx.resume) ctx.resume().catch(function() {});
+      // Once: asking takes the tap's activation, so a second ask in the same tap would fail.
       var touch = ev && (ev.pointerType === 'touch' || ev.type === 'touchend');
-      if (!touch) return;
+      if (!touch || TAVPAGE.fullscreenAsked) return;
+      TAVPAGE.fullscreenAsked = true;
       var root = document.documentElement;
       if (document.fullscreenElement || !root.requestFullscreen) return;
       try {
