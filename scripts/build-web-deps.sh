@@ -13,7 +13,7 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 . "$ROOT/scripts/setup-web.sh"
 
 CACHE="${TAVRENNE_WEB_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/tavrenne-web-deps}"
-JOBS="${TAV_WEB_JOBS:-4}"
+JOBS="${TAV_WEB_JOBS:-$(($(nproc) < 4 ? $(nproc) : 4))}"
 SRC_PKGS=(libsdl2 libsdl2-ttf libsdl2-image libsdl2-mixer freetype sqlite3)
 
 versions=""
@@ -22,7 +22,9 @@ for p in "${SRC_PKGS[@]}"; do
     [ -n "$v" ] || { echo "no source package $p: scripts/setup-web.sh adds the deb-src entry" >&2; exit 1; }
     versions+="$p=$v;"
 done
-key="$( (echo "$versions"; emcc --version | head -1; cat "$0") | sha256sum | cut -c1-16)"
+# The key: the source versions, the compiler and the recipe below the marker line.
+key="$( (echo "$versions"; emcc --version | head -1; sed -n '/^# ---- the recipe ----$/,$p' "$0") |
+    sha256sum | cut -c1-16)"
 PREFIX="$CACHE/$key/prefix"
 if [ -f "$PREFIX/.complete" ]; then
     echo "$PREFIX"
@@ -37,6 +39,7 @@ echo "Building the web libraries into $PREFIX (log: $log)" >&2
 exec 3>&2 >"$log" 2>&1
 trap 'echo "web library build failed; see $log" >&3; tail -n 30 "$log" >&3' ERR
 
+# ---- the recipe ----
 cd "$WORK"
 apt-get source --download-only "${SRC_PKGS[@]}"
 for dsc in *.dsc; do
