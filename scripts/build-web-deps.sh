@@ -26,6 +26,10 @@ done
 key="$( (echo "$versions"; emcc --version | head -1; sed -n '/^# ---- the recipe ----$/,$p' "$0") |
     sha256sum | cut -c1-16)"
 PREFIX="$CACHE/$key/prefix"
+# One build of a key at a time: a second run waits for the first and then reuses its prefix.
+mkdir -p "$CACHE/$key"
+exec 9>"$CACHE/$key/lock"
+flock 9
 if [ -f "$PREFIX/.complete" ]; then
     echo "$PREFIX"
     exit 0

@@ -93,15 +93,23 @@ SoundClass SoundLibrary::instantiate(const std::string& name, AudioService& audi
 }
 
 bool SoundLibrary::warmUpOne() {
-    for (const auto& [name, r] : recipes_) {
-        {
+    if (!warming_) {
+        for (const auto& [name, r] : recipes_) {
             std::lock_guard lock(cacheMutex_);
             if (cache_.count(name)) continue;
+            warmingName_ = name;
+            warming_ = std::make_unique<SoundSynth::Rendering>(r);
+            break;
         }
-        samples(name);
-        return true;
+        if (!warming_) return false;
     }
-    return false;
+    if (warming_->step()) {
+        auto pcm = std::make_shared<const PcmBuffer>(warming_->take());
+        warming_.reset();
+        std::lock_guard lock(cacheMutex_);
+        cache_.emplace(warmingName_, std::move(pcm)); // a first play may have made it meanwhile
+    }
+    return true;
 }
 
 void SoundLibrary::warmUpInBackground() {

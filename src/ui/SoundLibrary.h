@@ -53,9 +53,9 @@ public:
     // Synthesizes every sound not yet cached on a worker thread, so that first
     // plays find their samples ready. Safe to call once; joined at destruction.
     void warmUpInBackground();
-    // The same on the calling thread, one sound a call, for a platform without threads that
-    // spreads the work over turns of its loop: synthesizes the next sound not yet cached and
-    // says whether any is left.
+    // The same on the calling thread, for a platform without threads that spreads the work over
+    // turns of its loop: one step of the next sound not yet cached (one voice of it, or its
+    // finishing); false once every sound is cached.
     bool warmUpOne();
 
 private:
@@ -66,6 +66,8 @@ private:
     std::set<std::string> reportedUnknown_;
     std::thread worker_;
     std::atomic<bool> stopWorker_{false};
+    std::string warmingName_; // the sound warmUpOne() is rendering, in steps
+    std::unique_ptr<SoundSynth::Rendering> warming_;
 };
 
 } // namespace tav

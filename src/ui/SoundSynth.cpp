@@ -383,18 +383,38 @@ SoundRecipe SoundSynth::parseRecipe(const std::string& name, const nlohmann::jso
 }
 
 PcmBuffer SoundSynth::render(const SoundRecipe& r) {
-    std::size_t frames = framesFor(r.lengthMs);
-    PcmBuffer out(frames * 2, 0);
-    if (frames == 0) return out;
+    Rendering rendering(r);
+    while (!rendering.step()) {
+    }
+    return rendering.take();
+}
 
+SoundSynth::Rendering::Rendering(const SoundRecipe& r) : recipe_(r), frames_(framesFor(r.lengthMs)) {
+    out_.assign(frames_ * 2, 0);
+    if (frames_ == 0) {
+        done_ = true;
+        return;
+    }
     // Room for whatever rings on past the end; a loop folds it back onto the start.
     double endMs = r.lengthMs;
     for (const auto& v : r.voices) endMs = std::max(endMs, v.startMs + v.durMs);
-    std::size_t work = r.loop ? framesFor(endMs) + 1 : frames;
-    std::vector<float> left(work, 0.f), right(work, 0.f);
-    for (const auto& v : r.voices) addVoice(v, left, right);
-    if (r.loop && work > frames) {
-        for (std::size_t i = frames; i < work; ++i) {
+    const std::size_t work = r.loop ? framesFor(endMs) + 1 : frames_;
+    left_.assign(work, 0.f);
+    right_.assign(work, 0.f);
+}
+
+bool SoundSynth::Rendering::step() {
+    if (done_) return true;
+    const SoundRecipe& r = recipe_;
+    if (nextVoice_ < r.voices.size()) {
+        addVoice(r.voices[nextVoice_++], left_, right_);
+        if (nextVoice_ < r.voices.size()) return false;
+    }
+    const std::size_t frames = frames_;
+    std::vector<float>& left = left_;
+    std::vector<float>& right = right_;
+    if (r.loop && left.size() > frames) {
+        for (std::size_t i = frames; i < left.size(); ++i) {
             left[i % frames] += left[i];
             right[i % frames] += right[i];
         }
@@ -416,11 +436,14 @@ PcmBuffer SoundSynth::render(const SoundRecipe& r) {
     for (std::size_t i = 0; i < frames; ++i) peak = std::max({peak, std::abs(left[i]), std::abs(right[i])});
     double scale = peak > 1e-9 ? std::clamp(r.level, 0.0, 1.0) * 32767.0 / peak : 0.0;
     for (std::size_t i = 0; i < frames; ++i) {
-        out[2 * i] = static_cast<std::int16_t>(std::clamp(std::lround(left[i] * scale), -32767L, 32767L));
-        out[2 * i + 1] =
+        out_[2 * i] = static_cast<std::int16_t>(std::clamp(std::lround(left[i] * scale), -32767L, 32767L));
+        out_[2 * i + 1] =
             static_cast<std::int16_t>(std::clamp(std::lround(right[i] * scale), -32767L, 32767L));
     }
-    return out;
+    std::vector<float>().swap(left_);
+    std::vector<float>().swap(right_);
+    done_ = true;
+    return true;
 }
 
 } // namespace tav

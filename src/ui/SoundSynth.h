@@ -74,6 +74,24 @@ public:
     static std::size_t framesFor(double lengthMs);
     static PcmBuffer render(const SoundRecipe& recipe);
 
+    // The same rendering in steps, for a thread that must not stall: each step() adds one voice
+    // (the last one finishes the sound) and says whether the sound is done; take() then hands
+    // over exactly what render() gives.
+    class Rendering {
+    public:
+        explicit Rendering(const SoundRecipe& recipe);
+        bool step();
+        PcmBuffer take() { return std::move(out_); }
+
+    private:
+        const SoundRecipe& recipe_;
+        std::size_t frames_ = 0;
+        std::size_t nextVoice_ = 0;
+        bool done_ = false;
+        std::vector<float> left_, right_;
+        PcmBuffer out_;
+    };
+
     // Frequency of a note name such as "A4", "C#5", "Eb3" (0 when unreadable).
     static double noteFrequency(const std::string& note);
     // Reads one recipe (see art/sounds.json); throws nlohmann::json errors or

@@ -214,6 +214,24 @@ TEST_F(SoundRecipes, SamplesAreCachedAndHandedToAServiceThatWantsThem) {
     EXPECT_DOUBLE_EQ(env.audio.soundLengthMs("SoundWin0"), 579);
 }
 
+// The step-by-step warm-up of a platform without threads: every sound ends up cached with the
+// samples a whole rendering gives, one voice a step, and a sound played first meanwhile keeps
+// the samples it was played with.
+TEST_F(SoundRecipes, WarmingUpInStepsCachesEverySoundAsAWholeRenderingDoes) {
+    const auto playedFirst = lib.samples("SoundWin3");
+    std::size_t steps = 0, voices = 0;
+    for (const std::string& name : lib.soundNames())
+        voices += std::max<std::size_t>(1, lib.recipe(name)->voices.size());
+    while (lib.warmUpOne()) ASSERT_LT(++steps, 10 * voices + 10) << "the warm-up ends";
+    EXPECT_EQ(steps, voices - std::max<std::size_t>(1, lib.recipe("SoundWin3")->voices.size()))
+        << "one voice a step, each sound once";
+    EXPECT_EQ(lib.samples("SoundWin3"), playedFirst);
+    for (const std::string& name : lib.soundNames()) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(*lib.samples(name), SoundSynth::render(*lib.recipe(name)));
+    }
+}
+
 } // namespace
 } // namespace tav
 
