@@ -40,7 +40,7 @@ rm -rf "$WORK" "$PREFIX"
 mkdir -p "$WORK" "$PREFIX"
 log="$CACHE/$key/build.log"
 echo "Building the web libraries into $PREFIX (log: $log)" >&2
-exec 3>&2 >"$log" 2>&1
+exec 3>&2 4>&1 >"$log" 2>&1
 trap 'echo "web library build failed; see $log" >&3; tail -n 30 "$log" >&3' ERR
 
 # ---- the recipe ----
@@ -90,6 +90,6 @@ emar rcs "$PREFIX/lib/libsqlite3.a" "$WORK/sqlite3.o"
 cp "$sq/sqlite3.h" "$PREFIX/include/"
 
 echo "$versions" >"$PREFIX/.complete"
-exec 2>&3 3>&-
+exec 1>&4 2>&3 3>&- 4>&-
 rm -rf "$WORK"
 echo "$PREFIX"
