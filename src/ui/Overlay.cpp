@@ -120,7 +120,8 @@ void Overlay::close() {
     if (Picture* parent = root_->parent()) parent->removeChild(root_.get());
     if (services().loop)
         services().loop->post(lifetime_.wrap([this] {
-            if (onClosed) onClosed();
+            // A copy: the owner may drop the panel, and with it onClosed, while it runs.
+            if (auto closed = onClosed) closed();
         }));
 }
 
