@@ -2,19 +2,12 @@
 
 #include <librsvg/rsvg.h>
 
-#include <atomic>
 #include <cairo.h>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace tav {
-
-namespace {
-std::atomic<std::uint64_t> g_nextUid{1};
-}
 
 std::shared_ptr<SvgImage> SvgImage::fromData(const std::string& markup, const std::string& source,
                                              std::string* error) {
@@ -42,44 +35,23 @@ std::shared_ptr<SvgImage> SvgImage::fromData(const std::string& markup, const st
         g_object_unref(h);
         return nullptr;
     }
-    auto img = std::shared_ptr<SvgImage>(new SvgImage());
+    auto img = unparsed({}, w, hgt, source);
     img->handle_ = h;
-    img->width_ = w;
-    img->height_ = hgt;
-    img->source_ = source;
-    img->uid_ = g_nextUid++;
     return img;
 }
 
 std::shared_ptr<SvgImage> SvgImage::fromFile(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot read " + path;
-        return nullptr;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return fromData(ss.str(), path, error);
+    std::string markup;
+    if (!readMarkup(path, markup, error)) return nullptr;
+    return fromData(markup, path, error);
 }
 
 std::shared_ptr<SvgImage> SvgImage::fromFileDeferred(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot read " + path;
-        return nullptr;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    std::string markup = ss.str();
+    std::string markup;
+    if (!readMarkup(path, markup, error)) return nullptr;
     double w = 0, h = 0;
     if (!statedSize(markup, w, h)) return fromData(markup, path, error);
-    auto img = std::shared_ptr<SvgImage>(new SvgImage());
-    img->markup_ = std::move(markup);
-    img->width_ = w;
-    img->height_ = h;
-    img->source_ = path;
-    img->uid_ = g_nextUid++;
-    return img;
+    return unparsed(std::move(markup), w, h, path);
 }
 
 bool SvgImage::ready() const {

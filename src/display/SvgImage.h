@@ -54,6 +54,11 @@ public:
 private:
     SvgImage() = default;
     bool parse() const; // makes the handle from markup_ (once)
+    // What every rasterizer shares: a drawing's file read whole (false, and the reason in
+    // error, when it cannot be read), and a drawing made from markup that is not parsed yet.
+    static bool readMarkup(const std::string& path, std::string& markup, std::string* error);
+    static std::shared_ptr<SvgImage> unparsed(std::string markup, double width, double height,
+                                              std::string source);
 
     mutable std::mutex mutex_;       // guards the handle, its parsing and its rendering
     mutable void* handle_ = nullptr; // RsvgHandle

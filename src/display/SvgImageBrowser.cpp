@@ -9,9 +9,8 @@
 #include "platform/LogSink.h"
 #include "platform/Services.h"
 
-#include <atomic>
-#include <fstream>
-#include <sstream>
+#include <cstdint>
+#include <utility>
 
 extern "C" {
 // Hands a document to the browser; its id (> 0), or 0 when it was refused at once.
@@ -29,8 +28,6 @@ namespace tav {
 
 namespace {
 
-std::atomic<std::uint64_t> g_nextUid{1};
-
 enum State { kDecoding = 0, kReady = 1, kFailed = 2 };
 
 void logFailure(const std::string& source) {
@@ -47,12 +44,7 @@ std::shared_ptr<SvgImage> SvgImage::fromData(const std::string& markup, const st
         if (error) *error = "the SVG has no size in pixels (give it width and height or a viewBox)";
         return nullptr;
     }
-    auto img = std::shared_ptr<SvgImage>(new SvgImage());
-    img->markup_ = markup;
-    img->width_ = w;
-    img->height_ = h;
-    img->source_ = source;
-    img->uid_ = g_nextUid++;
+    auto img = unparsed(markup, w, h, source);
     img->parse(); // inline drawings are few and small: decoded from the start
     return img;
 }
@@ -64,26 +56,14 @@ std::shared_ptr<SvgImage> SvgImage::fromFile(const std::string& path, std::strin
 }
 
 std::shared_ptr<SvgImage> SvgImage::fromFileDeferred(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot read " + path;
-        return nullptr;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    std::string markup = ss.str();
+    std::string markup;
+    if (!readMarkup(path, markup, error)) return nullptr;
     double w = 0, h = 0;
     if (!statedSize(markup, w, h)) {
         if (error) *error = "the SVG has no size in pixels (give it width and height or a viewBox)";
         return nullptr;
     }
-    auto img = std::shared_ptr<SvgImage>(new SvgImage());
-    img->markup_ = std::move(markup);
-    img->width_ = w;
-    img->height_ = h;
-    img->source_ = path;
-    img->uid_ = g_nextUid++;
-    return img;
+    return unparsed(std::move(markup), w, h, path);
 }
 
 // Hands the markup to the browser, which starts decoding it; handle_ holds the browser's id.

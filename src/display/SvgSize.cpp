@@ -1,15 +1,20 @@
-// The size an SVG document states on its root element, read without parsing the document: the
-// same for every rasterizer the drawings go through.
+// What every rasterizer the drawings go through shares: the size an SVG document states on its
+// root element, read without parsing the document, reading a drawing's file and the drawings'
+// run-wide ids.
 #include "display/SvgImage.h"
 
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 namespace tav {
 
 namespace {
+
+std::atomic<std::uint64_t> g_nextUid{1};
 
 // The value of attribute name in the tag text, or "".
 std::string attribute(const std::string& tag, const char* name) {
@@ -62,6 +67,29 @@ bool SvgImage::statedSize(const std::string& markup, double& width, double& heig
     width = w;
     height = h;
     return true;
+}
+
+bool SvgImage::readMarkup(const std::string& path, std::string& markup, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot read " + path;
+        return false;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    markup = std::move(ss).str();
+    return true;
+}
+
+std::shared_ptr<SvgImage> SvgImage::unparsed(std::string markup, double width, double height,
+                                             std::string source) {
+    auto img = std::shared_ptr<SvgImage>(new SvgImage());
+    img->markup_ = std::move(markup);
+    img->width_ = width;
+    img->height_ = height;
+    img->source_ = std::move(source);
+    img->uid_ = g_nextUid++;
+    return img;
 }
 
 } // namespace tav

@@ -37,14 +37,11 @@ std::string findOnPath(const std::string& name) {
 
 DesktopNotificationService::DesktopNotificationService(std::string storageDir, EventLoop& loop,
                                                        const WallClock& clock, Presenter presenter)
-    : file_(std::move(storageDir)), loop_(loop), clock_(clock), presenter_(std::move(presenter)) {
-    runningSinceMs_ = clock_.unixMs();
+    : KeptNotificationService(loop, clock), file_(std::move(storageDir)), presenter_(std::move(presenter)) {
     load();
 }
 
-DesktopNotificationService::~DesktopNotificationService() {
-    if (timer_) loop_.cancel(timer_);
-}
+DesktopNotificationService::~DesktopNotificationService() = default;
 
 std::int64_t DesktopNotificationService::nextFiring(std::int64_t firstMs, std::int64_t repeatMs,
                                                     std::int64_t nowMs) {
@@ -81,65 +78,9 @@ bool DesktopNotificationService::save() {
 }
 
 bool DesktopNotificationService::initialize(NotificationHandler onReceived, NotificationHandler onOpened) {
-    onReceived_ = std::move(onReceived);
-    onOpened_ = std::move(onOpened);
-    initialized_ = true;
-    if (launchId_) {
-        const int id = *launchId_;
-        launchId_.reset();
-        openedFrom(id);
-    }
+    takeHandlers(std::move(onReceived), std::move(onOpened));
     arm();
     return true;
-}
-
-bool DesktopNotificationService::openedFrom(int id) {
-    if (!initialized_) {
-        launchId_ = id;
-        return false;
-    }
-    const std::int64_t now = clock_.unixMs();
-    const NotificationFiring* before = schedule_.firing(id);
-    const bool known = before || schedule_.notification(id);
-    std::optional<NotificationFiring> firing =
-        schedule_.redeem(id, now, NotificationSchedule::kRedeemedOpened);
-    if (!firing) {
-        const NotificationFiring* f = schedule_.firing(id);
-        std::string why = !known             ? "no such notification"
-                          : f && f->redeemed ? "its last firing was redeemed already"
-                                             : "it has not fired yet";
-        logLine("opened from notification " + std::to_string(id) + ": no bonus, " + why);
-        return false;
-    }
-    save();
-    logLine("opened from notification " + std::to_string(id) + ": its firing at " +
-            std::to_string(firing->atUnixMs) + " redeemed");
-    std::weak_ptr<bool> alive = alive_;
-    loop_.post([this, alive, n = NotificationNotice{id, firing->extra}] {
-        if (!alive.expired() && onOpened_) onOpened_(n);
-    });
-    return true;
-}
-
-bool DesktopNotificationService::cancelAll() {
-    schedule_.cancelAll(clock_.unixMs());
-    arm();
-    return save();
-}
-
-bool DesktopNotificationService::schedule(const NotificationRequest& request) {
-    const std::int64_t now = clock_.unixMs();
-    if (!schedule_.schedule(request, now)) return false;
-    // A first firing in the second of scheduling falls now, in the running game.
-    const ScheduledNotification* n = schedule_.notification(request.id);
-    if (n && n->firstFireUnixMs <= now) fellNow_.emplace_back(request.id, n->firstFireUnixMs);
-    arm();
-    return save();
-}
-
-bool DesktopNotificationService::fellWhileRunning(const NotificationFiring& f) const {
-    if (f.atUnixMs >= runningSinceMs_) return true;
-    return std::find(fellNow_.begin(), fellNow_.end(), std::make_pair(f.id, f.atUnixMs)) != fellNow_.end();
 }
 
 void DesktopNotificationService::arm() {

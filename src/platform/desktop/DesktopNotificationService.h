@@ -13,9 +13,7 @@
 // running game), once. A firing missed while the loop stood still (suspend) is
 // delivered once at the next check, never as a burst.
 
-#include "platform/Notifications.h"
-
-#include "platform/EventLoop.h"
+#include "platform/KeptNotificationService.h"
 #include "platform/NotificationSchedule.h"
 
 #include <cstdint>
@@ -30,7 +28,7 @@ namespace tav {
 
 class WallClock;
 
-class DesktopNotificationService final : public NotificationService {
+class DesktopNotificationService final : public KeptNotificationService {
 public:
     static constexpr const char* kFileName = NotificationScheduleFile::kFileName;
     // The longest wait before the due times are checked against the wall clock again.
@@ -47,19 +45,9 @@ public:
     DesktopNotificationService& operator=(const DesktopNotificationService&) = delete;
 
     bool initialize(NotificationHandler onReceived, NotificationHandler onOpened) override;
-    bool cancelAll() override;
-    bool schedule(const NotificationRequest& request) override;
-    // False when nothing is scheduled: the file and its copy were lost, or never written.
-    bool holdsSchedule() const override { return !schedule_.notifications.empty(); }
-
-    // The process was started from notification id: after initialize() its firing is
-    // redeemed and delivered as the "opened from" notice, if it has fallen and is not
-    // redeemed yet; otherwise a log line says why and nothing is delivered.
-    void setLaunchNotification(int id) { launchId_ = id; }
-    // The running game was opened from notification id (a later launch handed over):
-    // as a launch, at once (before initialize() it is the launch). Returns whether a
-    // firing was redeemed.
-    bool openedFrom(int id);
+    // `--from-notification ID` names the launch's notification (setLaunchNotification());
+    // a later launch hands its notification over to the running game (openedFrom()).
+    using KeptNotificationService::schedule;
 
     const std::vector<Entry>& entries() const { return schedule_.notifications; }
     const NotificationSchedule& schedule() const { return schedule_; }
@@ -74,28 +62,13 @@ public:
 
 private:
     void load();
-    bool save();
-    void arm();
+    bool save() override;
+    void arm() override;
     void check();
-    void logLine(const std::string& message) const;
-    bool fellWhileRunning(const NotificationFiring& f) const;
+    void logLine(const std::string& message) const override;
 
     NotificationScheduleFile file_;
-    EventLoop& loop_;
-    const WallClock& clock_;
     Presenter presenter_;
-    NotificationHandler onReceived_;
-    NotificationHandler onOpened_;
-    NotificationSchedule schedule_;
-    // Firings at or after this instant fell while this process ran.
-    std::int64_t runningSinceMs_ = 0;
-    // Firings (id, instant) that a scheduling of this run placed in its own second.
-    std::vector<std::pair<int, std::int64_t>> fellNow_;
-    std::optional<int> launchId_;
-    bool initialized_ = false;
-    TimerId timer_ = 0;
-    // A notice posted to the loop is dropped when the service has gone meanwhile.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace tav

@@ -11,13 +11,11 @@
 namespace tav {
 
 WebNotifications::WebNotifications(WebNotificationPage& page, EventLoop& loop, const WallClock& clock)
-    : page_(page), loop_(loop), clock_(clock) {
-    runningSinceMs_ = clock_.unixMs();
+    : KeptNotificationService(loop, clock), page_(page) {
     load();
 }
 
 WebNotifications::~WebNotifications() {
-    if (timer_) loop_.cancel(timer_);
     page_.wakeAt(-1);
 }
 
@@ -54,14 +52,7 @@ bool WebNotifications::save() {
 }
 
 bool WebNotifications::initialize(NotificationHandler onReceived, NotificationHandler onOpened) {
-    onReceived_ = std::move(onReceived);
-    onOpened_ = std::move(onOpened);
-    initialized_ = true;
-    if (launchId_) {
-        const int id = *launchId_;
-        launchId_.reset();
-        openedFrom(id);
-    }
+    takeHandlers(std::move(onReceived), std::move(onOpened));
     // What fell while no page was open is shown now, as the desktop's notifier shows it
     // at the next login: a click on it opens the game from it.
     for (const NotificationFiring& f : schedule_.due(clock_.unixMs())) {
@@ -70,54 +61,6 @@ bool WebNotifications::initialize(NotificationHandler onReceived, NotificationHa
     }
     arm();
     return true;
-}
-
-bool WebNotifications::openedFrom(int id) {
-    if (!initialized_) {
-        launchId_ = id;
-        return false;
-    }
-    const std::int64_t now = clock_.unixMs();
-    const NotificationFiring* before = schedule_.firing(id);
-    const bool known = before || schedule_.notification(id);
-    std::optional<NotificationFiring> firing =
-        schedule_.redeem(id, now, NotificationSchedule::kRedeemedOpened);
-    if (!firing) {
-        const NotificationFiring* f = schedule_.firing(id);
-        std::string why = !known             ? "no such notification"
-                          : f && f->redeemed ? "its last firing was redeemed already"
-                                             : "it has not fired yet";
-        logLine("opened from notification " + std::to_string(id) + ": no bonus, " + why);
-        return false;
-    }
-    save();
-    logLine("opened from notification " + std::to_string(id) + ": its firing at " +
-            std::to_string(firing->atUnixMs) + " redeemed");
-    std::weak_ptr<bool> alive = alive_;
-    loop_.post([this, alive, n = NotificationNotice{id, firing->extra}] {
-        if (!alive.expired() && onOpened_) onOpened_(n);
-    });
-    return true;
-}
-
-bool WebNotifications::cancelAll() {
-    schedule_.cancelAll(clock_.unixMs());
-    arm();
-    return save();
-}
-
-bool WebNotifications::schedule(const NotificationRequest& request) {
-    const std::int64_t now = clock_.unixMs();
-    if (!schedule_.schedule(request, now)) return false;
-    // A first firing in the second of scheduling falls now, in the running game.
-    const ScheduledNotification* n = schedule_.notification(request.id);
-    if (n && n->firstFireUnixMs <= now) fellNow_.emplace(request.id, n->firstFireUnixMs);
-    arm();
-    return save();
-}
-
-bool WebNotifications::fellWhileRunning(const NotificationFiring& f) const {
-    return f.atUnixMs >= runningSinceMs_ || fellNow_.count({f.id, f.atUnixMs}) > 0;
 }
 
 void WebNotifications::arm() {

@@ -17,9 +17,8 @@
 // The page is reached through WebNotificationPage (web/pwa.js in the browser), so
 // the rules run and are tested on the desktop too.
 
-#include "platform/EventLoop.h"
+#include "platform/KeptNotificationService.h"
 #include "platform/NotificationSchedule.h"
-#include "platform/Notifications.h"
 
 #include <cstdint>
 #include <memory>
@@ -47,7 +46,7 @@ public:
     virtual void wakeAt(std::int64_t unixMs) = 0;
 };
 
-class WebNotifications final : public NotificationService {
+class WebNotifications final : public KeptNotificationService {
 public:
     // The longest wait of the loop's own timer before the due times are checked again.
     static constexpr std::int64_t kRecheckMs = 60000;
@@ -60,16 +59,9 @@ public:
     WebNotifications& operator=(WebNotifications&&) = delete;
 
     bool initialize(NotificationHandler onReceived, NotificationHandler onOpened) override;
-    bool cancelAll() override;
-    bool schedule(const NotificationRequest& request) override;
-    bool holdsSchedule() const override { return !schedule_.notifications.empty(); }
+    // The page's address names a notification as the launch's (setLaunchNotification());
+    // a click on one focuses the running game (openedFrom()).
 
-    // The page was opened from notification id (its address named it): after
-    // initialize() its firing is redeemed and delivered as the "opened from" notice.
-    void setLaunchNotification(int id) { launchId_ = id; }
-    // A click on notification id focused the running game. Returns whether a
-    // firing was redeemed (once; an unknown, unfired or redeemed one gives nothing).
-    bool openedFrom(int id);
     // The page's timer: shows what has fallen and posts its notices to the loop.
     void wake();
 
@@ -77,27 +69,14 @@ public:
 
 private:
     void load();
-    bool save();
-    void arm();
-    void logLine(const std::string& message) const;
-    bool fellWhileRunning(const NotificationFiring& f) const;
+    bool save() override;
+    void arm() override;
+    void logLine(const std::string& message) const override;
     void deliverReceived(const NotificationFiring& f);
 
     WebNotificationPage& page_;
-    EventLoop& loop_;
-    const WallClock& clock_;
-    NotificationHandler onReceived_;
-    NotificationHandler onOpened_;
-    NotificationSchedule schedule_;
-    std::int64_t runningSinceMs_ = 0;
-    // Firings (id, instant) that a scheduling of this run placed in its own second.
-    std::set<std::pair<int, std::int64_t>> fellNow_;
     // Firings shown by this page, each once; their notices may still wait for the loop.
     std::set<std::pair<int, std::int64_t>> shown_;
-    std::optional<int> launchId_;
-    bool initialized_ = false;
-    TimerId timer_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace tav

@@ -4,6 +4,7 @@
 // shows the path and the reason on the splash, logs it, leaves the file as it
 // was, and once the fault clears goes on, writing the latest record it was given.
 #include "StartupTestEnv.h"
+#include "StoredValue.h"
 #include "app/SqliteDatabase.h"
 #include "state/SavedValues.h"
 
@@ -32,21 +33,6 @@ std::string readBytes(const fs::path& p) {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
-}
-
-std::optional<std::string> storedRecord(const fs::path& db) {
-    sqlite3* c = nullptr;
-    std::optional<std::string> v;
-    if (sqlite3_open_v2(db.c_str(), &c, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(c, "SELECT value FROM properties WHERE name='terminal_data'", -1, &s,
-                               nullptr) == SQLITE_OK &&
-            sqlite3_step(s) == SQLITE_ROW)
-            v = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        sqlite3_finalize(s);
-    }
-    sqlite3_close(c);
-    return v;
 }
 
 // ---- a full disk: a VFS over the default one whose files cannot grow while "full"
@@ -294,7 +280,7 @@ TEST(StorageFault, TheSplashSaysWhatFailedTheFileStaysAndTheStartGoesOnOnceItCle
         }
         t.shell->args.saveData("5000#20000#0,0,0,-1#0#0#-1");
         t.settle();
-        EXPECT_EQ(storedRecord(db), std::optional<std::string>("5000#20000#0,0,0,-1#0#0#-1"));
+        EXPECT_EQ(storedValue(db), std::optional<std::string>("5000#20000#0,0,0,-1#0#0#-1"));
 
         t.app.reset();
         t.env.restartRun(); // the store ends before the faults are taken away
@@ -321,7 +307,7 @@ TEST(StorageFault, SavesThatFailDuringPlayAreWrittenWithTheLatestRecordOnceTheFa
         ASSERT_TRUE(t.app->isStarted());
         t.shell->args.saveData("1#20000#0,0,0,-1#0#0#-1");
         t.settle();
-        ASSERT_EQ(storedRecord(db), std::optional<std::string>("1#20000#0,0,0,-1#0#0#-1"));
+        ASSERT_EQ(storedValue(db), std::optional<std::string>("1#20000#0,0,0,-1#0#0#-1"));
 
         std::unique_ptr<OtherProcessLock> lock;
         if (std::string(c.name) == "full disk") {
@@ -336,12 +322,12 @@ TEST(StorageFault, SavesThatFailDuringPlayAreWrittenWithTheLatestRecordOnceTheFa
         EXPECT_TRUE(t.env.log.contains(c.reason));
         ASSERT_TRUE(PropertiesHolder::instance().lastFailure().has_value());
         EXPECT_EQ(PropertiesHolder::instance().lastFailure()->path, db.string());
-        EXPECT_NE(storedRecord(db), std::optional<std::string>("40#20000#0,0,0,-1#0#0#-1"));
+        EXPECT_NE(storedValue(db), std::optional<std::string>("40#20000#0,0,0,-1#0#0#-1"));
 
         FullDisk::full = false;
         if (lock) lock->release();
         t.env.loop.advance(2 * PropertiesHolder::kRetryDelayMs);
-        EXPECT_EQ(storedRecord(db), std::optional<std::string>("40#20000#0,0,0,-1#0#0#-1"))
+        EXPECT_EQ(storedValue(db), std::optional<std::string>("40#20000#0,0,0,-1#0#0#-1"))
             << "the latest record, once the fault has cleared";
         EXPECT_FALSE(PropertiesHolder::instance().lastFailure().has_value());
     }
@@ -383,7 +369,7 @@ TEST(StorageFault, SavedValuesThatFailAreAllWrittenOnceTheFaultClears) {
         t.env.restartRun();
         EXPECT_EQ(t.storedValue("settings"), std::optional<std::string>(std::string(3000, 'S')));
         EXPECT_EQ(t.storedValue("history"), std::optional<std::string>(std::string(3000, 'h')));
-        EXPECT_EQ(storedRecord(db), std::optional<std::string>(kOldRecord)) << "the record is untouched";
+        EXPECT_EQ(storedValue(db), std::optional<std::string>(kOldRecord)) << "the record is untouched";
     }
 }
 

@@ -3,10 +3,10 @@
 // (or, during play, the store's fault) says why, and once it clears the start goes on and the
 // latest record is written; every completed write is handed to the service to keep.
 #include "StartupTestEnv.h"
+#include "StoredValue.h"
 #include "platform/Storage.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <optional>
@@ -23,21 +23,6 @@ struct FakeStorage final : StorageService {
     std::string unavailableReason() const override { return reason; }
     void written() override { ++keeps; }
 };
-
-std::optional<std::string> storedRecord(const fs::path& db) {
-    sqlite3* c = nullptr;
-    std::optional<std::string> v;
-    if (sqlite3_open_v2(db.c_str(), &c, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(c, "SELECT value FROM properties WHERE name='terminal_data'", -1, &s,
-                               nullptr) == SQLITE_OK &&
-            sqlite3_step(s) == SQLITE_ROW)
-            v = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        sqlite3_finalize(s);
-    }
-    sqlite3_close(c);
-    return v;
-}
 
 constexpr const char* kBlocked = "the browser's storage (IndexedDB) cannot be opened (SecurityError)";
 
@@ -65,7 +50,7 @@ TEST(StorageService, OutOfReachAtTheStartNothingIsWrittenTheSplashSaysWhyAndTheS
     const int before = storage.keeps;
     t.shell->args.saveData("5000#20000#0,0,0,-1#0#0#-1");
     t.settle();
-    EXPECT_EQ(storedRecord(db), std::optional<std::string>("5000#20000#0,0,0,-1#0#0#-1"));
+    EXPECT_EQ(storedValue(db), std::optional<std::string>("5000#20000#0,0,0,-1#0#0#-1"));
     EXPECT_EQ(storage.keeps, before + 1) << "each completed write is handed over once";
     t.env.services.storage = nullptr;
 }
@@ -80,20 +65,20 @@ TEST(StorageService, SavesWhileItIsOutOfReachWaitAndTheLatestIsWrittenOnceItClea
     ASSERT_TRUE(t.app->isStarted());
     t.shell->args.saveData("1#20000#0,0,0,-1#0#0#-1");
     t.settle();
-    ASSERT_EQ(storedRecord(db), std::optional<std::string>("1#20000#0,0,0,-1#0#0#-1"));
+    ASSERT_EQ(storedValue(db), std::optional<std::string>("1#20000#0,0,0,-1#0#0#-1"));
 
     storage.reason = "the browser's storage did not keep the last save (QuotaExceededError)";
     const int before = storage.keeps;
     for (int i = 2; i <= 20; ++i) t.shell->args.saveData(std::to_string(i) + "#20000#0,0,0,-1#0#0#-1");
     t.env.loop.advance(3 * PropertiesHolder::kRetryDelayMs);
-    EXPECT_EQ(storedRecord(db), std::optional<std::string>("1#20000#0,0,0,-1#0#0#-1"));
+    EXPECT_EQ(storedValue(db), std::optional<std::string>("1#20000#0,0,0,-1#0#0#-1"));
     ASSERT_TRUE(PropertiesHolder::instance().lastFailure().has_value());
     EXPECT_EQ(PropertiesHolder::instance().lastFailure()->reason, storage.reason);
     EXPECT_EQ(storage.keeps, before);
 
     storage.reason.clear();
     t.env.loop.advance(2 * PropertiesHolder::kRetryDelayMs);
-    EXPECT_EQ(storedRecord(db), std::optional<std::string>("20#20000#0,0,0,-1#0#0#-1"));
+    EXPECT_EQ(storedValue(db), std::optional<std::string>("20#20000#0,0,0,-1#0#0#-1"));
     EXPECT_FALSE(PropertiesHolder::instance().lastFailure().has_value());
     EXPECT_GT(storage.keeps, before);
     t.env.services.storage = nullptr;

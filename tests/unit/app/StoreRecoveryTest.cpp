@@ -5,6 +5,7 @@
 // to a database at the path; a properties.db that cannot be opened is moved aside and
 // the game starts again from the kept copy; a -shm file cut short does not fault.
 #include "StartupTestEnv.h"
+#include "StoredValue.h"
 #include "app/SqliteDatabase.h"
 #include "app/SqliteWorker.h"
 #include "app/StoreCopy.h"
@@ -39,21 +40,6 @@ std::string readBytes(const fs::path& p) {
 
 void writeBytes(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::optional<std::string> storedValue(const fs::path& db, const char* name = "terminal_data") {
-    sqlite3* c = nullptr;
-    std::optional<std::string> v;
-    if (sqlite3_open_v2(db.c_str(), &c, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(c, "SELECT value FROM properties WHERE name=?1", -1, &s, nullptr) ==
-                SQLITE_OK &&
-            sqlite3_bind_text(s, 1, name, -1, SQLITE_STATIC) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
-            v = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        sqlite3_finalize(s);
-    }
-    sqlite3_close(c);
-    return v;
 }
 
 std::vector<fs::path> movedAside(const fs::path& dir) {

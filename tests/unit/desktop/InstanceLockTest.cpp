@@ -1,12 +1,12 @@
 // One game per data folder: the folder's lock, the hand-over of a second start to
 // the running game, and two real processes on one folder.
 #include "platform/desktop/InstanceLock.h"
+#include "StoredValue.h"
 #include "TestSupport.h"
 #include "platform/desktop/InstanceChannel.h"
 #include "platform/headless/VirtualLoop.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -110,19 +110,7 @@ private:
 std::optional<std::string> storedRecord(const fs::path& dataDir) {
     const fs::path db = dataDir / "properties.db";
     if (!fs::exists(db)) return std::nullopt;
-    sqlite3* c = nullptr;
-    std::optional<std::string> value;
-    if (sqlite3_open_v2(db.c_str(), &c, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(c, 5000);
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(c, "SELECT value FROM properties WHERE name = 'terminal_data'", -1, &s,
-                               nullptr) == SQLITE_OK &&
-            sqlite3_step(s) == SQLITE_ROW)
-            value = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        sqlite3_finalize(s);
-    }
-    sqlite3_close(c);
-    return value;
+    return storedValue(db, "terminal_data", 5000);
 }
 
 TEST(InstanceLock, OneHolderPerFolderUntilReleased) {
