@@ -98,18 +98,16 @@ public:
         stage.start();
 
         front_->setOnToggleMute([this] { audio_->toggleMute(); });
-        front_->setFrameDrawer([this, &stage](SDL_Renderer*, int w, int h, double scale) {
+        // Straight into the canvas, whole: a kept frame in a texture would cost WebGL a wait for
+        // the GPU each time it is set as the target. Nothing is drawn while the frame is held, so
+        // the canvas keeps the last one.
+        front_->setDirectDrawer([this, &stage](SDL_Renderer*, int w, int h, double scale) {
             renderer_->renderer().setMotionTime(loop_.nowMs()); // gliding pictures part of the way
-            renderer_->draw(stage.root(), w, h, scale);
+            renderer_->prepare(stage.root(), w, h, scale);
+            if (holdFrame()) return false;
+            renderer_->drawPrepared();
+            return true;
         });
-        front_->setChangeDrawer([this, &stage](SDL_Renderer*, int w, int h, double scale, bool whole) {
-            renderer_->renderer().setMotionTime(loop_.nowMs());
-            if (whole)
-                renderer_->draw(stage.root(), w, h, scale);
-            else
-                renderer_->drawChanges(stage.root(), w, h, scale);
-        });
-        front_->setHoldFrame([this] { return holdFrame(); });
         front_->setOnContentResize([this, &stage](int w, int h) {
             stage.setSize(w, h);
             if (shell_) shell_->recalculateSizes(w, h);

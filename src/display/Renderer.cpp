@@ -78,17 +78,29 @@ void Renderer::clearCache() {
 }
 
 void Renderer::render(const Picture& root, int viewportW, int viewportH, double scale) {
+    prepare(root, viewportW, viewportH, scale);
+    drawPrepared();
+}
+
+void Renderer::prepare(const Picture& root, int viewportW, int viewportH, double scale) {
     collect(root, viewportW, viewportH, scale);
+    prepared_ = true;
+}
+
+void Renderer::drawPrepared() {
+    if (!prepared_) return;
+    prepared_ = false;
     execute(nullptr);
     ops_.swap(lastOps_);
-    lastW_ = viewportW;
-    lastH_ = viewportH;
+    lastW_ = viewW_;
+    lastH_ = viewH_;
     if (stats_.frames % kSweepEvery == 0 || stats_.drawingBytes > budget_) sweep();
 }
 
 RenderBackend::Rect Renderer::renderChanges(const Picture& root, int viewportW, int viewportH, double scale,
                                             const std::function<void(const RenderBackend::Rect&)>& clear) {
     collect(root, viewportW, viewportH, scale);
+    prepared_ = false;
     RenderBackend::Rect damage{};
     if (viewportW != lastW_ || viewportH != lastH_) {
         damage = {0, 0, viewportW, viewportH};

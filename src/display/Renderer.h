@@ -28,6 +28,14 @@ public:
     // Draws root and everything in it into a viewport of w x h device pixels; the
     // root's own coordinates are multiplied by scale (the window scale).
     void render(const Picture& root, int viewportW, int viewportH, double scale = 1.0);
+    // render() in two steps, so that a frame can be looked at before any of it is drawn: prepare()
+    // works out the frame's draws and makes the textures they need (stats().waiting then counts
+    // the drawings it leaves out, not ready yet), drawPrepared() draws them. A frame prepared and
+    // not drawn leaves the output as it was; renderChanges() still compares with the last drawn.
+    // drawPrepared() draws a prepared frame once; without one it draws nothing.
+    void prepare(const Picture& root, int viewportW, int viewportH, double scale = 1.0);
+    void drawPrepared();
+    bool hasPrepared() const { return prepared_; }
     // Draws only what differs from the frame drawn before into an output that still holds that
     // frame: the draws are compared with the last frame's, and the rectangle that covers every
     // draw that came, went or changed is cleared (clear is called with it) and drawn again.
@@ -136,6 +144,7 @@ private:
     std::vector<DrawOp> ops_, lastOps_; // this frame's draws, and the last frame's
     int lastW_ = -1, lastH_ = -1;
     int viewW_ = 0, viewH_ = 0;
+    bool prepared_ = false; // ops_ holds a frame prepared and not drawn yet
     std::size_t budget_ = kDefaultDrawingBudget;
     Stats stats_;
     std::optional<std::int64_t> motionTime_;

@@ -174,7 +174,13 @@ void SdlFrontEnd::draw() {
                                             static_cast<int>(std::lround(contentW_ * view_.scale)),
                                             static_cast<int>(std::lround(contentH_ * view_.scale))}
                                  : SDL_Rect{0, 0, contentW_, contentH_};
-    if (changeDrawer_ && drawKept(r, area, scaled ? view_.scale : 1.0)) {
+    if (directDrawer_) {
+        // The drawer's clear (SDL_RenderClear, which no viewport limits) covers the whole window,
+        // the bars around a scaled frame too.
+        if (scaled) SDL_RenderSetViewport(r, &area);
+        held_ = !directDrawer_(r, area.w, area.h, scaled ? view_.scale : 1.0);
+        SDL_RenderSetViewport(r, nullptr);
+    } else if (changeDrawer_ && drawKept(r, area, scaled ? view_.scale : 1.0)) {
         // drawn into the kept frame and copied to the window
     } else if (!drawer_) {
         SDL_SetRenderDrawColor(r, 0, 0, 0, 255);

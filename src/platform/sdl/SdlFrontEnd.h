@@ -54,6 +54,13 @@ public:
     // showing the last frame presented (the drawn frame still misses pictures that are on
     // their way), and the next present tries again.
     void setHoldFrame(std::function<bool()> hold) { holdFrame_ = std::move(hold); }
+    // Draws each frame whole, straight into the window, with no kept frame: for a renderer whose
+    // render targets are dear (WebGL's: setting one waits for the GPU to finish). Answers false
+    // when it drew nothing because the frame is held back (it still misses pictures on their
+    // way): the window keeps showing the last frame presented and the next present tries again.
+    // When set, it takes the place of the change drawer.
+    using DirectDrawer = std::function<bool(SDL_Renderer*, int w, int h, double scale)>;
+    void setDirectDrawer(DirectDrawer drawer) { directDrawer_ = std::move(drawer); }
     // Called when the window's landscape size changes (resize, full screen).
     void setOnContentResize(std::function<void(int w, int h)> cb) { onContentResize_ = std::move(cb); }
 
@@ -103,6 +110,7 @@ private:
     SdlInput input_;
     FrameDrawer drawer_;
     ChangeDrawer changeDrawer_;
+    DirectDrawer directDrawer_;
     SDL_Texture* frame_ = nullptr; // the kept frame, at the drawn area's size
     int frameW_ = 0, frameH_ = 0;
     bool frameLost_ = true;

@@ -10,12 +10,22 @@ SdlStageRenderer::SdlStageRenderer(SDL_Renderer* renderer)
     : sdl_(renderer), backend_(renderer), renderer_(backend_) {}
 
 void SdlStageRenderer::draw(const Picture& root, int w, int h, double scale, std::uint32_t backdrop) {
+    prepare(root, w, h, scale);
+    drawPrepared(backdrop);
+}
+
+void SdlStageRenderer::prepare(const Picture& root, int w, int h, double scale) {
+    renderer_.prepare(root, w, h, scale);
+}
+
+void SdlStageRenderer::drawPrepared(std::uint32_t backdrop) {
+    if (!renderer_.hasPrepared()) return;
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl_, static_cast<Uint8>(backdrop >> 16), static_cast<Uint8>(backdrop >> 8),
                            static_cast<Uint8>(backdrop), 255);
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_RenderClear(sdl_);
-    renderer_.render(root, w, h, scale);
+    renderer_.drawPrepared();
 }
 
 void SdlStageRenderer::drawChanges(const Picture& root, int w, int h, double scale, std::uint32_t backdrop) {

@@ -24,6 +24,12 @@ public:
     // the changed rectangle cleared to the backdrop first. The first frame is drawn whole.
     void drawChanges(const Picture& root, int w, int h, double scale = 1.0,
                      std::uint32_t backdrop = 0x000000);
+    // draw() in two steps, so that a frame can be looked at before any of it is drawn: prepare()
+    // works out the frame (renderer().stats().waiting counts the drawings it misses, not ready
+    // yet); drawPrepared() clears to the backdrop and draws it. A frame prepared and not drawn
+    // leaves the output untouched, and so does drawPrepared() without a frame prepared.
+    void prepare(const Picture& root, int w, int h, double scale = 1.0);
+    void drawPrepared(std::uint32_t backdrop = 0x000000);
     // Draws the Stage's root at its device pixel size (the output's size).
     void drawStage(std::uint32_t backdrop = 0x000000);
 

@@ -116,5 +116,39 @@ TEST_F(ChangedFrameTest, AnUnchangedFrameRedrawsNothing) {
     EXPECT_EQ(kept.renderer->renderer().stats().draws, 0u);
 }
 
+// A frame worked out and held back (prepare() without drawPrepared(), as the browser does while
+// drawings are still decoding) leaves the output as it was; drawn later it is the whole frame, and
+// the changes drawn after it are measured against what the output holds.
+TEST_F(ChangedFrameTest, AFramePreparedAndHeldBackLeavesTheOutputAsItWas) {
+    test::DisplayTestEnv env;
+    auto root = std::make_shared<Picture>();
+    PicturePtr lobby = ArtLibrary::instance().create("GameSelectorMc");
+    ASSERT_TRUE(lobby);
+    root->addChild(lobby);
+    Surface held, whole, before;
+    held.renderer->draw(*root, kW, kH, kScale);
+    before.renderer->draw(*root, kW, kH, kScale);
+    ASSERT_TRUE(held.samePixels(before));
+
+    lobby->setPosition(-60, 30);
+    held.renderer->prepare(*root, kW, kH, kScale);
+    EXPECT_TRUE(held.samePixels(before)) << "a held frame draws nothing";
+    held.renderer->prepare(*root, kW, kH, kScale);
+    held.renderer->drawPrepared();
+    whole.renderer->draw(*root, kW, kH, kScale);
+    EXPECT_TRUE(held.samePixels(whole));
+    // Drawn once only: a second call has no frame to draw and leaves the output alone.
+    held.renderer->drawPrepared();
+    EXPECT_TRUE(held.samePixels(whole));
+
+    // Held again, then the changes: measured from the frame drawn last, not the one held.
+    lobby->setPosition(0, 0);
+    held.renderer->prepare(*root, kW, kH, kScale);
+    lobby->setPosition(25, -15);
+    held.renderer->drawChanges(*root, kW, kH, kScale);
+    whole.renderer->draw(*root, kW, kH, kScale);
+    EXPECT_TRUE(held.samePixels(whole));
+}
+
 } // namespace
 } // namespace tav
