@@ -44,13 +44,18 @@ string(JOIN "\n" TAV_WEB_RSP_TEXT
 file(WRITE ${TAV_WEB_RSP} "${TAV_WEB_RSP_TEXT}\n")
 
 set(TAV_WEB_JS_LIBRARY ${TAV_SRC}/platform/web/library.js)
+# One game per browser: asked for as the script starts, before the game is fetched.
+# FETCH_SUPPORT_INDEXEDDB=0: the time request keeps nothing, so emscripten_fetch opens no database
+# of its own; the game's storage is the only one a page opens, and a second page opens none.
+set(TAV_WEB_PRE_JS ${TAV_SRC}/platform/web/tablock.js)
 target_link_options(tavrenne PRIVATE
   "@${TAV_WEB_RSP}"
   --js-library ${TAV_WEB_JS_LIBRARY}
-  -sENVIRONMENT=web -sFETCH=1 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
+  --pre-js ${TAV_WEB_PRE_JS}
+  -sENVIRONMENT=web -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sEXIT_RUNTIME=0 -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2)
 file(GLOB_RECURSE TAV_WEB_ART_FILES CONFIGURE_DEPENDS ${TAVRENNE_WEB_ART_DIR}/*)
-set_target_properties(tavrenne PROPERTIES LINK_DEPENDS "${TAV_WEB_JS_LIBRARY};${TAV_WEB_RSP};${TAV_WEB_ART_FILES}")
+set_target_properties(tavrenne PROPERTIES LINK_DEPENDS "${TAV_WEB_JS_LIBRARY};${TAV_WEB_PRE_JS};${TAV_WEB_RSP};${TAV_WEB_ART_FILES}")
 
 # The page and what the site needs beside the program.
 add_custom_command(OUTPUT ${TAV_SITE_DIR}/index.html

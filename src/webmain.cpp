@@ -4,7 +4,8 @@
 // changed, then the waiting events), and nothing in it ever blocks. The store's statements, the
 // sounds' synthesis and the time request run on this one thread, spread over the rounds.
 //
-// The start: the storage folder is loaded from IndexedDB first; while the browser keeps the audio
+// The start: one page of the browser plays (a second one says so and opens nothing); its storage
+// folder is loaded from IndexedDB first; while the browser keeps the audio
 // context suspended the splash says "TAP TO START", and the first tap starts the game (and its
 // sound, full screen and the landscape lock on a phone). Then the start-up runs as on the desktop.
 #include "app/ClientPreloader.h"
@@ -47,6 +48,8 @@ namespace {
 constexpr const char* kArtDir = "/assets";
 constexpr const char* kStorageDir = "/data";
 constexpr const char* kTapToStart = "TAP TO START";
+// What a second page shows, as a second start on the desktop says of its data folder.
+constexpr const char* kElsewhere = "Tavrenne is already running in another tab of this browser";
 // How long a frame waiting for drawings still being decoded may keep the last one on screen.
 constexpr double kHoldLimitMs = 1000;
 // Sounds are synthesized ahead, one each this many milliseconds once the lobby is up.
@@ -79,12 +82,6 @@ public:
         services_.http = &http_;
         services_.screen = &screen_;
         tav::installServices(&services_);
-        // The weekly notifications, kept and shown by the page (web/pwa.js).
-        notifications_ = std::make_unique<tav::WebNotifications>(notificationPage_, loop_, wallClock_);
-        if (const auto id = tav::BrowserNotificationPage::launchNotification())
-            notifications_->setLaunchNotification(*id);
-        tav::BrowserNotificationPage::attach(notifications_.get());
-        services_.notifications = notifications_.get();
 
         audio_ = std::make_unique<tav::SdlAudio>(loop_);
         services_.audio = audio_.get();
@@ -144,6 +141,7 @@ public:
 
 private:
     void maybeStart() {
+        if (!claimed_ && !claim()) return;
         if (!storage_.settled()) return;
         const tav::webpage::Audio audio = tav::webpage::audioState();
         const bool waitForTap = audio == tav::webpage::Audio::Suspended && !tav::webpage::gestured();
@@ -161,6 +159,33 @@ private:
             framesBeforeShell_ = front_->framesPresented();
             return std::unique_ptr<tav::AppShell>(std::move(client));
         });
+    }
+
+    // Whether this page plays: only then are its storage and its notifications opened. A second
+    // page of the same browser says so on the splash and touches neither.
+    bool claim() {
+        switch (tav::webpage::gameLock()) {
+        case tav::webpage::GameLock::Asking:
+            return false;
+        case tav::webpage::GameLock::Elsewhere:
+            if (waiting_->status() != kElsewhere) {
+                waiting_->showStatus(kElsewhere);
+                log_.write(std::string("tavrenne: ") + kElsewhere +
+                           "; this page does not open the saved game");
+            }
+            return false;
+        case tav::webpage::GameLock::Ours:
+            break;
+        }
+        claimed_ = true;
+        storage_.open();
+        // The weekly notifications, kept and shown by the page (web/pwa.js).
+        notifications_ = std::make_unique<tav::WebNotifications>(notificationPage_, loop_, wallClock_);
+        if (const auto id = tav::BrowserNotificationPage::launchNotification())
+            notifications_->setLaunchNotification(*id);
+        tav::BrowserNotificationPage::attach(notifications_.get());
+        services_.notifications = notifications_.get();
+        return true;
     }
 
     void beforeFrame() {
@@ -221,6 +246,7 @@ private:
     tav::GameClient* shell_ = nullptr;
     std::uint64_t framesBeforeShell_ = 0;
     std::uint64_t decodedSeen_ = 0;
+    bool claimed_ = false;
     bool firstFrameReported_ = false;
     bool readyReported_ = false;
     double holdingSince_ = -1;

@@ -207,6 +207,73 @@ describe('the bonus rooms on the phone', () => {
   });
 });
 
+describe('two pages of one browser', () => {
+  // Put into a page before its scripts: every IndexedDB database it opens, by name.
+  function countOpens() {
+    window.__tavOpened = [];
+    const open = IDBFactory.prototype.open;
+    IDBFactory.prototype.open = function (name) {
+      window.__tavOpened.push(String(name));
+      return open.apply(this, arguments);
+    };
+  }
+  // A browser without Web Locks (an origin that is not secure, an older browser).
+  function noWebLocks() {
+    Object.defineProperty(Navigator.prototype, 'locks', { get: () => undefined, configurable: true });
+  }
+
+  test('a second page says the game runs elsewhere and opens no storage; once the first closed, it plays on reload', async () => {
+    requireSite();
+    const site = new Site({ site: SITE, timeServer: TIME_SERVER });
+    await site.start(0);
+    const browser = await launchBrowser();
+    try {
+      // Web Locks on the browser's own profile; the pages' own handshake in a second context.
+      for (const way of [{ name: 'Web Locks', hide: false }, { name: 'BroadcastChannel', hide: true }]) {
+        const context = way.hide ? await browser.createBrowserContext() : browser.defaultBrowserContext();
+        const beforeLoad = async (page) => {
+          await page.evaluateOnNewDocument(countOpens);
+          if (way.hide) await page.evaluateOnNewDocument(noWebLocks);
+        };
+        const first = await GamePage.open(context, site.playUrl, 'phone', { beforeLoad });
+        await lobby(first);
+        // The lobby's record as it settles (the free ticket's time comes with the server's).
+        await first.waitState((st) => first.lastCommittedRecord() === st.terminalRecord, `${way.name}: the record saved`, 20000);
+
+        const second = await GamePage.open(context, site.playUrl, 'phone', { beforeLoad, waitForHooks: false });
+        await second.waitForHooks();
+        const refused = await second.waitState((s) => /already running/.test(s.splash), `${way.name}: the second page refused`, 20000);
+        assert.equal(refused.app, false, `${way.name}: the second page built no game`);
+        // It stays so; neither does it take a tap to start.
+        await second.tapAt(await second.toCss([refused.canvas.width / 2, refused.canvas.height / 2]));
+        await new Promise((r) => setTimeout(r, 1500));
+        const still = await second.state();
+        assert.equal(still.app, false);
+        assert.match(still.splash, /already running in another tab/);
+        assert.deepEqual(await second.page.evaluate(() => window.__tavOpened), [], `${way.name}: IndexedDB never opened`);
+        assert.equal(second.store.committed.length + second.store.pending.size, 0, `${way.name}: nothing written`);
+        if (!way.hide) await second.screenshot(path.join(SHOTS, 'second-tab-phone.png'));
+        assert.equal((await first.state()).page, 'GameSelectorMc', `${way.name}: the first page plays on`);
+
+        // The first page closed, a reload of the second one plays on the same record.
+        const saved = first.lastCommittedRecord();
+        await first.close();
+        await second.reload();
+        const again = await lobby(second);
+        assert.equal(again.loadedRecord, saved, `${way.name}: the reload reads the saved game`);
+        assert.ok((await second.page.evaluate(() => window.__tavOpened)).includes('tavrenne'));
+        assert.deepEqual([...first.errors, ...second.errors], [], 'the pages raised no error');
+        await second.close();
+        if (way.hide) await context.close();
+      }
+    } finally {
+      await browser.close();
+      fs.rmSync(browser.profileDir, { recursive: true, force: true });
+      await site.stop();
+    }
+  });
+});
+
 // The elements of the page (outside the canvas) that show a text matching re, visible now.
 async function visibleTexts(game, re) {
   return game.page.evaluate((source) => {

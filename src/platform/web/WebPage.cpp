@@ -4,6 +4,7 @@ extern "C" {
 void tav_page_install();
 int tav_page_audio_state();
 int tav_page_gestured();
+int tav_page_game_lock();
 int tav_page_time_server(char* out, int size);
 void tav_page_report(const char* what, double value);
 }
@@ -27,6 +28,17 @@ Audio audioState() {
 
 bool gestured() {
     return tav_page_gestured() != 0;
+}
+
+GameLock gameLock() {
+    switch (tav_page_game_lock()) {
+    case 0:
+        return GameLock::Asking;
+    case 1:
+        return GameLock::Ours;
+    default:
+        return GameLock::Elsewhere;
+    }
 }
 
 std::string timeServerUrl() {

@@ -16,6 +16,15 @@ Audio audioState();
 // Whether the player has tapped, clicked or pressed a key since the page loaded.
 bool gestured();
 
+// Whether this page may play (tablock.js): one game per browser, as one per data folder on the
+// desktop. Two pages of one origin share its storage; a second one opens and writes nothing.
+enum class GameLock {
+    Asking,    // the pages are still asking each other
+    Ours,      // this page plays
+    Elsewhere, // another page (tab, window) of this browser plays
+};
+GameLock gameLock();
+
 // The time server's address: the page's "timeserver" parameter, else "/" of its own origin.
 std::string timeServerUrl();
 

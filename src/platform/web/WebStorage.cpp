@@ -12,11 +12,16 @@ int tav_storage_keeps();
 
 namespace tav {
 
-WebStorage::WebStorage(std::string dir) : dir_(std::move(dir)) {
+WebStorage::WebStorage(std::string dir) : dir_(std::move(dir)) {}
+
+void WebStorage::open() {
+    if (opened_) return;
+    opened_ = true;
     tav_storage_open(dir_.c_str());
 }
 
 WebStorage::State WebStorage::state() const {
+    if (!opened_) return State::Loading;
     switch (tav_storage_state()) {
     case 0:
         return State::Loading;
@@ -42,7 +47,7 @@ std::string WebStorage::unavailableReason() const {
 }
 
 void WebStorage::written() {
-    tav_storage_written();
+    if (opened_) tav_storage_written();
 }
 
 int WebStorage::keeps() const {

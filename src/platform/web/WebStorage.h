@@ -1,6 +1,6 @@
 #pragma once
 // The private storage folder in a browser: a folder of the in-memory file system whose files
-// are kept in IndexedDB (the JavaScript side, library.js). At the start the stored files are
+// are kept in IndexedDB (the JavaScript side, library.js). Once opened, the stored files are
 // put back into the folder before the game opens anything there; after every completed write
 // the whole folder is written back in one transaction, and again when the page is hidden or
 // closed. While IndexedDB cannot be used (private mode, a full quota, storage blocked) the
@@ -17,8 +17,11 @@ class WebStorage final : public StorageService {
 public:
     enum class State { Loading, Ready, Unavailable };
 
-    // Starts loading the folder (made when missing) from IndexedDB.
+    // Touches nothing of IndexedDB until open().
     explicit WebStorage(std::string dir);
+
+    // Starts loading the folder (made when missing) from IndexedDB; once.
+    void open();
 
     const std::string& dir() const { return dir_; }
     State state() const;
@@ -33,6 +36,7 @@ public:
 
 private:
     std::string dir_;
+    bool opened_ = false;
 };
 
 } // namespace tav

@@ -333,6 +333,12 @@ var TavLibrary = {
   tav_page_gestured__deps: ['$TAVPAGE'],
   tav_page_gestured: function() { return TAVPAGE.gestured ? 1 : 0; },
 
+  // 0 the pages are still asking, 1 this page plays, 2 another page of this browser plays
+  // (tablock.js, linked with --pre-js).
+  tav_page_game_lock: function() {
+    return typeof TavrenneTabLock === 'object' ? TavrenneTabLock.state : 2;
+  },
+
   // The time server: the page's "timeserver" parameter, else GET / of the page's own origin.
   tav_page_time_server: function(out, size) {
     var url = '';

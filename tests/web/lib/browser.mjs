@@ -108,14 +108,17 @@ export class GamePage {
   }
 
   // The game's page on url, its storage watched from before the first script (store.mjs).
-  // Unless told otherwise it waits for the hooks and starts the game (begin()).
-  static async open(browser, url, deviceName = 'phone', { waitForHooks = true, seed = null } = {}) {
+  // Unless told otherwise it waits for the hooks and starts the game (begin()). `browser` may
+  // also be one of its contexts; `beforeLoad(page)` runs before the page is opened (scripts to
+  // put in before the page's own).
+  static async open(browser, url, deviceName = 'phone', { waitForHooks = true, seed = null, beforeLoad = null } = {}) {
     const device = DEVICES[deviceName];
     const page = await browser.newPage();
-    await page.emulate({ viewport: device.viewport, userAgent: device.userAgent || (await browser.userAgent()) });
+    await page.emulate({ viewport: device.viewport, userAgent: device.userAgent || (await page.browser().userAgent()) });
     const game = new GamePage(page, device);
     game.store = await watchStore(page);
     await page.evaluateOnNewDocument(startupMarks);
+    if (beforeLoad) await beforeLoad(page);
     if (seed) game.store.seed(seed);
     await page.goto(url, { waitUntil: 'load' });
     if (waitForHooks) {
