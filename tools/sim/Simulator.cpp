@@ -10,8 +10,10 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <unistd.h>
@@ -51,19 +53,37 @@ std::uint64_t threadSeed(std::uint64_t seed, int t) {
 
 namespace {
 
-template <class Title>
-SimStats runThread(const SimConfig& c, std::uint64_t spins, std::uint64_t totalSpins, int t,
-                   ThreadProgress* progress) {
-    Simulator<Title> sim(c, checkpointTargets(spins, totalSpins));
-    if (c.fast) {
-        FastSources src(threadSeed(c.seed, t));
-        FastDraw<Title> draw;
-        sim.run(spins, src, draw, progress);
-    } else {
-        GameSources src(threadSeed(c.seed, t));
-        sim.run(spins, src, progress);
+// One terminal of a run: its simulator with the sources and the draw of its seed, played a
+// part at a time by whichever worker takes it next. Its figures depend on its seed and its
+// spin count only, never on the workers that played it.
+class Terminal {
+public:
+    virtual ~Terminal() = default;
+    virtual void play(std::uint64_t spins, ThreadProgress* progress) = 0;
+    virtual const SimStats& stats() const = 0;
+};
+
+template <class Title, class Src, class DrawFn> class TerminalOf final : public Terminal {
+public:
+    TerminalOf(const SimConfig& c, std::uint64_t spins, std::uint64_t totalSpins, int t)
+        : sim_(c, checkpointTargets(spins, totalSpins)), src_(threadSeed(c.seed, t)) {}
+    void play(std::uint64_t spins, ThreadProgress* progress) override {
+        sim_.run(spins, src_, draw_, progress);
     }
-    return sim.stats();
+    const SimStats& stats() const override { return sim_.stats(); }
+
+private:
+    Simulator<Title> sim_;
+    Src src_;
+    DrawFn draw_;
+};
+
+template <class Title>
+std::unique_ptr<Terminal> makeTerminal(const SimConfig& c, std::uint64_t spins, std::uint64_t totalSpins,
+                                       int t) {
+    if (c.fast)
+        return std::make_unique<TerminalOf<Title, FastSources, FastDraw<Title>>>(c, spins, totalSpins, t);
+    return std::make_unique<TerminalOf<Title, GameSources, StandardDraw<Title>>>(c, spins, totalSpins, t);
 }
 
 template <class Title> SpeedFloor speedFloorOf(const SimConfig& c, std::uint64_t spins) {
@@ -102,13 +122,106 @@ template <class Title> SpeedFloor speedFloorOf(const SimConfig& c, std::uint64_t
     return f;
 }
 
-using ThreadFn = SimStats (*)(const SimConfig&, std::uint64_t, std::uint64_t, int, ThreadProgress*);
+using TerminalFn = std::unique_ptr<Terminal> (*)(const SimConfig&, std::uint64_t, std::uint64_t, int);
 
-ThreadFn threadFnOf(int gameId) {
-    ThreadFn fn = nullptr;
-    if (!withSlotTitle(gameId, [&]<class Title>() { fn = &runThread<Title>; })) refuseTitle(gameId);
+TerminalFn terminalFnOf(int gameId) {
+    TerminalFn fn = nullptr;
+    if (!withSlotTitle(gameId, [&]<class Title>() { fn = &makeTerminal<Title>; })) refuseTitle(gameId);
     return fn;
 }
+
+// The terminals of a run and the workers that play them, one worker per terminal. A worker
+// plays its own terminal in parts; a worker whose terminal is done takes over a terminal from
+// the next worker that finishes a part, so that a worker slowed down (its core shared with
+// another program) hands the rest of its terminal to one that is free. Each terminal is played
+// by one worker at a time, its parts in order.
+class Workers {
+public:
+    Workers(const SimConfig& c, TerminalFn make, ThreadProgress* progress)
+        : config_(c), make_(make), progress_(progress),
+          slots_(static_cast<std::size_t>(std::max(1, c.threads))), assigned_(slots_.size(), kNone) {
+        const auto threads = static_cast<std::uint64_t>(slots_.size());
+        for (std::size_t t = 0; t < slots_.size(); ++t) {
+            Slot& s = slots_[t];
+            s.spins = c.spins / threads + (t < c.spins % threads);
+            // Parts of about a 64th of a terminal: the hand-over happens within one part.
+            s.part = std::max<std::uint64_t>(s.spins / 64, 4096);
+        }
+    }
+
+    // Starts one worker per terminal; join() waits for them.
+    void start() {
+        threads_.reserve(slots_.size());
+        for (std::size_t t = 0; t < slots_.size(); ++t) threads_.emplace_back([this, t] { work(t); });
+    }
+    void join() {
+        for (auto& w : threads_) w.join();
+        threads_.clear();
+    }
+    // Waits until every terminal is done or `d` has passed; whether every terminal is done.
+    bool waitFinished(std::chrono::milliseconds d) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, d, [&] { return finished_ == slots_.size(); });
+    }
+    // The figures of the whole run, merged in terminal order.
+    SimStats merged() const {
+        SimStats all;
+        for (const auto& s : slots_) all.merge(s.terminal->stats());
+        return all;
+    }
+
+private:
+    struct Slot {
+        std::unique_ptr<Terminal> terminal;
+        std::uint64_t spins = 0;
+        std::uint64_t played = 0;
+        std::uint64_t part = 0;
+    };
+
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    void work(std::size_t me) {
+        std::unique_lock lock(mutex_);
+        std::size_t t = me;
+        for (;;) {
+            Slot& s = slots_[t];
+            const std::uint64_t n = std::min(s.part, s.spins - s.played);
+            lock.unlock();
+            // A terminal is made by its first worker, on that worker's own heap.
+            if (!s.terminal) s.terminal = make_(config_, s.spins, config_.spins, static_cast<int>(t));
+            s.terminal->play(n, &progress_[t]);
+            lock.lock();
+            s.played += n;
+            if (s.played == s.spins) {
+                ++finished_;
+                changed_.notify_all();
+            } else if (!waiting_.empty()) {
+                // The worker waiting longest plays the rest; this one waits in its turn.
+                assigned_[waiting_.front()] = t;
+                waiting_.erase(waiting_.begin());
+                changed_.notify_all();
+            } else {
+                continue;
+            }
+            waiting_.push_back(me);
+            changed_.wait(lock, [&] { return assigned_[me] != kNone || finished_ == slots_.size(); });
+            if (assigned_[me] == kNone) return;
+            t = assigned_[me];
+            assigned_[me] = kNone;
+        }
+    }
+
+    const SimConfig& config_;
+    TerminalFn make_;
+    ThreadProgress* progress_;
+    std::vector<Slot> slots_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::size_t> waiting_;
+    std::vector<std::size_t> assigned_;
+    std::size_t finished_ = 0;
+    std::vector<std::thread> threads_;
+};
 
 using FloorFn = SpeedFloor (*)(const SimConfig&, std::uint64_t);
 
@@ -137,22 +250,12 @@ SpeedFloor measureSpeedFloor(const SimConfig& c, std::uint64_t spins) {
 RunResult runSimulation(const SimConfig& c) {
     using Clock = std::chrono::steady_clock;
     const int threads = std::max(1, c.threads);
-    const ThreadFn fn = threadFnOf(c.gameId);
-    std::vector<SimStats> results(static_cast<std::size_t>(threads));
+    const TerminalFn make = terminalFnOf(c.gameId);
     std::unique_ptr<ThreadProgress[]> progress(new ThreadProgress[static_cast<std::size_t>(threads)]);
-    std::atomic<int> finished{0};
+    Workers workers(c, make, progress.get());
 
     const auto start = Clock::now();
-    std::vector<std::thread> workers;
-    for (int t = 0; t < threads; ++t) {
-        const std::uint64_t share = c.spins / static_cast<std::uint64_t>(threads) +
-                                    (static_cast<std::uint64_t>(t) < c.spins % threads);
-        workers.emplace_back([&, t, share] {
-            results[static_cast<std::size_t>(t)] =
-                fn(c, share, c.spins, t, &progress[static_cast<std::size_t>(t)]);
-            finished.fetch_add(1, std::memory_order_release);
-        });
-    }
+    workers.start();
 
     const bool tty = isatty(STDERR_FILENO) != 0;
     bool shown = false;
@@ -165,8 +268,7 @@ RunResult runSimulation(const SimConfig& c) {
             win += progress[static_cast<std::size_t>(t)].win.load(std::memory_order_relaxed);
         }
     };
-    while (finished.load(std::memory_order_acquire) < threads) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    while (!workers.waitFinished(std::chrono::milliseconds(50))) {
         const auto now = Clock::now();
         const double elapsed = std::chrono::duration<double>(now - start).count();
         const double sinceShown = std::chrono::duration<double>(now - lastShown).count();
@@ -178,10 +280,10 @@ RunResult runSimulation(const SimConfig& c) {
             lastShown = now;
         }
     }
-    for (auto& w : workers) w.join();
+    workers.join();
     RunResult r;
     r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    for (const auto& s : results) r.stats.merge(s);
+    r.stats = workers.merged();
     if (shown) {
         printProgress(r.stats.paidSpins, c.spins, r.seconds, r.stats.totalWin, c.stakeBetUnits(), tty);
         if (tty) std::fprintf(stderr, "\n");

@@ -55,23 +55,25 @@ public:
         stats_.checkpoints.reserve(targets_.size());
     }
 
-    // Plays `spins` paid spins; the draw of an outcome window is `draw` (the game's own by
-    // default), every other draw is the game's.
+    // Plays `spins` more paid spins, on from those already played (a terminal may be played
+    // in parts, each part going on where the last one stopped); the draw of an outcome window
+    // is `draw` (the game's own by default), every other draw is the game's.
     template <class Src, class DrawFn>
     void run(std::uint64_t spins, Src& src, DrawFn&& draw, ThreadProgress* progress = nullptr) {
-        std::size_t nextTarget = 0;
         constexpr std::uint64_t kPublishEvery = 1u << 16;
-        for (std::uint64_t i = 1; i <= spins; ++i) {
+        const std::uint64_t end = played_ + spins;
+        for (std::uint64_t i = played_ + 1; i <= end; ++i) {
             paidSpin(src, draw);
-            while (nextTarget < targets_.size() && targets_[nextTarget] == i) {
+            while (nextTarget_ < targets_.size() && targets_[nextTarget_] == i) {
                 stats_.checkpoints.push_back(Checkpoint{i, stats_.totalWin, stats_.totalWinSq});
-                ++nextTarget;
+                ++nextTarget_;
             }
-            if (progress != nullptr && (i % kPublishEvery == 0 || i == spins)) {
+            if (progress != nullptr && (i % kPublishEvery == 0 || i == end)) {
                 progress->spins.store(i, std::memory_order_relaxed);
                 progress->win.store(stats_.totalWin, std::memory_order_relaxed);
             }
         }
+        played_ = end;
         stats_.bankEndSum = money_.maxWin;
     }
     template <class Src> void run(std::uint64_t spins, Src& src, ThreadProgress* progress = nullptr) {
@@ -177,6 +179,8 @@ private:
 
     SimConfig config_;
     std::vector<std::uint64_t> targets_;
+    std::size_t nextTarget_ = 0;
+    std::uint64_t played_ = 0;
     SpinState state_;
     TerminalMoney money_;
     SimStats stats_;

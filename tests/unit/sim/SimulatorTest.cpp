@@ -153,6 +153,31 @@ TEST(SimulatorTest, AGameIdThatNamesNoTitleIsRefusedNeverRunAsAnotherTitle) {
     }
 }
 
+// A terminal played in parts (as the run's workers hand it on) gives the figures of one
+// whole run, checkpoints included, with a limited bank carried across the parts too.
+TEST(SimulatorTest, PartsOfARunGiveTheWholeRun) {
+    for (const std::optional<double> bank : {std::optional<double>{}, std::optional<double>{2000.0}}) {
+        const SimConfig c = configOf(9, 1, bank);
+        constexpr std::uint64_t kSpins = 30000;
+        SystemRandom wholeGen(11);
+        StandardRandomSources wholeSrc(wholeGen);
+        Simulator<OrvellanSlot> whole(c, checkpointTargets(kSpins, kSpins));
+        whole.run(kSpins, wholeSrc);
+
+        SystemRandom partsGen(11);
+        StandardRandomSources partsSrc(partsGen);
+        Simulator<OrvellanSlot> parts(c, checkpointTargets(kSpins, kSpins));
+        std::uint64_t played = 0;
+        for (const std::uint64_t n : {1ull, 999ull, 0ull, 4096ull, 12345ull}) {
+            parts.run(n, partsSrc);
+            played += n;
+        }
+        parts.run(kSpins - played, partsSrc);
+        EXPECT_TRUE(parts.stats() == whole.stats()) << (bank ? "bank" : "no bank");
+        EXPECT_EQ(parts.stats().checkpoints.size(), whole.stats().checkpoints.size());
+    }
+}
+
 TEST(SimulatorTest, ThreadsMergeExactlyIntoTheWholeRun) {
     SimConfig c;
     c.gameId = 2;
