@@ -39,9 +39,41 @@ template <> struct Lanes<8> {
     typedef double Values __attribute__((vector_size(64)));
 };
 
-template <int L> [[gnu::always_inline]] inline void renewLanes(std::uint64_t* x, double* out) {
-    using V = typename Lanes<L>::Words;
+// The tempering of L words and their values in [0, 1), static_cast<double>(z >> 11) * 2^-53.
+// With a conversion of 64-bit integers to doubles in the instruction set (`Convert`) the
+// compiler's one is used; otherwise the 53 bits as two exact doubles, 21 high bits and 32
+// low bits, whose sum scaled by 2^-53 is the same value exactly.
+template <int L, bool Convert, class V> [[gnu::always_inline]] inline void temperLanes(V z, double* out) {
     using D = typename Lanes<L>::Values;
+    z ^= (z >> 29) & kTemperB;
+    z ^= (z << 17) & kTemperC;
+    z ^= (z << 37) & kTemperD;
+    z ^= z >> 43;
+    const V v = z >> 11;
+    D u;
+    if constexpr (Convert) {
+        u = __builtin_convertvector(v, D) * 0x1.0p-53;
+    } else {
+        const D hi = reinterpret_cast<D>((v >> 32) | kTwoPow52Bits) - 0x1.0p52;
+        const D lo = reinterpret_cast<D>((v & 0xFFFFFFFFull) | kTwoPow52Bits) - 0x1.0p52;
+        u = hi * 0x1.0p-21 + lo * 0x1.0p-53;
+    }
+    std::memcpy(out, &u, sizeof u);
+}
+
+inline double temperOne(std::uint64_t z) {
+    z ^= (z >> 29) & kTemperB;
+    z ^= (z << 17) & kTemperC;
+    z ^= (z << 37) & kTemperD;
+    z ^= z >> 43;
+    return static_cast<double>(z >> 11) * 0x1.0p-53;
+}
+
+// The words renewed L at a time, each tempered and scaled as soon as it is made, so that the
+// block is read once.
+template <int L, bool Convert = false>
+[[gnu::always_inline]] inline void renewLanes(std::uint64_t* x, double* out) {
+    using V = typename Lanes<L>::Words;
     // The words 0 to 155 from their successor and the word kShift ahead, L at a time.
     constexpr std::size_t kFirstEnd = kN - kShift;
     constexpr std::size_t kFirstLanes = kFirstEnd / L * L;
@@ -53,8 +85,12 @@ template <int L> [[gnu::always_inline]] inline void renewLanes(std::uint64_t* x,
         const V y = (a & kUpper) | (b & kLower);
         const V r = far ^ (y >> 1) ^ ((V{} - (y & 1)) & kMatrix);
         std::memcpy(x + i, &r, sizeof r);
+        temperLanes<L, Convert>(r, out + i);
     }
-    for (std::size_t i = kFirstLanes; i < kFirstEnd; ++i) x[i] = twist(x[i], x[i + 1], x[i + kShift]);
+    for (std::size_t i = kFirstLanes; i < kFirstEnd; ++i) {
+        x[i] = twist(x[i], x[i + 1], x[i + kShift]);
+        out[i] = temperOne(x[i]);
+    }
     // The words 156 to 310 read words of the first part already renewed, kShift back.
     constexpr std::size_t kSecondEnd = kN - 1;
     constexpr std::size_t kSecondLanes = kFirstEnd + (kSecondEnd - kFirstEnd) / L * L;
@@ -66,26 +102,14 @@ template <int L> [[gnu::always_inline]] inline void renewLanes(std::uint64_t* x,
         const V y = (a & kUpper) | (b & kLower);
         const V r = far ^ (y >> 1) ^ ((V{} - (y & 1)) & kMatrix);
         std::memcpy(x + i, &r, sizeof r);
+        temperLanes<L, Convert>(r, out + i);
     }
-    for (std::size_t i = kSecondLanes; i < kSecondEnd; ++i) x[i] = twist(x[i], x[i + 1], x[i - kShift]);
+    for (std::size_t i = kSecondLanes; i < kSecondEnd; ++i) {
+        x[i] = twist(x[i], x[i + 1], x[i - kShift]);
+        out[i] = temperOne(x[i]);
+    }
     x[kN - 1] = twist(x[kN - 1], x[0], x[kShift - 1]);
-
-    static_assert(kN % L == 0);
-    for (std::size_t i = 0; i < kN; i += L) {
-        V z;
-        std::memcpy(&z, x + i, sizeof z);
-        z ^= (z >> 29) & kTemperB;
-        z ^= (z << 17) & kTemperC;
-        z ^= (z << 37) & kTemperD;
-        z ^= z >> 43;
-        // The 53 bits as two exact doubles, 21 high bits and 32 low bits, whose sum scaled by
-        // 2^-53 is static_cast<double>(z >> 11) * 2^-53 exactly.
-        const V v = z >> 11;
-        const D hi = reinterpret_cast<D>((v >> 32) | kTwoPow52Bits) - 0x1.0p52;
-        const D lo = reinterpret_cast<D>((v & 0xFFFFFFFFull) | kTwoPow52Bits) - 0x1.0p52;
-        const D u = hi * 0x1.0p-21 + lo * 0x1.0p-53;
-        std::memcpy(out + i, &u, sizeof u);
-    }
+    out[kN - 1] = temperOne(x[kN - 1]);
 }
 
 void renewGeneric(std::uint64_t* x, double* out) {
@@ -97,8 +121,8 @@ void renewGeneric(std::uint64_t* x, double* out) {
 [[gnu::target("avx2")]] void renewAvx2(std::uint64_t* x, double* out) {
     renewLanes<4>(x, out);
 }
-[[gnu::target("avx512f")]] void renewAvx512(std::uint64_t* x, double* out) {
-    renewLanes<8>(x, out);
+[[gnu::target("avx512f,avx512dq")]] void renewAvx512(std::uint64_t* x, double* out) {
+    renewLanes<8, true>(x, out);
 }
 #endif
 
@@ -118,7 +142,7 @@ Kernels availableKernels() {
     Kernels k;
 #ifdef TAV_SIM_VECTOR_TARGETS
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f"))
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq"))
         k.list[static_cast<std::size_t>(k.count++)] = {&renewAvx512, "avx512"};
     if (__builtin_cpu_supports("avx2")) k.list[static_cast<std::size_t>(k.count++)] = {&renewAvx2, "avx2"};
 #endif

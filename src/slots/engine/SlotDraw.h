@@ -9,6 +9,8 @@
 #include "slots/engine/SlotWindow.h"
 #include "slots/engine/SymbolStrip.h"
 
+#include <algorithm>
+
 namespace tav {
 
 template <class Title> class SlotDraw {
@@ -38,17 +40,11 @@ public:
     // Three different symbols for rows 0, 1, 2: three draws, each excluding those already
     // drawn, then a shuffle with the same source.
     template <class Src> static void getRandomColumn(Src& src, const DrawArgs& a, int* rows) {
-        int left[3];
-        left[0] = getRandomSlot(src, a);
-        left[1] = getRandomSlot(src, a, left, 1);
-        left[2] = getRandomSlot(src, a, left, 2);
-        int count = 3;
-        for (int k = 0; k < 3; ++k) {
-            const int j = drawRange(src, 0, 2 - k, a.direct);
-            rows[k] = left[j];
-            left[j] = left[count - 1];
-            --count;
-        }
+        // The same draws as getRandomSlot and drawRange make, with the source chosen once.
+        if (a.direct)
+            columnFrom<true>(src, a, rows);
+        else
+            columnFrom<false>(src, a, rows);
     }
 
     // A whole window, reel 0 to 4, each reel's column with the title's per-reel arguments.
@@ -75,6 +71,54 @@ public:
         return getRandomNullSlots(src, Title::nullArgs());
     }
 
+private:
+    template <bool Direct, class Src> [[gnu::always_inline]] static double unit(Src& src) {
+        if constexpr (Direct)
+            return src.direct();
+        else
+            return src.pooled();
+    }
+    // drawRange(src, 0, hi, Direct) with the count hi + 1 given as a double.
+    template <bool Direct, class Src>
+    [[gnu::always_inline]] static int index(Src& src, int hi, double count) {
+        const double scaled = unit<Direct>(src) * count;
+        const int v = scaled >= 0.0 ? static_cast<int>(scaled) : -1;
+        return std::clamp(v, 0, hi);
+    }
+    template <bool Direct, class Src>
+    [[gnu::always_inline]] static int slot(Src& src, const DrawArgs& a, int hi, double count) {
+        for (;;) {
+            // NOLINTNEXTLINE(bugprone-signed-char-misuse): symbol indexes are small signed bytes
+            const int sym = Title::strip.entries[index<Direct>(src, hi, count)];
+            if (Title::allowed(sym, a)) return sym;
+        }
+    }
+    template <bool Direct, class Src> static void columnFrom(Src& src, const DrawArgs& a, int* rows) {
+        const int hi = drawableLength(a) - 1;
+        const auto count = static_cast<double>(hi + 1);
+        const int s0 = slot<Direct>(src, a, hi, count);
+        int s1;
+        do {
+            s1 = slot<Direct>(src, a, hi, count);
+        } while (s1 == s0);
+        int s2;
+        do {
+            s2 = slot<Direct>(src, a, hi, count);
+        } while (s2 == s0 || s2 == s1);
+        // The shuffle: rows[0] from all three, rows[1] from the two left, rows[2] the last one
+        // (its draw, from a single choice, is always 0 whatever the value).
+        int left[3] = {s0, s1, s2};
+        const int j0 = index<Direct>(src, 2, 3.0);
+        rows[0] = left[j0];
+        left[j0] = left[2];
+        const int j1 = index<Direct>(src, 1, 2.0);
+        rows[1] = left[j1];
+        left[j1] = left[1];
+        (void)unit<Direct>(src);
+        rows[2] = left[0];
+    }
+
+public:
     // Hearts of a free spin: per reel a chance of heartPercentage in 101, then a row drawn
     // until its cell is neither the wild nor the bonus symbol.
     template <class Src> static Hearts genHearts(const SlotWindow& w, Src& src, bool direct) {
