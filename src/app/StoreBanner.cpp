@@ -1,6 +1,6 @@
 #include "app/StoreBanner.h"
 
-#include "display/SvgImage.h"
+#include "display/ArtLibrary.h"
 
 namespace tav {
 
@@ -16,7 +16,7 @@ StoreBanner::StoreBanner(int width)
                                "fill-opacity=\"0.92\"/><rect y=\"42\" width=\"100%\" height=\"2\" "
                                "fill=\"#f0c040\"/></svg>";
     std::string error;
-    if (auto drawing = SvgImage::fromData(markup, "store banner", &error))
+    if (auto drawing = ArtLibrary::codeDrawing(markup, "store banner", &error))
         band->setDrawing(drawing, w, kHeight);
     picture_->addChild(band);
 

@@ -422,8 +422,41 @@ ArtLibrary& ArtLibrary::instance() {
     return s;
 }
 
-ArtLibrary::ArtLibrary() : impl_(std::make_unique<Impl>()) {}
+struct ArtLibrary::CodeDrawings {
+    struct Entry {
+        std::shared_ptr<const SvgImage> image;
+        std::uint64_t lastAsked = 0;
+    };
+    std::unordered_map<std::string, Entry> byMarkup;
+    std::uint64_t asks = 0;
+};
+
+ArtLibrary::ArtLibrary() : impl_(std::make_unique<Impl>()), code_(std::make_unique<CodeDrawings>()) {}
 ArtLibrary::~ArtLibrary() = default;
+
+std::shared_ptr<const SvgImage> ArtLibrary::codeDrawing(const std::string& svgMarkup,
+                                                        const std::string& source, std::string* error) {
+    RunSlot<ArtLibrary>* slot = RunSlot<ArtLibrary>::current();
+    if (!slot) return SvgImage::fromData(svgMarkup, source, error);
+    // The library object alone: its art folder need not be loaded for this.
+    CodeDrawings& code = *slot->get([] { return new ArtLibrary(); }).code_;
+    const std::uint64_t now = ++code.asks;
+    if (auto it = code.byMarkup.find(svgMarkup); it != code.byMarkup.end()) {
+        it->second.lastAsked = now;
+        return it->second.image;
+    }
+    std::shared_ptr<const SvgImage> image = SvgImage::fromData(svgMarkup, source, error);
+    if (!image) return image;
+    if (code.byMarkup.size() >= kCodeDrawings) {
+        // The one asked for longest ago goes; pictures that show it keep their own reference.
+        auto oldest = code.byMarkup.begin();
+        for (auto it = code.byMarkup.begin(); it != code.byMarkup.end(); ++it)
+            if (it->second.lastAsked < oldest->second.lastAsked) oldest = it;
+        code.byMarkup.erase(oldest);
+    }
+    code.byMarkup.emplace(svgMarkup, CodeDrawings::Entry{image, now});
+    return image;
+}
 
 void ArtLibrary::load(const std::string& dir) {
     impl_ = std::make_unique<Impl>();
@@ -545,7 +578,7 @@ PicturePtr ArtLibrary::build(const SymbolDef& def, int depth) {
 PicturePtr ArtLibrary::createDrawing(const std::string& svgMarkup, double w, double h) {
     auto pic = std::make_shared<Picture>();
     std::string why;
-    std::shared_ptr<const SvgImage> img = SvgImage::fromData(svgMarkup, "code", &why);
+    std::shared_ptr<const SvgImage> img = codeDrawing(svgMarkup, "code", &why);
     if (!img) {
         logLine("ArtLibrary->createDrawing: " + why);
         return pic;

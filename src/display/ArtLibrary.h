@@ -5,6 +5,7 @@
 
 #include "display/Picture.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 namespace tav {
 
 struct SymbolDef;
+class SvgImage;
 
 class ArtLibrary {
 public:
@@ -29,6 +31,13 @@ public:
     // size; nullptr-free: bad markup gives an empty picture and a log line) and a text field.
     PicturePtr createDrawing(const std::string& svgMarkup, double w = 0, double h = 0);
     PicturePtr createText(const TextStyle& style, const std::string& text, double boxW, double boxH);
+    // The drawing of SVG markup made in code: the same markup gives the same drawing, so a page
+    // built again (a later visit, a panel opened again) draws it from the renderer's kept pixels
+    // instead of rasterizing it anew. The run's library keeps the kCodeDrawings last asked for;
+    // outside of a run each call parses anew. nullptr (and the reason in error) for bad markup.
+    static std::shared_ptr<const SvgImage> codeDrawing(const std::string& svgMarkup,
+                                                       const std::string& source, std::string* error);
+    static constexpr std::size_t kCodeDrawings = 128;
 
     // Replaces the library's content with the manifests found under dir.
     void load(const std::string& dir);
@@ -49,6 +58,8 @@ private:
     ArtLibrary();
     PicturePtr build(const SymbolDef& def, int depth);
     std::unique_ptr<Impl> impl_;
+    struct CodeDrawings;
+    std::unique_ptr<CodeDrawings> code_; // kept apart from impl_: a load keeps them
 };
 
 } // namespace tav

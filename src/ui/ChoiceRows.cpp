@@ -1,5 +1,6 @@
 #include "ui/ChoiceRows.h"
 
+#include "display/ArtLibrary.h"
 #include "display/SvgImage.h"
 #include "ui/Overlay.h"
 
@@ -34,7 +35,7 @@ std::shared_ptr<const SvgImage> ChoiceRows::face(double w, double h, bool lit) {
         "\"><rect x=\"1\" y=\"1\" width=\"" + number(w - 2) + "\" height=\"" + number(h - 2) +
         "\" rx=\"5\" fill=\"" + (lit ? "#8a6420" : "#1c2550") + "\" stroke=\"#e8c36a\" stroke-width=\"" +
         (lit ? "2.5" : "1.5") + "\" stroke-opacity=\"" + (lit ? "1" : "0.55") + "\"/></svg>";
-    made = SvgImage::fromData(markup, "choice cell", nullptr);
+    made = ArtLibrary::codeDrawing(markup, "choice cell", nullptr);
     return made;
 }
 

@@ -1,6 +1,6 @@
 #include "ui/Overlay.h"
 
-#include "display/SvgImage.h"
+#include "display/ArtLibrary.h"
 #include "platform/Services.h"
 #include "ui/PageHost.h"
 
@@ -159,7 +159,8 @@ PicturePtr Overlay::makeDrawing(const std::string& markup, double w, double h) {
     auto pic = std::make_shared<Picture>();
     pic->setNaturalSize(w, h);
     std::string error;
-    if (auto drawing = SvgImage::fromData(markup, "overlay drawing", &error)) pic->setDrawing(drawing, w, h);
+    if (auto drawing = ArtLibrary::codeDrawing(markup, "overlay drawing", &error))
+        pic->setDrawing(drawing, w, h);
     return pic;
 }
 

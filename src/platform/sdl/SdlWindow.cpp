@@ -1,6 +1,30 @@
 #include "platform/sdl/SdlWindow.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace tav {
+
+namespace {
+
+// Whether OpenGL here can only be Mesa's software rasterizer: a Linux machine with no graphics
+// device node (a server, a container, a bare Xvfb). That OpenGL draws our pictures slower than
+// SDL's own software renderer and maps about 80 MB more (LLVM's code, its compiled shaders).
+bool openGlIsSoftware() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__) && !defined(__ANDROID__)
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/nvidiactl", ec)) return false;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().rfind("renderD", 0) == 0 ||
+            entry.path().filename().string().rfind("card", 0) == 0)
+            return false;
+    return true;
+#else
+    return false;
+#endif
+}
+
+} // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::create(const WindowOptions& options, std::string& error) {
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -16,8 +40,17 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const WindowOptions& options, std::
     }
     SDL_SetWindowMinimumSize(window, 320, 180);
 
-    Uint32 rflags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, rflags);
+    SDL_Renderer* renderer = nullptr;
+    // A renderer the user asked for (SDL_RENDER_DRIVER) is SDL's to pick.
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if ((!asked || !*asked) && openGlIsSoftware()) {
+        // Straight into the window's own buffer: without this SDL puts even the software
+        // renderer's frames through an OpenGL texture.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    const Uint32 rflags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, rflags);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
         error = std::string("cannot create a renderer: ") + SDL_GetError();

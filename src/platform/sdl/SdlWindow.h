@@ -21,7 +21,8 @@ struct WindowOptions {
 
 class SdlWindow {
 public:
-    // Creates the window and its renderer (accelerated, else software). The
+    // Creates the window and its renderer: accelerated, else software; software at once on a
+    // Linux machine without a graphics device, where OpenGL would rasterize on the processor. The
     // SDL video subsystem must be initialised. Returns nullptr and sets error on failure.
     static std::unique_ptr<SdlWindow> create(const WindowOptions& options, std::string& error);
     ~SdlWindow();

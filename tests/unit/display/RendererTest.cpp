@@ -286,5 +286,37 @@ TEST_F(RendererFixture, PreparedDrawingsAreTakenInsteadOfRasterized) {
     renderer.setPreparer(nullptr);
 }
 
+// A part made in code from markup (a page's marks and buttons) is the same drawing each time the
+// page is built, so a later visit draws it from the texture kept for the first.
+TEST_F(RendererFixture, APageBuiltAgainDrawsItsCodeDrawingsFromKeptTextures) {
+    const auto mark = [](int r) {
+        return "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='40'><circle cx='20' cy='20' r='" +
+               std::to_string(r) + "'/></svg>";
+    };
+    auto visit = [&](int r) {
+        auto page = std::make_shared<Picture>();
+        page->addChild(ArtLibrary::instance().createDrawing(mark(r)));
+        root->addChild(page);
+        frame();
+        root->removeChild(page.get());
+    };
+    visit(10);
+    const auto first = renderer.stats().rasterized;
+    visit(10); // the page again: nothing new to rasterize
+    EXPECT_EQ(renderer.stats().rasterized, first);
+    visit(11); // other markup: a drawing of its own
+    EXPECT_EQ(renderer.stats().rasterized, first + 1);
+
+    // The library keeps the last kCodeDrawings asked for; older ones are parsed again.
+    const auto kept = ArtLibrary::codeDrawing(mark(10), "test", nullptr);
+    EXPECT_EQ(kept, ArtLibrary::codeDrawing(mark(10), "test", nullptr));
+    for (std::size_t i = 0; i < ArtLibrary::kCodeDrawings; ++i)
+        ASSERT_TRUE(ArtLibrary::codeDrawing(mark(100 + static_cast<int>(i)), "test", nullptr));
+    EXPECT_NE(kept->uid(), ArtLibrary::codeDrawing(mark(10), "test", nullptr)->uid());
+    std::string error;
+    EXPECT_FALSE(ArtLibrary::codeDrawing("<svg", "test", &error));
+    EXPECT_FALSE(error.empty());
+}
+
 } // namespace
 } // namespace tav
