@@ -4,6 +4,7 @@
 #include "app/clock/SyncTimer.h"
 #include "display/ArtLibrary.h"
 #include "display/DrawingPreparer.h"
+#include "display/Stage.h"
 #include "lobby/GameSelectorMc.h"
 #include "platform/Screen.h"
 #include "platform/Services.h"
@@ -76,9 +77,11 @@ GameClient::GameClient(int displayWidth, int displayHeight, const std::optional<
         if (!creditingBonus_) session_->creditsChanged(before, after);
     };
     createMuteMark();
+    applyReducedMotion();
     settings_->subscribe(this, [this] {
         showMute();
         scheduleRealityCheck();
+        applyReducedMotion();
     });
     if (hasServices() && services().screen)
         services().screen->setOnVisibilityChange([this](bool visible) { onVisibility(visible); });
@@ -305,6 +308,15 @@ void GameClient::setReducedMotion(bool on) {
     PlayerSettings next = settings_->values();
     next.reducedMotion = on;
     settings_->set(next);
+}
+
+void GameClient::applyReducedMotion() {
+    // The stage holds its decorations and win highlights still while the player asks for
+    // reduced motion; full motion, the default, leaves the stage as it is.
+    const bool on = settings_->values().reducedMotion;
+    if (on == stageReducedMotion_) return;
+    stageReducedMotion_ = on;
+    Stage::instance().setReducedMotion(on);
 }
 
 void GameClient::toggleMute() {

@@ -127,6 +127,7 @@ private:
     void onVisibility(bool visible);
     void createMuteMark();
     void showMute();
+    void applyReducedMotion();
     void scheduleRealityCheck();
     void showRealityCheck();
     std::int64_t nowMs() const;
@@ -145,7 +146,8 @@ private:
 
     std::unique_ptr<GameSettings> settings_;
     std::unique_ptr<SessionFigures> session_;
-    bool creditingBonus_ = false; // notification credits are not the session's winnings
+    bool creditingBonus_ = false;     // notification credits are not the session's winnings
+    bool stageReducedMotion_ = false; // what the stage was last told
     PicturePtr muteMark_;
     std::unique_ptr<SettingsPanel> settingsPanel_;
     std::unique_ptr<SessionPanel> sessionPanel_;

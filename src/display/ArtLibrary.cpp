@@ -69,6 +69,8 @@ struct ArtLibrary::Impl {
     std::vector<std::string> errors;
     std::vector<std::string> manifests;
     std::unordered_map<std::string, std::shared_ptr<const SvgImage>> images; // by file path
+    // The manifests' "reducedMotion" tables, applied once every symbol is read.
+    std::vector<std::pair<std::string, json>> reducedTables; // file, table
 
     void error(const std::string& where, const std::string& what) {
         errors.push_back(where + ": " + what);
@@ -397,6 +399,66 @@ struct ArtLibrary::Impl {
         symbols.emplace(name, std::make_shared<SymbolDef>(std::move(def)));
     }
 
+    // A table of the symbols held still in reduced motion:
+    // { "Symbol": { "kind": "decoration" | "highlight", "frame": number or label } }, or for a
+    // highlight { "kind": "highlight", "spans": [[first, last, shown], ...] }.
+    void applyReduced(const std::string& file, const json& table) {
+        if (!table.is_object()) {
+            error(file, "\"reducedMotion\" is not an object");
+            return;
+        }
+        for (const auto& [name, entry] : table.items()) {
+            std::string where = file;
+            where += ": reducedMotion ";
+            where += name;
+            auto it = symbols.find(name);
+            if (it == symbols.end()) {
+                error(where, "no such symbol");
+                continue;
+            }
+            try {
+                SymbolDef& def = *it->second;
+                const std::string kind = entry.at("kind").get<std::string>();
+                if (kind == "decoration")
+                    def.reduced = SymbolDef::Reduced::Decoration;
+                else if (kind == "highlight")
+                    def.reduced = SymbolDef::Reduced::Highlight;
+                else
+                    throw std::runtime_error("kind is \"decoration\" or \"highlight\"");
+                auto frameOf = [&def](const json& ref) {
+                    const FrameRef f = frameRef(ref);
+                    int frame = f.frame;
+                    if (!f.label.empty()) {
+                        frame = 0;
+                        for (const auto& [l, n] : def.labels)
+                            if (l == f.label) frame = n;
+                        if (frame == 0) throw std::runtime_error("unknown label '" + f.label + "'");
+                    }
+                    if (frame > def.frames) throw std::runtime_error("a frame past the symbol's last");
+                    return frame;
+                };
+                def.stillSpans.clear();
+                if (entry.contains("spans")) {
+                    if (def.reduced != SymbolDef::Reduced::Highlight)
+                        throw std::runtime_error("spans are for a highlight");
+                    for (const json& span : entry.at("spans")) {
+                        if (!span.is_array() || span.size() != 3)
+                            throw std::runtime_error("a span is [first, last, shown]");
+                        SymbolDef::StillSpan sp{frameOf(span[0]), frameOf(span[1]), frameOf(span[2])};
+                        if (sp.last < sp.first) throw std::runtime_error("a span runs backwards");
+                        def.stillSpans.push_back(sp);
+                    }
+                } else {
+                    def.stillFrame = frameOf(entry.at("frame"));
+                }
+            } catch (const std::exception& e) {
+                it->second->reduced = SymbolDef::Reduced::Plays;
+                it->second->stillSpans.clear();
+                error(where, e.what());
+            }
+        }
+    }
+
     void loadManifest(const fs::path& file) {
         json j;
         try {
@@ -405,8 +467,11 @@ struct ArtLibrary::Impl {
             error(file.string(), std::string("unreadable JSON: ") + e.what());
             return;
         }
-        if (!j.is_object() || !j.contains("symbols")) return; // sound recipes, name lists, ...
+        if (!j.is_object() || (!j.contains("symbols") && !j.contains("reducedMotion")))
+            return; // sound recipes, name lists, ...
         manifests.push_back(file.string());
+        if (j.contains("reducedMotion")) reducedTables.emplace_back(file.string(), j["reducedMotion"]);
+        if (!j.contains("symbols")) return;
         if (!j["symbols"].is_object()) {
             error(file.string(), "\"symbols\" is not an object");
             return;
@@ -472,6 +537,8 @@ void ArtLibrary::load(const std::string& dir) {
         if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
     std::sort(files.begin(), files.end());
     for (const fs::path& f : files) impl_->loadManifest(f);
+    for (const auto& [file, table] : impl_->reducedTables) impl_->applyReduced(file, table);
+    impl_->reducedTables.clear();
     for (const auto& [name, def] : impl_->symbols)
         for (const LayerDef& L : def->layers)
             if (L.kind == LayerDef::Kind::Symbol && !impl_->symbols.count(L.symbol))

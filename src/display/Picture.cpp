@@ -118,8 +118,9 @@ void Picture::gotoAndPlay(int frame) {
     if (frame < 1 || frame > frames_)
         logLine("Picture->gotoAndPlay: frame " + std::to_string(frame) + " out of 1.." +
                 std::to_string(frames_) + " in '" + symbol_ + "' (" + name_ + ")");
-    enterFrame(frame);
     playing_ = true;
+    const int still = standingFrame();
+    enterFrame(still > 0 ? still : frame);
 }
 
 void Picture::gotoAndPlay(const std::string& label) {
@@ -144,8 +145,25 @@ void Picture::setOnFrame(std::function<void(int, int)> cb) {
         onFrame_.reset();
 }
 
+int Picture::standingFrame() const {
+    if (!reducedMotion_ || !playing_ || !def_ || def_->reduced == SymbolDef::Reduced::Plays) return 0;
+    return def_->stillSpans.empty() ? def_->stillFrame : 0;
+}
+
+int Picture::tweenFrame() const {
+    if (reducedMotion_ && playing_ && def_)
+        for (const SymbolDef::StillSpan& span : def_->stillSpans)
+            if (frame_ >= span.first && frame_ <= span.last) return span.shown;
+    return frame_;
+}
+
 void Picture::tick() {
     if (!playing_) return;
+    if (const int still = standingFrame(); still > 0) {
+        // A stilled decoration or highlight: no frame change, so no onFrame and no stop.
+        if (frame_ != still) enterFrame(still);
+        return;
+    }
     const int next = frame_ >= frames_ ? 1 : frame_ + 1;
     enterFrame(next);
     if (std::find(stops_.begin(), stops_.end(), frame_) != stops_.end()) playing_ = false;
@@ -156,6 +174,7 @@ void Picture::tick() {
 }
 
 void Picture::applyFrame() {
+    const int at = tweenFrame();
     for (ChildSlot& s : children_) {
         if (!s.tween || s.tween->empty() || !s.pic) continue;
         if (!presentOn(s, frame_)) continue;
@@ -163,23 +182,21 @@ void Picture::applyFrame() {
         const auto& k = *s.tween;
         double v;
         if (tweenValue(
-                k, frame_, [](const TweenKey& t) { return t.hasX; }, [](const TweenKey& t) { return t.x; },
-                v))
+                k, at, [](const TweenKey& t) { return t.hasX; }, [](const TweenKey& t) { return t.x; }, v))
             c.assign(c.x_, v);
         if (tweenValue(
-                k, frame_, [](const TweenKey& t) { return t.hasY; }, [](const TweenKey& t) { return t.y; },
-                v))
+                k, at, [](const TweenKey& t) { return t.hasY; }, [](const TweenKey& t) { return t.y; }, v))
             c.assign(c.y_, v);
         if (tweenValue(
-                k, frame_, [](const TweenKey& t) { return t.hasScaleX; },
+                k, at, [](const TweenKey& t) { return t.hasScaleX; },
                 [](const TweenKey& t) { return t.scaleX; }, v))
             c.assign(c.sx_, v);
         if (tweenValue(
-                k, frame_, [](const TweenKey& t) { return t.hasScaleY; },
+                k, at, [](const TweenKey& t) { return t.hasScaleY; },
                 [](const TweenKey& t) { return t.scaleY; }, v))
             c.assign(c.sy_, v);
         if (tweenValue(
-                k, frame_, [](const TweenKey& t) { return t.hasAlpha; },
+                k, at, [](const TweenKey& t) { return t.hasAlpha; },
                 [](const TweenKey& t) { return t.alpha; }, v))
             c.assign(c.alpha_, v);
     }

@@ -78,6 +78,12 @@ public:
     void setStopFrames(std::vector<int> frames) { stops_ = std::move(frames); }
     // Makes this a timeline of n frames (at least 1) with these labels.
     void setTimeline(int totalFrames, std::vector<std::pair<std::string, int>> labels = {});
+    // Reduced motion, for the whole run (the stage turns it off when it ends): a playing picture
+    // of a symbol that the art library names as a decoration or a win highlight is held still
+    // as its definition says (SymbolDef::reduced); every other picture plays as ever. Turned
+    // off, the pictures still playing go on from where they stand.
+    static void setReducedMotion(bool on) { reducedMotion_ = on; }
+    static bool reducedMotion() { return reducedMotion_; }
 
     // --- children (stacking order: later children are drawn on top)
     // The child with this instance name that exists on the current frame, or nullptr.
@@ -225,6 +231,12 @@ protected:
     std::shared_ptr<const SymbolDef> defHold_; // keeps def_ (and its tweens) alive with the picture
     void applyFrame();                         // sets tweened children for the current frame
     void enterFrame(int frame);
+    // Reduced motion: the frame this picture stands on instead of playing, or 0 when it plays.
+    int standingFrame() const;
+    // The frame whose tween values the children take: the current one, or in reduced motion a
+    // highlight's shown frame for the span that the current frame is in.
+    int tweenFrame() const;
+    inline static bool reducedMotion_ = false;
     static void logLine(const std::string& line);
     // Pictures live on the game's one thread, so plain counters serve.
     inline static std::uint64_t changes_ = 0;

@@ -127,6 +127,15 @@ Stage::Stage() : impl_(std::make_unique<Impl>()) {
 
 Stage::~Stage() {
     stop();
+    Picture::setReducedMotion(false);
+}
+
+void Stage::setReducedMotion(bool on) {
+    Picture::setReducedMotion(on);
+}
+
+bool Stage::reducedMotion() const {
+    return Picture::reducedMotion();
 }
 
 Picture& Stage::root() {

@@ -40,6 +40,10 @@ public:
     bool running() const;
     // One frame: every picture in the tree that is playing advances once.
     void tickFrame();
+    // Reduced motion for the pictures of this run (Picture::setReducedMotion); off again when
+    // the stage ends.
+    void setReducedMotion(bool on);
+    bool reducedMotion() const;
     std::uint64_t frameCount() const; // frames ticked since the stage was made
     // A digest of what a frame would show: every visible picture on the stage with its own change
     // count. Equal digests draw equal frames; a hidden picture's changes leave it as it is.

@@ -45,6 +45,18 @@ struct SymbolDef {
     std::vector<std::pair<std::string, int>> labels;
     std::vector<int> stops;
     bool play = false;
+    // What a playing picture of the symbol shows while the player asks for reduced motion, from
+    // a manifest's "reducedMotion" table: it plays as ever; or, a decoration or a win highlight,
+    // it stands on stillFrame; or, a highlight with spans, its timeline runs on as ever (its
+    // stops, its onFrame and its frame number unchanged) while its layers take the values of a
+    // span's shown frame on every frame of that span.
+    enum class Reduced { Plays, Decoration, Highlight };
+    struct StillSpan {
+        int first = 1, last = 1, shown = 1;
+    };
+    Reduced reduced = Reduced::Plays;
+    int stillFrame = 1;
+    std::vector<StillSpan> stillSpans;
     bool hasClip = false;
     double clipX = 0, clipY = 0, clipW = 0, clipH = 0;
     std::vector<LayerDef> layers;

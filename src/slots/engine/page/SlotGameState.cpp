@@ -76,6 +76,8 @@ void SlotGame::writeState(nlohmann::json& out) const {
     // The reels: per reel the y of its four pictures from the top down and the window shown.
     nlohmann::json ys = nlohmann::json::array();
     nlohmann::json shown = nlohmann::json::array();
+    // Per cell the frame its symbol's win animation stands on, negative while it plays.
+    nlohmann::json anims = nlohmann::json::array();
     bool atRest = reels_.built();
     for (int reel = 0; reel < kReels && reels_.built(); ++reel) {
         nlohmann::json col = nlohmann::json::array();
@@ -88,11 +90,14 @@ void SlotGame::writeState(nlohmann::json& out) const {
         for (int row = 0; row < kRows; ++row) {
             Picture* p = getSlotMc(reel, row);
             shown.push_back(p ? ReelsView::symbolOf(*p) : -1);
+            const Picture* anim = p ? p->childAt(0) : nullptr;
+            anims.push_back(!anim ? 0 : anim->isPlaying() ? -anim->currentFrame() : anim->currentFrame());
             atRest = atRest && p;
         }
     }
     out["reelYs"] = ys;
     out["reelsShown"] = shown;
+    out["cellAnimFrames"] = anims;
     out["reelsAtRest"] = atRest;
     out["gambleLayerX"] = doubleUp_.layerX();
     out["gamblePanel"] = doubleUp_.panel() != nullptr;
