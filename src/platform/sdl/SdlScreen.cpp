@@ -12,20 +12,22 @@ int SdlScreen::fullScreenHeight() const {
     return window_.drawableHeight();
 }
 
-void SdlScreen::handleWindowEvent(const SDL_WindowEvent& ev) {
-    switch (ev.event) {
+std::optional<bool> SdlScreen::visibilityOf(Uint8 windowEvent) {
+    switch (windowEvent) {
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
-        visibilityChanged(false);
-        break;
+        return false;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_MAXIMIZED:
-        visibilityChanged(true);
-        break;
+        return true;
     default:
-        break;
+        return std::nullopt;
     }
+}
+
+void SdlScreen::handleWindowEvent(const SDL_WindowEvent& ev) {
+    if (const std::optional<bool> visible = visibilityOf(ev.event)) visibilityChanged(*visible);
     switch (ev.event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
     case SDL_WINDOWEVENT_MINIMIZED:

@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <functional>
+#include <optional>
 
 namespace tav {
 
@@ -30,6 +31,10 @@ public:
 
     // Feeds a window event of this screen's window.
     void handleWindowEvent(const SDL_WindowEvent& ev);
+    // What a window event (SDL_WINDOWEVENT_*) says of the game being in sight: false when the
+    // window was minimised or hidden, true when it was restored, shown or maximised, nothing
+    // for any other event (focus goes and comes while the window stays in sight).
+    static std::optional<bool> visibilityOf(Uint8 windowEvent);
     bool active() const { return active_; }
 
 private:

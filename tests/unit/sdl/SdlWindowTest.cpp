@@ -12,6 +12,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,55 @@ TEST_F(SdlWindowTest, ScreenReportsTheDrawableSizeAndOneActivationPerReturn) {
     screen.handleWindowEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST).window);
     screen.handleWindowEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED).window);
     EXPECT_EQ(activations, 2);
+}
+
+TEST(SdlScreenVisibility, WindowEventsSayWhetherTheGameIsInSight) {
+    struct Case {
+        Uint8 event;
+        std::optional<bool> visible;
+    };
+    const Case cases[] = {
+        {SDL_WINDOWEVENT_MINIMIZED, false},
+        {SDL_WINDOWEVENT_HIDDEN, false},
+        {SDL_WINDOWEVENT_RESTORED, true},
+        {SDL_WINDOWEVENT_SHOWN, true},
+        {SDL_WINDOWEVENT_MAXIMIZED, true},
+        {SDL_WINDOWEVENT_FOCUS_LOST, std::nullopt},
+        {SDL_WINDOWEVENT_FOCUS_GAINED, std::nullopt},
+        {SDL_WINDOWEVENT_EXPOSED, std::nullopt},
+        {SDL_WINDOWEVENT_MOVED, std::nullopt},
+        {SDL_WINDOWEVENT_SIZE_CHANGED, std::nullopt},
+        {SDL_WINDOWEVENT_LEAVE, std::nullopt},
+        {SDL_WINDOWEVENT_CLOSE, std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SdlScreen::visibilityOf(c.event), c.visible) << int(c.event);
+}
+
+TEST_F(SdlWindowTest, ScreenTellsTheGameWhenItGoesOutOfSightAndComesBack) {
+    open(800, 480);
+    SdlScreen screen(*window);
+    std::vector<bool> told;
+    screen.setOnVisibilityChange([&](bool visible) { told.push_back(visible); });
+    struct Step {
+        Uint8 event;
+        std::vector<bool> toldAfter;
+    };
+    const Step steps[] = {
+        {SDL_WINDOWEVENT_SHOWN, {}}, // in sight from the start: no change to tell
+        {SDL_WINDOWEVENT_FOCUS_LOST, {}},
+        {SDL_WINDOWEVENT_MINIMIZED, {false}},
+        {SDL_WINDOWEVENT_HIDDEN, {false}}, // still out of sight
+        {SDL_WINDOWEVENT_FOCUS_GAINED, {false}},
+        {SDL_WINDOWEVENT_RESTORED, {false, true}},
+        {SDL_WINDOWEVENT_HIDDEN, {false, true, false}},
+        {SDL_WINDOWEVENT_SHOWN, {false, true, false, true}},
+        {SDL_WINDOWEVENT_MAXIMIZED, {false, true, false, true}},
+    };
+    for (const Step& s : steps) {
+        screen.handleWindowEvent(windowEvent(s.event).window);
+        EXPECT_EQ(told, s.toldAfter) << "after window event " << int(s.event);
+        EXPECT_EQ(screen.visible(), s.toldAfter.empty() || s.toldAfter.back());
+    }
 }
 
 TEST_F(SdlWindowTest, PointerReachesThePictureUnderItInEveryWindowShape) {

@@ -4,6 +4,8 @@
 #include "SlotPageTestEnv.h"
 
 #include "state/TerminalRecord.h"
+#include "ui/GameSettings.h"
+#include "ui/PlayerSettings.h"
 
 #include <algorithm>
 
@@ -485,6 +487,41 @@ TEST_F(SlotPageTest, AutoplayRunsUntilStoppedAndCollectsWins) {
     EXPECT_EQ(startTimes("SoundAutoStop").size(), 1u);
     runUntilStatus(SlotGame::kIdle);
     EXPECT_EQ(terminal().credits(), 1750);
+}
+
+TEST_F(SlotPageTest, AutoplayStopsAfterASingleWinAboveTheChosenAmountOnly) {
+    // "Above" is more than the amount: a win of just below it or of the amount itself plays on.
+    // The reels make 99, 100 and 102 at bet 1 on nine lines (no 101 can be made of their pays).
+    const SlotWindow kNinetyNine = reelsOf({{{0, 3, 7}, {0, 0, 7}, {0, 7, 7}, {7, 8, 2}, {0, 10, 0}}});
+    const SlotWindow kHundredAndTwo = reelsOf({{{7, 0, 8}, {0, 6, 0}, {0, 8, 5}, {0, 8, 2}, {5, 0, 5}}});
+    OrvellanGame& g = open(2000);
+    ASSERT_EQ(rec().betPerLine, 1);
+    PlayerSettings limits = shell().settings().values();
+    limits.stopOnWin = 100;
+    shell().settings().set(limits);
+    struct Step {
+        const SlotWindow& window;
+        int win;
+        bool playsOn;
+    };
+    const Step steps[] = {{kNinetyNine, 99, true}, {kFiveZeros, 100, true}, {kHundredAndTwo, 102, false}};
+    for (const Step& s : steps) rigSpin(s.window);
+    for (int i = 0; i < 5; ++i) rigSpin(kLosing);
+    ctrl(17);
+    advance(1000);
+    ASSERT_TRUE(g.autoPlay());
+    for (const Step& s : steps) {
+        runUntilStatus(SlotGame::kBusy);
+        while (!rec().isTaken) advance(10);
+        EXPECT_EQ(rec().paid(), s.win) << "the window pays as the step says";
+        // The count-up closes, then autoplay spins again or stops.
+        runUntilStatus(s.playsOn ? SlotGame::kBusy : SlotGame::kIdle, 20000);
+        while (g.gameStatus() == SlotGame::kBusy && rec().isTaken) advance(10);
+        EXPECT_EQ(g.autoPlay(), s.playsOn) << "after a win of " << s.win;
+    }
+    // Stopped once the third win was in: three stakes of 90 units paid, the three wins collected.
+    EXPECT_EQ(g.gameStatus(), SlotGame::kIdle);
+    EXPECT_EQ(terminal().credits(), 2000 - 3 * 90 + (99 + 100 + 102) * 10);
 }
 
 TEST_F(SlotPageTest, AutoplayStopsWhenTheCreditsRunOut) {
