@@ -6,6 +6,7 @@
 #include "sim/FastDraw.h"
 #include "sim/FastEvaluation.h"
 #include "sim/FastSources.h"
+#include "sim/GamePathDraw.h"
 #include "sim/GameSources.h"
 #include "sim/Simulator.h"
 
@@ -30,7 +31,7 @@ template <class T, bool Fast> void BM_SimSpinsOneThread(benchmark::State& state)
     SimConfig c;
     Simulator<T> sim(c, {});
     FastDraw<T> fast;
-    StandardDraw<T> game;
+    GamePathDraw<T> game;
     for (auto _ : state) {
         std::uint64_t won;
         if constexpr (Fast)

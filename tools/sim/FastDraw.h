@@ -92,7 +92,7 @@ public:
         return t;
     }
 
-    template <class Src> void operator()(Src& src, const DrawArgs& a, SlotWindow& w) {
+    template <class Src> [[gnu::always_inline]] void operator()(Src& src, const DrawArgs& a, SlotWindow& w) {
         const ReelTables& t = tablesFor(a);
         for (int reel = 0; reel < kReels; ++reel) {
             const ColumnAliasTable& table = *t.reels[static_cast<std::size_t>(reel)];
@@ -122,16 +122,8 @@ public:
     // One losing window for these arguments, drawn as above on first use from a fixed seed and
     // kept (for the forced losses of the fast mode, see Simulator.h).
     const SlotWindow& keptLosingWindow(const DrawArgs& a) {
-        const Key key = keyOf(a);
-        if (lastLosing_ != nullptr && key == lastLosingKey_) return *lastLosing_;
-        auto it = losing_.find(key);
-        if (it == losing_.end()) {
-            FastSources src(0x4C4F5353ull);
-            it = losing_.emplace(key, (*this)(src, a)).first;
-        }
-        lastLosingKey_ = key;
-        lastLosing_ = &it->second;
-        return *lastLosing_;
+        if (lastLosing_ != nullptr && sameArgs(a, lastLosingArgs_)) return *lastLosing_;
+        return keptLosingWindowFor(a);
     }
 
     // The evaluation of the fast mode's windows (the game's pay, from tables).
@@ -145,13 +137,34 @@ private:
     static Key keyOf(const DrawArgs& a) {
         return {SlotDraw<Title>::drawableLength(a), a.gorrelAllowed, a.wholeStrip};
     }
+    // Arguments that read as the same key without working the key out (the common case: the
+    // same arguments as the window before).
+    static bool sameArgs(const DrawArgs& a, const DrawArgs& b) {
+        return a.freeGamesCount == b.freeGamesCount && a.gorrelAllowed == b.gorrelAllowed &&
+               a.wholeStrip == b.wholeStrip;
+    }
 
-    const ReelTables& tablesFor(const DrawArgs& a) {
+    [[gnu::noinline]] const SlotWindow& keptLosingWindowFor(const DrawArgs& a) {
         const Key key = keyOf(a);
-        if (last_ != nullptr && key == lastKey_) return *last_;
+        auto it = losing_.find(key);
+        if (it == losing_.end()) {
+            FastSources src(0x4C4F5353ull);
+            it = losing_.emplace(key, (*this)(src, a)).first;
+        }
+        lastLosingArgs_ = a;
+        lastLosing_ = &it->second;
+        return *lastLosing_;
+    }
+
+    [[gnu::always_inline]] const ReelTables& tablesFor(const DrawArgs& a) {
+        if (last_ != nullptr && sameArgs(a, lastArgs_)) return *last_;
+        return tablesOf(a);
+    }
+    [[gnu::noinline]] const ReelTables& tablesOf(const DrawArgs& a) {
+        const Key key = keyOf(a);
         auto it = cache_.find(key);
         if (it == cache_.end()) it = cache_.emplace(key, buildTables(a)).first;
-        lastKey_ = key;
+        lastArgs_ = a;
         last_ = it->second.get();
         return *last_;
     }
@@ -159,9 +172,9 @@ private:
     FastEvaluation<Title> evaluation_;
     std::map<Key, std::unique_ptr<ReelTables>> cache_;
     std::map<Key, SlotWindow> losing_;
-    Key lastLosingKey_{};
+    DrawArgs lastLosingArgs_{};
     const SlotWindow* lastLosing_ = nullptr;
-    Key lastKey_{};
+    DrawArgs lastArgs_{};
     const ReelTables* last_ = nullptr;
 };
 

@@ -121,20 +121,8 @@ private:
         return std::max(best, payAt(run, m, 5));
     }
 
-    // The title's bonus count; the engine's count anywhere in the window as one sum of the 15
-    // cells, so that it compiles without a loop.
-    static int scatterCount(const SlotWindow& w) {
-        constexpr bool engineRule =
-            &Title::scatterCount == &EngineRules<Title>::scatterCount && !Title::kScatterOnConsecutiveReels;
-        if constexpr (engineRule)
-            return countBonus(w, std::make_index_sequence<kReels * kRows>{});
-        else
-            return Title::scatterCount(w);
-    }
-    template <std::size_t... I> static int countBonus(const SlotWindow& w, std::index_sequence<I...>) {
-        constexpr int bonus = Title::params.bonusSlotIndex;
-        return (static_cast<int>(w[I] == bonus) + ...);
-    }
+    // The title's bonus count (the engine's count anywhere in the window, or its own).
+    static int scatterCount(const SlotWindow& w) { return Title::scatterCount(w); }
 
     // The window cells of each pay line, reel 1 first.
     static constexpr std::array<std::array<std::size_t, kReels>, kPayLineCount> makeCells() {

@@ -2,6 +2,7 @@
 
 #include "sim/FastDraw.h"
 #include "sim/FastSources.h"
+#include "sim/GamePathDraw.h"
 #include "sim/GameSources.h"
 
 #include "slots/catalog/TitleDispatch.h"
@@ -83,7 +84,7 @@ std::unique_ptr<Terminal> makeTerminal(const SimConfig& c, std::uint64_t spins, 
                                        int t) {
     if (c.fast)
         return std::make_unique<TerminalOf<Title, FastSources, FastDraw<Title>>>(c, spins, totalSpins, t);
-    return std::make_unique<TerminalOf<Title, GameSources, StandardDraw<Title>>>(c, spins, totalSpins, t);
+    return std::make_unique<TerminalOf<Title, GameSources, GamePathDraw<Title>>>(c, spins, totalSpins, t);
 }
 
 template <class Title> SpeedFloor speedFloorOf(const SimConfig& c, std::uint64_t spins) {
@@ -96,7 +97,7 @@ template <class Title> SpeedFloor speedFloorOf(const SimConfig& c, std::uint64_t
         GameSources base(threadSeed(c.seed, 1000));
         CountingSources<GameSources> counting(base);
         Simulator<Title> sim(c, {});
-        StandardDraw<Title> draw;
+        GamePathDraw<Title> draw;
         for (std::uint64_t i = 0; i < spins; ++i) sim.paidSpin(counting, draw);
         direct = counting.directDraws;
         pooled = counting.pooledDraws;
@@ -106,7 +107,8 @@ template <class Title> SpeedFloor speedFloorOf(const SimConfig& c, std::uint64_t
     auto start = Clock::now();
     {
         Simulator<Title> sim(c, {});
-        sim.run(spins, src);
+        GamePathDraw<Title> path;
+        sim.run(spins, src, path);
         if (sim.stats().paidSpins != spins) return f;
     }
     const double pathSeconds = std::chrono::duration<double>(Clock::now() - start).count();

@@ -55,7 +55,7 @@ template <class Title> struct EngineRules {
                 ++k;
             }
         } else {
-            k = countOf(w, bonus, std::make_index_sequence<kReels * kRows>{});
+            k = countOf(w, bonus);
         }
         return k;
     }
@@ -85,10 +85,13 @@ template <class Title> struct EngineRules {
         return DrawArgs{.freeGamesCount = 0, .direct = true};
     }
 
-    // How many of the window's cells hold `symbol`: one sum of its 15 cells, without a loop.
-    template <std::size_t... I>
-    static constexpr int countOf(const SlotWindow& w, int symbol, std::index_sequence<I...> /*cells*/) {
-        return (static_cast<int>(w[I] == symbol) + ...);
+    // How many of the window's cells hold `symbol`: a loop of fixed length over the 15 cells,
+    // which an optimizing compiler turns into a few vector compares.
+    static constexpr int countOf(const SlotWindow& w, int symbol) {
+        int k = 0;
+        for (int cell = 0; cell < kCells; ++cell)
+            k += static_cast<int>(w[static_cast<std::size_t>(cell)] == symbol);
+        return k;
     }
 
     // Share of a paid stake put into the bank.
