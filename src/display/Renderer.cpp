@@ -69,12 +69,11 @@ void Renderer::clearCache() {
         if (preparer_) preparer_->forget(k.image, k.w, k.h);
     }
     drawings_.clear();
-    for (auto& [k, e] : texts_) {
-        backend_.destroyTexture(e.tex);
-        backend_.destroyTexture(e.shadow);
-    }
     texts_.clear();
+    for (auto& [k, t] : textTextures_) backend_.destroyTexture(t->tex);
+    textTextures_.clear();
     stats_.drawingBytes = 0;
+    stats_.textBytes = 0;
 }
 
 void Renderer::render(const Picture& root, int viewportW, int viewportH, double scale) {
@@ -143,6 +142,7 @@ void Renderer::collect(const Picture& root, int viewportW, int viewportH, double
     ++stats_.frames;
     stats_.draws = 0;
     stats_.waiting = 0;
+    stats_.frameBytes = 0;
     // A few uploads a frame, so that no frame pays for many at once; a drawing the frame needs
     // is taken whatever this leaves.
     takePrepared();
@@ -276,6 +276,7 @@ void Renderer::drawImage(const Picture& p, const Xf& xf, double alpha) {
         }
         it = drawings_.emplace(key, e).first;
     }
+    if (it->second.lastUsed != stats_.frames) stats_.frameBytes += it->second.bytes;
     it->second.lastUsed = stats_.frames;
     if (!it->second.tex) return;
     push(it->second.tex, p.drawing_->uid() << 1, RenderBackend::Rect{x, y, w, h},
@@ -298,10 +299,8 @@ void Renderer::drawText(const Picture& p, const Xf& xf, double alpha) {
     e.lastUsed = stats_.frames;
     if (e.version != p.textVersion_ || e.pixelSize != size || e.boxW != boxW ||
         (grouped && e.renderSize != shared)) {
-        backend_.destroyTexture(e.tex);
-        backend_.destroyTexture(e.shadow);
-        e.tex = e.shadow = 0;
-        e.w = e.h = e.shadowW = e.shadowH = 0;
+        e.text.reset();
+        e.shadow.reset();
         e.version = p.textVersion_;
         e.pixelSize = size;
         e.boxW = boxW;
@@ -309,41 +308,56 @@ void Renderer::drawText(const Picture& p, const Xf& xf, double alpha) {
         if (!p.text_.empty()) {
             const int wrap = st.wrap ? std::max(1, boxW) : 0;
             int renderSize = shared;
-            e.tex = backend_.renderText(st.font, renderSize, st.color, p.text_, wrap, st.align, e.w, e.h);
-            ++stats_.textsRendered;
-            if (e.tex && st.fit && !st.wrap && boxW > 0 && e.w > boxW) {
+            e.text = textTexture(st.font, renderSize, st.color, p.text_, wrap, st.align);
+            if (e.text->tex && st.fit && !st.wrap && boxW > 0 && e.text->w > boxW) {
                 // Too wide for its box: render again at the size that fits, crisp.
-                renderSize = std::max(1, static_cast<int>(std::floor(double(size) * boxW / e.w)));
-                backend_.destroyTexture(e.tex);
-                e.tex = backend_.renderText(st.font, renderSize, st.color, p.text_, wrap, st.align, e.w, e.h);
-                ++stats_.textsRendered;
+                renderSize = std::max(1, static_cast<int>(std::floor(double(size) * boxW / e.text->w)));
+                e.text = textTexture(st.font, renderSize, st.color, p.text_, wrap, st.align);
             }
-            if (e.tex && (st.shadowColor & 0xff) != 0) {
-                e.shadow = backend_.renderText(st.font, renderSize, st.shadowColor, p.text_, wrap, st.align,
-                                               e.shadowW, e.shadowH);
-                ++stats_.textsRendered;
-            }
+            if (e.text->tex && (st.shadowColor & 0xff) != 0)
+                e.shadow = textTexture(st.font, renderSize, st.shadowColor, p.text_, wrap, st.align);
         }
     }
-    if (!e.tex) return;
+    if (!e.text || !e.text->tex) return;
+    TextTexture& t = *e.text;
+    t.lastUsed = stats_.frames;
     double x = bx, y = by;
     if (st.align == TextStyle::Align::Center)
-        x += (boxW - e.w) / 2.0;
+        x += (boxW - t.w) / 2.0;
     else if (st.align == TextStyle::Align::Right)
-        x += boxW - e.w;
+        x += boxW - t.w;
     if (st.valign == TextStyle::VAlign::Middle)
-        y += (boxH - e.h) / 2.0;
+        y += (boxH - t.h) / 2.0;
     else if (st.valign == TextStyle::VAlign::Bottom)
-        y += boxH - e.h;
+        y += boxH - t.h;
     const auto a = static_cast<std::uint8_t>(std::lround(alpha * 255));
     // A text's content: its picture and the version it was rendered at (odd, apart from drawings).
     const std::uint64_t content =
         ((p.uid_ * 0x9e3779b97f4a7c15ull) ^ e.version ^ (static_cast<std::uint64_t>(e.renderSize) << 48)) | 1;
-    if (e.shadow)
-        push(e.shadow, content ^ 2,
-             RenderBackend::Rect{px(x + st.shadowDx * sx), px(y + st.shadowDy * sy), e.shadowW, e.shadowH}, a,
-             false, false);
-    push(e.tex, content, RenderBackend::Rect{px(x), px(y), e.w, e.h}, a, false, false);
+    if (e.shadow && e.shadow->tex) {
+        e.shadow->lastUsed = stats_.frames;
+        push(
+            e.shadow->tex, content ^ 2,
+            RenderBackend::Rect{px(x + st.shadowDx * sx), px(y + st.shadowDy * sy), e.shadow->w, e.shadow->h},
+            a, false, false);
+    }
+    push(t.tex, content, RenderBackend::Rect{px(x), px(y), t.w, t.h}, a, false, false);
+}
+
+Renderer::TextRef Renderer::textTexture(TextStyle::Font font, int size, std::uint32_t rgba,
+                                        const std::string& text, int wrap, TextStyle::Align align) {
+    TextKey key{text, rgba, size, wrap, font, align};
+    auto it = textTextures_.find(key);
+    if (it == textTextures_.end()) {
+        auto t = std::make_shared<TextTexture>();
+        t->tex = backend_.renderText(font, size, rgba, text, wrap, align, t->w, t->h);
+        ++stats_.textsRendered;
+        t->bytes = t->tex ? static_cast<std::size_t>(t->w) * static_cast<std::size_t>(t->h) * 4 : 0;
+        stats_.textBytes += t->bytes;
+        it = textTextures_.emplace(std::move(key), std::move(t)).first;
+    }
+    it->second->lastUsed = stats_.frames;
+    return it->second;
 }
 
 int Renderer::fittedSize(const Picture& p, int size, int boxW) {
@@ -355,11 +369,9 @@ int Renderer::fittedSize(const Picture& p, int size, int boxW) {
         e.fitBoxW = boxW;
         e.fitSize = size;
         if (!p.text_.empty()) {
-            int w = 0, h = 0;
-            const RenderBackend::Texture t = backend_.renderText(p.textStyle_.font, size, p.textStyle_.color,
-                                                                 p.text_, 0, p.textStyle_.align, w, h);
-            ++stats_.textsRendered;
-            backend_.destroyTexture(t);
+            // Measured by rendering it: the texture is kept, and drawn when the text fits.
+            const int w =
+                textTexture(p.textStyle_.font, size, p.textStyle_.color, p.text_, 0, p.textStyle_.align)->w;
             if (w > boxW) e.fitSize = std::max(1, static_cast<int>(std::floor(double(size) * boxW / w)));
         }
     }
@@ -383,17 +395,37 @@ int Renderer::groupSize(const Picture& p, double sx, double sy, int size, int bo
     return std::max(1, shared);
 }
 
+void Renderer::sweepTexts() {
+    // What pictures still show stays; of the rest the most recently used are kept within the
+    // budget, for the pages that show them again.
+    std::size_t kept = 0;
+    std::vector<std::pair<std::uint64_t, const TextKey*>> loose;
+    for (const auto& [key, t] : textTextures_) {
+        if (t.use_count() > 1) continue;
+        kept += t->bytes;
+        loose.emplace_back(t->lastUsed, &key);
+    }
+    if (kept <= kKeptTextBytes) return;
+    std::sort(loose.begin(), loose.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [lastUsed, key] : loose) {
+        if (kept <= kKeptTextBytes) break;
+        auto it = textTextures_.find(*key);
+        kept -= it->second->bytes;
+        stats_.textBytes -= it->second->bytes;
+        backend_.destroyTexture(it->second->tex);
+        textTextures_.erase(it);
+    }
+}
+
 void Renderer::sweep() {
     const std::uint64_t now = stats_.frames;
     for (auto it = texts_.begin(); it != texts_.end();) {
-        if (now - it->second.lastUsed > kTextKeepFrames) {
-            backend_.destroyTexture(it->second.tex);
-            backend_.destroyTexture(it->second.shadow);
+        if (now - it->second.lastUsed > kTextKeepFrames)
             it = texts_.erase(it);
-        } else {
+        else
             ++it;
-        }
     }
+    sweepTexts();
     // Drawings stay across page visits while they fit the budget; over it, the least recently
     // used sizes that were not drawn this frame are let go.
     while (stats_.drawingBytes > budget_) {

@@ -10,7 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -67,12 +69,17 @@ public:
         std::uint64_t waiting = 0;       // drawings the last frame left out: not ready yet
         std::size_t drawingBytes = 0;    // pixels held for drawings
         std::uint64_t prepared = 0;      // drawings that came rasterized from the preparer
+        std::size_t frameBytes = 0;      // pixels of the drawings the last frame showed
+        std::size_t textBytes = 0;       // pixels held for texts
     };
     const Stats& stats() const { return stats_; }
     // Drawings beyond this many bytes of pixels are let go, least recently used first.
     void setDrawingBudget(std::size_t bytes) { budget_ = bytes; }
     std::size_t drawingBudget() const { return budget_; }
     static constexpr std::size_t kDefaultDrawingBudget = 96u << 20;
+    // Texts no picture shows any more are kept for a later visit within this many bytes of
+    // pixels, the least recently used going first.
+    static constexpr std::size_t kKeptTextBytes = 6u << 20;
     void clearCache();
 
 private:
@@ -95,6 +102,35 @@ private:
         std::size_t bytes = 0;
         std::uint64_t lastUsed = 0;
     };
+    // One rendered text, shared by every picture that shows the same text in the same style and
+    // size, and kept across page visits: a page built again finds its texts rendered.
+    struct TextKey {
+        std::string text;
+        std::uint32_t rgba = 0;
+        int size = 0, wrap = 0;
+        TextStyle::Font font{};
+        TextStyle::Align align{};
+        bool operator==(const TextKey& o) const {
+            return size == o.size && rgba == o.rgba && wrap == o.wrap && font == o.font && align == o.align &&
+                   text == o.text;
+        }
+    };
+    struct TextKeyHash {
+        std::size_t operator()(const TextKey& k) const {
+            std::size_t h = std::hash<std::string>()(k.text);
+            for (std::uint64_t v : {std::uint64_t(k.rgba), std::uint64_t(k.size), std::uint64_t(k.wrap),
+                                    std::uint64_t(k.font), std::uint64_t(k.align)})
+                h = (h ^ v) * 0x100000001b3ull;
+            return h;
+        }
+    };
+    struct TextTexture {
+        RenderBackend::Texture tex = 0;
+        int w = 0, h = 0;
+        std::size_t bytes = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    using TextRef = std::shared_ptr<TextTexture>; // held by the pictures that show it
     struct TextEntry {
         std::uint64_t version = ~0ull;
         int pixelSize = -1, boxW = -1;
@@ -102,8 +138,7 @@ private:
         // A grouped text's measure: the size it fits its box at, for its version, size and box.
         std::uint64_t fitVersion = ~0ull;
         int fitPixelSize = -1, fitBoxW = -1, fitSize = 0;
-        RenderBackend::Texture tex = 0, shadow = 0;
-        int w = 0, h = 0, shadowW = 0, shadowH = 0;
+        TextRef text, shadow;
         std::uint64_t lastUsed = 0;
     };
 
@@ -133,12 +168,17 @@ private:
     int fittedSize(const Picture& p, int size, int boxW);
     // The size the members of p's fit group share (p's own fitted size when it has no group).
     int groupSize(const Picture& p, double sx, double sy, int size, int boxW);
+    // The text rendered in that style and size, from the kept ones or rendered now.
+    TextRef textTexture(TextStyle::Font font, int size, std::uint32_t rgba, const std::string& text, int wrap,
+                        TextStyle::Align align);
     void sweep();
+    void sweepTexts();
     void forget(const DrawKey& key, const DrawEntry& e);
 
     RenderBackend& backend_;
     std::unordered_map<DrawKey, DrawEntry, DrawKeyHash> drawings_;
-    std::unordered_map<std::uint64_t, TextEntry> texts_;
+    std::unordered_map<std::uint64_t, TextEntry> texts_; // by picture
+    std::unordered_map<TextKey, TextRef, TextKeyHash> textTextures_;
     std::vector<std::uint8_t> scratch_;
     std::vector<RenderBackend::Rect> clips_;
     std::vector<DrawOp> ops_, lastOps_; // this frame's draws, and the last frame's

@@ -47,6 +47,7 @@ struct Visit {
     std::int64_t longestDrawMs = 0; // the longest frame drawn meanwhile
     std::uint64_t rasterized = 0;   // drawings rasterized on the loop meanwhile
     std::uint64_t prepared = 0;     // drawings that came prepared
+    std::size_t pageBytes = 0;      // pixels of the drawings a frame of the page showed, at most
 };
 
 std::int64_t readRssKb() {
@@ -96,6 +97,8 @@ int main(int argc, char** argv) {
     std::vector<Visit> visits;
     std::vector<std::int64_t> intervals;
     std::size_t drawingBudget = 0;
+    Renderer::Stats last;
+    const std::string rendererName = window->rendererName();
     {
         SdlLoop loop;
         SystemWallClock wallClock;
@@ -141,6 +144,7 @@ int main(int argc, char** argv) {
             });
             bool recordPresents = false;
             std::int64_t longestDraw = 0;
+            std::size_t pageBytes = 0;
             std::int64_t lastPresent = -1;
             loop.setEventHandler([&](const SDL_Event& ev) { front.handleEvent(ev); });
             loop.setBeforeWait([&] {
@@ -149,6 +153,8 @@ int main(int argc, char** argv) {
                 front.presentIfDue();
                 renderer.renderer().takePrepared();
                 longestDraw = std::max(longestDraw, loop.nowMs() - drawStart);
+                if (front.framesPresented() != before)
+                    pageBytes = std::max(pageBytes, renderer.renderer().stats().frameBytes);
                 if (recordPresents && front.framesPresented() != before) {
                     // Only while the reels glide: the win presentation after them runs on the timeline.
                     const std::int64_t now = loop.nowMs();
@@ -203,6 +209,7 @@ int main(int argc, char** argv) {
                 Visit v{name, round};
                 const Renderer::Stats before = renderer.renderer().stats();
                 longestDraw = 0;
+                pageBytes = 0;
                 loop.post([&] {
                     const std::int64_t t0 = loop.nowMs();
                     open();
@@ -210,6 +217,7 @@ int main(int argc, char** argv) {
                 });
                 v.longestMs = runFor(stayMs);
                 v.longestDrawMs = longestDraw;
+                v.pageBytes = pageBytes;
                 v.rasterized = renderer.renderer().stats().rasterized - before.rasterized;
                 v.prepared = renderer.renderer().stats().prepared - before.prepared;
                 visits.push_back(v);
@@ -238,6 +246,7 @@ int main(int argc, char** argv) {
             recordPresents = true;
             runFor(spinMs);
             recordPresents = false;
+            last = renderer.renderer().stats();
             DrawingPreparer::install(nullptr);
             renderer.renderer().setPreparer(nullptr);
             services.screen = nullptr;
@@ -253,11 +262,11 @@ int main(int argc, char** argv) {
         const int target = v.visit == 1 ? 50 : 20;
         std::printf(
             "  %-14s visit %d  %4lld ms   (target < %d ms)%-9s building %3lld ms, longest frame %3lld "
-            "ms, drawings rasterized on the loop %3llu, prepared %3llu\n",
+            "ms, drawings rasterized on the loop %3llu, prepared %3llu, the page's drawings %4.1f MB\n",
             v.page.c_str(), v.visit, static_cast<long long>(v.longestMs), target,
             v.longestMs < target ? "" : "   MISSED", static_cast<long long>(v.buildMs),
             static_cast<long long>(v.longestDrawMs), static_cast<unsigned long long>(v.rasterized),
-            static_cast<unsigned long long>(v.prepared));
+            static_cast<unsigned long long>(v.prepared), static_cast<double>(v.pageBytes) / (1 << 20));
     }
     std::sort(intervals.begin(), intervals.end());
     if (!intervals.empty()) {
@@ -272,7 +281,9 @@ int main(int argc, char** argv) {
     } else {
         std::printf("spin: no frames presented\n");
     }
-    std::printf("drawing budget %zu MB, peak resident memory %lld MB (target < 150 MB)\n",
-                drawingBudget >> 20, static_cast<long long>(readRssKb() / 1024));
+    std::printf("renderer %s; drawing budget %zu MB, held at the end: drawings %.1f MB, texts %.1f MB; peak "
+                "resident memory %lld MB (target < 150 MB)\n",
+                rendererName.c_str(), drawingBudget >> 20, static_cast<double>(last.drawingBytes) / (1 << 20),
+                static_cast<double>(last.textBytes) / (1 << 20), static_cast<long long>(readRssKb() / 1024));
     return 0;
 }

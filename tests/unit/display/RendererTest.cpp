@@ -318,5 +318,45 @@ TEST_F(RendererFixture, APageBuiltAgainDrawsItsCodeDrawingsFromKeptTextures) {
     EXPECT_FALSE(error.empty());
 }
 
+// Texts are kept by what they show, not by the picture that showed them: a page built again finds
+// its texts rendered, two pictures of one text share a texture, and of the texts no picture shows
+// any more the most recently used are kept within the budget.
+TEST_F(RendererFixture, TextsAreKeptAcrossVisitsWithinTheirBudget) {
+    TextStyle big;
+    big.size = 100;                                // the fake font: 50 pixels a character, 100 high
+    const std::size_t kBytes = 100 * 50 * 100 * 4; // a text of 100 characters
+    auto visit = [&](char c, int frames = 1) {
+        auto page = std::make_shared<Picture>();
+        for (int i = 0; i < 2; ++i)
+            page->addChild(ArtLibrary::instance().createText(big, std::string(100, c), 0, 0));
+        root->addChild(page);
+        for (int i = 0; i < frames; ++i) frame();
+        root->removeChild(page.get());
+        for (int i = 0; i < 250; ++i) frame(); // long enough for the pictures' entries to go
+    };
+    frame();
+    const std::size_t labelBytes = renderer.stats().textBytes;
+    visit('A');
+    EXPECT_EQ(backend.texts, 2) << "the label, and one texture for both pictures";
+    visit('A');
+    EXPECT_EQ(backend.texts, 2) << "a later visit renders nothing";
+    EXPECT_EQ(renderer.stats().textBytes, labelBytes + kBytes);
+
+    // Room for three of these texts, not four.
+    ASSERT_GE(Renderer::kKeptTextBytes, 3 * kBytes);
+    ASSERT_LT(Renderer::kKeptTextBytes, 4 * kBytes);
+    visit('B');
+    visit('C');
+    visit('D'); // four such texts no picture shows: the least recently used goes
+    const int before = backend.texts;
+    visit('D');
+    visit('C');
+    visit('B');
+    EXPECT_EQ(backend.texts, before);
+    visit('A');
+    EXPECT_EQ(backend.texts, before + 1);
+    EXPECT_LE(renderer.stats().textBytes, labelBytes + Renderer::kKeptTextBytes);
+}
+
 } // namespace
 } // namespace tav
