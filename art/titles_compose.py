@@ -710,6 +710,24 @@ def glow_svg(t):
     return svg(100, 100, body, defs)
 
 
+def win_rim_svg(t):
+    """Velvanta's frame of a winning cell, drawn over the symbol: the glow alone sits under the
+    symbol art and is lost on the pale reels. A deep velvet rim with a gold hairline inside."""
+    velvet, gold = t.pal["cardBack"][0], t.pal["gold"]
+    # Inside the shared line box, which covers the cell's edge while its line is shown.
+    body = (f'<rect x="9.5" y="9.5" width="81" height="81" rx="9" fill="none" stroke="#3a0410" '
+            f'stroke-width="6" opacity="0.3"/>'
+            f'<rect x="9.5" y="9.5" width="81" height="81" rx="9" fill="none" stroke="{velvet}" stroke-width="4"/>'
+            f'<rect x="12.6" y="12.6" width="74.8" height="74.8" rx="6.5" fill="none" stroke="{gold}" stroke-width="1.3"/>')
+    return svg(100, 100, body)
+
+
+def rim_tween():
+    # Lit with the glow's rise and steady over the loop; it goes with the glow at the loop's end.
+    return [{"frame": 1, "alpha": 0, "ease": "out"}, {"frame": 5, "alpha": 1}, {"frame": 28, "alpha": 1},
+            {"frame": 30, "alpha": 0.6}]
+
+
 def lines_diagram_svg(t):
     """The nine pay lines in one row of small reel windows, numbered below."""
     from_rows = [[1, 1, 1, 1, 1], [0, 0, 0, 0, 0], [2, 2, 2, 2, 2], [0, 1, 2, 1, 0], [2, 1, 0, 1, 2],
@@ -865,6 +883,9 @@ def glow_tween():
 def symbol_set(t):
     W = t.word
     t.draw("win_glow.svg", glow_svg(t))
+    rim = t.key == "velvanta"
+    if rim:
+        t.draw("win_rim.svg", win_rim_svg(t))
     for i in range(t.n):
         if i < len(t.ranks):
             label, colour = t.ranks[i]
@@ -882,7 +903,7 @@ def symbol_set(t):
             "layers": [
                 {"drawing": "win_glow.svg", "touch": False, "tween": glow_tween()},
                 {"drawing": f"sym_{i}.svg", "x": 50, "y": 50, "pivot": [50, 50], "tween": pulse_tween()},
-            ]}
+            ] + ([{"drawing": "win_rim.svg", "touch": False, "tween": rim_tween()}] if rim else [])}
         t.required[f"{W}SlotWin{i}"] = {"frames": 30, "labels": ["f1"]}
     t.symbols[f"{W}Slot"] = {
         "size": [100, 100], "frames": t.n,
