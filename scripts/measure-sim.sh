@@ -52,6 +52,12 @@ floorRatio = [f["ratio"] for f in floor]
 # Per-thread rate at all threads against one thread's, repeat by repeat (same load).
 scaleGame = [n / o for n, o in zip(gameN, game1)]
 scaleFast = [n / o for n, o in zip(fastN, fast1)]
+# The same per processor second of the workers: where this stays near 1 while the rate per
+# thread falls, the threads lose their time to other programs on the cores, not to each other.
+def cpuRate(name):
+    return [j["speed"].get("spinsPerCpuSecond", 0) / 1e6 for j in runs(name)]
+cpuGame = [n / o if o else 0 for n, o in zip(cpuRate("gameN"), cpuRate("game1"))]
+cpuFast = [n / o if o else 0 for n, o in zip(cpuRate("fastN"), cpuRate("fast1"))]
 rows = [
     ("--fast, one thread (M paid spins/s)", fast1, ">= 30", lambda v: v >= 30),
     ("game's path, one thread (M paid spins/s)", game1, ">= 8", lambda v: v >= 8),
@@ -62,6 +68,8 @@ rows = [
     (f"game's path, {threads} threads, per thread (M/s)", gameN, "", None),
     (f"--fast: {threads}-thread rate per thread / one thread", scaleFast, ">= 0.9", lambda v: v >= 0.9),
     (f"game's path: {threads}-thread rate per thread / one thread", scaleGame, ">= 0.9", lambda v: v >= 0.9),
+    (f"--fast: {threads}-thread rate per CPU second / one thread", cpuFast, "", None),
+    (f"game's path: {threads}-thread rate per CPU second / one thread", cpuGame, "", None),
 ]
 print(f"{'':58} {'best':>8} {'median':>8}  goal")
 for name, values, goal, ok in rows:

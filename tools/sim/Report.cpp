@@ -252,6 +252,12 @@ nlohmann::ordered_json jsonReport(const Report& r) {
         j["speed"] = {{"seconds", r.run.seconds},
                       {"spinsPerSecond", rate},
                       {"spinsPerSecondPerThread", rate / c.threads}};
+        // The workers' own processor time: a rate per processor second that stays where the
+        // per-thread rate falls only because other programs share the cores.
+        if (r.run.cpuSeconds > 0) {
+            j["speed"]["cpuSeconds"] = r.run.cpuSeconds;
+            j["speed"]["spinsPerCpuSecond"] = static_cast<double>(s.paidSpins) / r.run.cpuSeconds;
+        }
     }
     return j;
 }

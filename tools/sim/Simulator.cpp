@@ -10,9 +10,11 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -113,9 +115,12 @@ template <class Title> SpeedFloor speedFloorOf(const SimConfig& c, std::uint64_t
     }
     const double pathSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     start = Clock::now();
-    double sink = 0.0;
-    for (std::uint64_t i = 0; i < direct; ++i) sink += src.direct();
-    for (std::uint64_t i = 0; i < pooled; ++i) sink += src.pooled();
+    // Four sums, so that the time is the draws' and not one chain of additions waiting on
+    // each other.
+    std::array<double, 4> sums{};
+    for (std::uint64_t i = 0; i < direct; ++i) sums[i & 3] += src.direct();
+    for (std::uint64_t i = 0; i < pooled; ++i) sums[i & 3] += src.pooled();
+    const double sink = (sums[0] + sums[1]) + (sums[2] + sums[3]);
     const double floorSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     // Keeps the loop: the sum of uniform values is never negative.
     if (sink < 0.0) return f;
@@ -165,6 +170,8 @@ public:
         std::unique_lock lock(mutex_);
         return changed_.wait_for(lock, d, [&] { return finished_ == slots_.size(); });
     }
+    // The workers' processor time, summed, once they are joined.
+    double cpuSeconds() const { return cpuSeconds_; }
     // The figures of the whole run, merged in terminal order.
     SimStats merged() const {
         SimStats all;
@@ -182,8 +189,20 @@ private:
 
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
+    // The processor time of the calling thread so far, in seconds (0 where unknown).
+    static double threadCpuSeconds() {
+        timespec ts{};
+        if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts) != 0) return 0.0;
+        return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+    }
+
     void work(std::size_t me) {
-        std::unique_lock lock(mutex_);
+        work(me, std::unique_lock(mutex_));
+        const double cpu = threadCpuSeconds();
+        const std::scoped_lock lock(mutex_);
+        cpuSeconds_ += cpu;
+    }
+    void work(std::size_t me, std::unique_lock<std::mutex> lock) {
         std::size_t t = me;
         for (;;) {
             Slot& s = slots_[t];
@@ -222,6 +241,7 @@ private:
     std::vector<std::size_t> waiting_;
     std::vector<std::size_t> assigned_;
     std::size_t finished_ = 0;
+    double cpuSeconds_ = 0.0;
     std::vector<std::thread> threads_;
 };
 
@@ -286,6 +306,7 @@ RunResult runSimulation(const SimConfig& c) {
     RunResult r;
     r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     r.stats = workers.merged();
+    r.cpuSeconds = workers.cpuSeconds();
     if (shown) {
         printProgress(r.stats.paidSpins, c.spins, r.seconds, r.stats.totalWin, c.stakeBetUnits(), tty);
         if (tty) std::fprintf(stderr, "\n");

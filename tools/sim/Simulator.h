@@ -192,6 +192,8 @@ private:
 struct RunResult {
     SimStats stats;
     double seconds = 0.0;
+    // The processor time of the workers, summed (0 where the system does not say).
+    double cpuSeconds = 0.0;
 };
 // A config whose gameId names no slot title is refused: std::invalid_argument, logged.
 RunResult runSimulation(const SimConfig& c);
