@@ -139,7 +139,7 @@ TerminalFn terminalFnOf(int gameId) {
 
 // The terminals of a run and the workers that play them, one worker per terminal. A worker
 // plays its own terminal in parts; a worker whose terminal is done takes over a terminal from
-// the next worker that finishes a part, so that a worker slowed down (its core shared with
+// the next slow worker that finishes a part, so that a worker slowed down (its core shared with
 // another program) hands the rest of its terminal to one that is free. Each terminal is played
 // by one worker at a time, its parts in order.
 class Workers {
@@ -188,6 +188,8 @@ private:
     };
 
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    // A part played at under this share of the fastest part's rate hands its terminal over.
+    static constexpr double kSlowPart = 0.7;
 
     // The processor time of the calling thread so far, in seconds (0 where unknown).
     static double threadCpuSeconds() {
@@ -210,14 +212,22 @@ private:
             lock.unlock();
             // A terminal is made by its first worker, on that worker's own heap.
             if (!s.terminal) s.terminal = make_(config_, s.spins, config_.spins, static_cast<int>(t));
+            const auto partStart = std::chrono::steady_clock::now();
             s.terminal->play(n, &progress_[t]);
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - partStart).count();
+            const double rate = seconds > 0 ? static_cast<double>(n) / seconds : 0.0;
             lock.lock();
             s.played += n;
+            bestRate_ = std::max(bestRate_, rate);
             if (s.played == s.spins) {
                 ++finished_;
                 changed_.notify_all();
-            } else if (!waiting_.empty()) {
-                // The worker waiting longest plays the rest; this one waits in its turn.
+            } else if (!waiting_.empty() && rate < kSlowPart * bestRate_) {
+                // This worker is slow (its core shared): the worker waiting longest plays the
+                // rest and this one waits in its turn. When every worker is as slow (the whole
+                // machine busy) the terminal stays, since a waiting worker has to be woken
+                // into the same crowd.
                 assigned_[waiting_.front()] = t;
                 waiting_.erase(waiting_.begin());
                 changed_.notify_all();
@@ -242,6 +252,7 @@ private:
     std::vector<std::size_t> assigned_;
     std::size_t finished_ = 0;
     double cpuSeconds_ = 0.0;
+    double bestRate_ = 0.0;
     std::vector<std::thread> threads_;
 };
 
