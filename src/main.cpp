@@ -13,6 +13,7 @@
 #include "platform/desktop/FreedesktopNotifier.h"
 #include "platform/desktop/InstanceChannel.h"
 #include "platform/desktop/InstanceLock.h"
+#include "platform/desktop/MemoryTuning.h"
 #include "platform/net/CurlHttpClient.h"
 #include "platform/sdl/FileLogSink.h"
 #include "platform/sdl/ProgramOptions.h"
@@ -207,6 +208,7 @@ int main(int argc, char** argv) {
         return exitCode;
     }
 
+    tav::returnLargeBlocksToTheSystem();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "tavrenne: no display available (%s)\n", SDL_GetError());
         return 1;

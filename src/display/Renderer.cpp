@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::uint64_t kSweepEvery = 120;     // frames between cache sweeps
 constexpr std::uint64_t kTextKeepFrames = 120; // a text unseen this long is let go
+constexpr std::size_t kKeptScratchBytes = 1u << 20;
 
 int px(double v) {
     return static_cast<int>(std::lround(v));
@@ -274,6 +275,8 @@ void Renderer::drawImage(const Picture& p, const Xf& xf, double alpha) {
             e.bytes = static_cast<std::size_t>(w) * h * 4;
             stats_.drawingBytes += e.bytes;
         }
+        // The texture holds the pixels now; a large buffer is not kept for a next time that is rare.
+        if (scratch_.capacity() > kKeptScratchBytes) std::vector<std::uint8_t>().swap(scratch_);
         it = drawings_.emplace(key, e).first;
     }
     if (it->second.lastUsed != stats_.frames) stats_.frameBytes += it->second.bytes;

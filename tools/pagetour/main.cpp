@@ -15,6 +15,7 @@
 #include "platform/NullAudio.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
+#include "platform/desktop/MemoryTuning.h"
 #include "platform/sdl/SdlFrontEnd.h"
 #include "platform/sdl/SdlLoop.h"
 #include "platform/sdl/SdlStageRenderer.h"
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
     app.add_flag("--no-interpolation", noInterpolation, "present the logical frames only");
     CLI11_PARSE(app, argc, argv);
 
+    returnLargeBlocksToTheSystem();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "no display (%s)\n", SDL_GetError());
         return 1;

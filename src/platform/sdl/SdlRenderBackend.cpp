@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace tav {
@@ -94,18 +95,24 @@ RenderBackend::Texture SdlRenderBackend::createTexture(int w, int h, const std::
                 " failed: " + SDL_GetError());
         return 0;
     }
-    const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    convert_.resize(n);
+    // Converted a band of rows at a time through one small buffer, kept for the next texture: no
+    // second copy of a whole drawing is made.
+    const int bandRows = std::max(1, kConvertPixels / w);
+    convert_.resize(static_cast<std::size_t>(std::min(bandRows, h)) * static_cast<std::size_t>(w));
     std::uint32_t allAlpha = 0xff;
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint8_t* p = rgba + i * 4;
-        allAlpha &= p[3];
-        convert_[i] =
-            (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+    for (int y0 = 0; y0 < h; y0 += bandRows) {
+        const int rows = std::min(bandRows, h - y0);
+        const std::size_t n = static_cast<std::size_t>(rows) * static_cast<std::size_t>(w);
+        const std::uint8_t* band = rgba + static_cast<std::size_t>(y0) * static_cast<std::size_t>(w) * 4;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint8_t* p = band + i * 4;
+            allAlpha &= p[3];
+            convert_[i] =
+                (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+        }
+        const SDL_Rect area{0, y0, w, rows};
+        SDL_UpdateTexture(t, &area, convert_.data(), w * 4);
     }
-    SDL_UpdateTexture(t, nullptr, convert_.data(), w * 4);
-    // The buffer is kept for the next texture, unless this one was unusually large.
-    if (n > (std::size_t(1) << 22)) std::vector<std::uint32_t>().swap(convert_);
     return store(t, allAlpha == 0xff);
 }
 

@@ -43,7 +43,8 @@ private:
     std::vector<SDL_Texture*> textures_; // index + 1 = Texture
     // Per texture: every pixel fully opaque, so an unfaded draw needs no blending.
     std::vector<bool> opaque_;
-    std::vector<std::uint32_t> convert_; // ARGB pixels on their way into a texture
+    std::vector<std::uint32_t> convert_; // ARGB pixels on their way into a texture, a band at a time
+    static constexpr int kConvertPixels = 64 * 1024;
     std::vector<Texture> free_;
     std::array<TTF_Font*, 8> fonts_{};
     std::array<bool, 8> fontTried_{};
