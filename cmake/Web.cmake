@@ -44,6 +44,18 @@ if(EMSCRIPTEN AND TAVRENNE_WEB_PREFIX)
   # SDL2_image's package asks for PNG even with its built-in (stb) codecs.
   add_library(PNG::PNG INTERFACE IMPORTED)
   # Only from the prefix: emscripten's own sysroot has an SDL2 package that asks for its port.
+  # A new prefix (the libraries' recipe changed) is looked in afresh: whatever the cache found in
+  # the one before (package folders, FreeType's library and headers) is forgotten.
+  if(TAV_WEB_PREFIX_FOUND AND NOT TAVRENNE_WEB_PREFIX STREQUAL TAV_WEB_PREFIX_FOUND)
+    get_cmake_property(cached CACHE_VARIABLES)
+    foreach(var IN LISTS cached)
+      string(FIND "${${var}}" "${TAV_WEB_PREFIX_FOUND}" at)
+      if(at GREATER_EQUAL 0 AND NOT var STREQUAL "TAV_WEB_PREFIX_FOUND")
+        unset(${var} CACHE)
+      endif()
+    endforeach()
+  endif()
+  set(TAV_WEB_PREFIX_FOUND "${TAVRENNE_WEB_PREFIX}" CACHE INTERNAL "The prefix the web libraries were found in")
   foreach(pkg SDL2 SDL2_ttf SDL2_image SDL2_mixer)
     find_package(${pkg} CONFIG REQUIRED PATHS ${TAVRENNE_WEB_PREFIX} NO_DEFAULT_PATH)
   endforeach()
@@ -55,6 +67,21 @@ endif()
 
 set(TAVRENNE_ART_DIR "${CMAKE_SOURCE_DIR}/art")
 include(cmake/Layers.cmake)
+if(EMSCRIPTEN)
+  # For a smaller download the layers above the picture tree (the store and the record, the
+  # engine's draws, the server clock, the pages, panels and sounds, the titles' rules, the web
+  # services) are built for size; the picture tree and its drawing, the loop and SDL's front end
+  # stay at -O2, and so does the sound synthesis, which runs in steps on the loop.
+  foreach(layer app state engine clock ui pages web)
+    if(TARGET tavrenne_${layer})
+      get_target_property(type tavrenne_${layer} TYPE)
+      if(NOT type STREQUAL "INTERFACE_LIBRARY")
+        target_compile_options(tavrenne_${layer} PRIVATE -Os)
+      endif()
+    endif()
+  endforeach()
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/src/ui/SoundSynth.cpp PROPERTIES COMPILE_OPTIONS -O2)
+endif()
 if(TAVRENNE_WEB_GAME)
   include(cmake/WebGame.cmake)
 endif()

@@ -63,8 +63,19 @@ build() { # build NAME SRC [cmake options...]
     cmake --install "$WORK/build-$name"
 }
 
-build sdl2 "$(srcdir libsdl2)" -DSDL_STATIC=ON -DSDL_SHARED=OFF -DSDL_TEST=OFF -DSDL_THREADS=OFF \
-    -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF
+# Nothing of the game uses YUV textures or run-length encoded surfaces.
+CFLAGS="-Oz -DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0" build sdl2 "$(srcdir libsdl2)" -DSDL_STATIC=ON -DSDL_SHARED=OFF \
+    -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF
+# FreeType with the modules TrueType faces need (the game's fonts are all TrueType), not the
+# other formats' drivers and hinters nor the SDF and SVG renderers.
+cat >"$(srcdir freetype)/include/freetype/config/ftmodule.h" <<'MODULES'
+FT_USE_MODULE( FT_Module_Class, autofit_module_class )
+FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
+FT_USE_MODULE( FT_Module_Class, psnames_module_class )
+FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_raster1_renderer_class )
+MODULES
 build freetype "$(srcdir freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 build sdl2ttf "$(srcdir libsdl2-ttf)" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
@@ -84,8 +95,11 @@ build sdl2mixer "$(srcdir libsdl2-mixer)" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_S
 sq="$(srcdir sqlite3)"
 (cd "$sq" && ./configure --disable-tcl >/dev/null && make -j"$JOBS" sqlite3.c sqlite3.h)
 mkdir -p "$PREFIX/include" "$PREFIX/lib"
+# Left out, besides threads and extensions: what the game's store never calls (JSON functions,
+# UTF-16 text, declared types, shared cache, progress callbacks).
 emcc -Oz -c "$sq/sqlite3.c" -o "$WORK/sqlite3.o" -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION \
-    -DSQLITE_OMIT_DEPRECATED -DSQLITE_DEFAULT_MEMSTATUS=0
+    -DSQLITE_OMIT_DEPRECATED -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_OMIT_JSON -DSQLITE_OMIT_UTF16 \
+    -DSQLITE_OMIT_DECLTYPE -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_OMIT_PROGRESS_CALLBACK
 emar rcs "$PREFIX/lib/libsqlite3.a" "$WORK/sqlite3.o"
 cp "$sq/sqlite3.h" "$PREFIX/include/"
 
