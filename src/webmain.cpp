@@ -52,8 +52,10 @@ constexpr const char* kTapToStart = "TAP TO START";
 constexpr const char* kElsewhere = "Tavrenne is already running in another tab of this browser";
 // How long a frame waiting for drawings still being decoded may keep the last one on screen.
 constexpr double kHoldLimitMs = 1000;
-// Sounds are synthesized ahead, one each this many milliseconds once the lobby is up.
-constexpr std::int64_t kWarmUpEveryMs = 40;
+// Sounds are synthesized ahead once the lobby is up, in steps, for about this long in each round
+// of the loop: the library is ready within seconds, so a title seldom has to synthesize a sound
+// the moment it plays it, and no round waits long (a single step may take longer).
+constexpr double kWarmUpBudgetMs = 3;
 
 // The debug log goes to the browser's console.
 class ConsoleLogSink final : public tav::LogSink {
@@ -204,12 +206,13 @@ private:
             readyReported_ = true;
             tav::webpage::report("ready", now);
             log_.write("tavrenne: the lobby is on screen after " + std::to_string(std::lround(now)) + " ms");
-            warmUp_ = loop_.setInterval(kWarmUpEveryMs, [this] {
-                if (!tav::SoundLibrary::instance().warmUpOne()) {
-                    loop_.cancel(warmUp_);
-                    warmUp_ = 0;
-                }
-            });
+            warmingUp_ = true;
+        }
+        if (warmingUp_) {
+            const double until = emscripten_get_now() + kWarmUpBudgetMs;
+            do {
+                warmingUp_ = tav::SoundLibrary::instance().warmUpOne();
+            } while (warmingUp_ && emscripten_get_now() < until);
         }
     }
 
@@ -250,7 +253,7 @@ private:
     bool firstFrameReported_ = false;
     bool readyReported_ = false;
     double holdingSince_ = -1;
-    tav::TimerId warmUp_ = 0;
+    bool warmingUp_ = false;
 };
 
 void frame(void* game) {

@@ -72,6 +72,15 @@ std::shared_ptr<const PcmBuffer> SoundLibrary::samples(const std::string& name) 
         auto it = cache_.find(name);
         if (it != cache_.end()) return it->second;
     }
+    if (warming_ && warmingName_ == name) {
+        // Asked for while warmUpOne() renders it (on the same thread): finished from where it is.
+        while (!warming_->step()) {
+        }
+        auto pcm = std::make_shared<const PcmBuffer>(warming_->take());
+        warming_.reset();
+        std::lock_guard lock(cacheMutex_);
+        return cache_.emplace(name, std::move(pcm)).first->second;
+    }
     auto pcm = std::make_shared<const PcmBuffer>(SoundSynth::render(*r));
     std::lock_guard lock(cacheMutex_);
     return cache_.emplace(name, std::move(pcm)).first->second; // the worker may have been first

@@ -55,7 +55,8 @@ public:
     void warmUpInBackground();
     // The same on the calling thread, for a platform without threads that spreads the work over
     // turns of its loop: one step of the next sound not yet cached (one voice of it, or its
-    // finishing); false once every sound is cached.
+    // finishing); false once every sound is cached. A sound asked for by samples() (on the same
+    // thread) while it is under way is finished from where it is.
     bool warmUpOne();
 
 private:

@@ -232,6 +232,31 @@ TEST_F(SoundRecipes, WarmingUpInStepsCachesEverySoundAsAWholeRenderingDoes) {
     }
 }
 
+// A sound asked for while the warm-up is part of the way through it is finished from there, not
+// rendered over again, and comes out as a whole rendering does.
+TEST_F(SoundRecipes, ASoundAskedForDuringItsWarmUpIsFinishedFromWhereItIs) {
+    // The warm-up goes through the sounds in name order: the ones before the first with several
+    // voices are cached already, so the warm-up starts on that one.
+    const std::vector<std::string> names = lib.soundNames();
+    std::size_t at = 0;
+    while (at < names.size() && lib.recipe(names[at])->voices.size() < 3)
+        ASSERT_TRUE(lib.samples(names[at++]));
+    ASSERT_LT(at, names.size());
+    const std::string& name = names[at];
+    ASSERT_TRUE(lib.warmUpOne());
+    ASSERT_TRUE(lib.warmUpOne()); // two of its voices
+    const auto pcm = lib.samples(name);
+    ASSERT_TRUE(pcm);
+    EXPECT_EQ(*pcm, SoundSynth::render(*lib.recipe(name)));
+    // What is left to warm up is the sounds after it, each once.
+    std::size_t left = 0, steps = 0;
+    for (std::size_t i = at + 1; i < names.size(); ++i)
+        left += std::max<std::size_t>(1, lib.recipe(names[i])->voices.size());
+    while (lib.warmUpOne()) ASSERT_LE(++steps, left) << "the warm-up ends";
+    EXPECT_EQ(steps, left);
+    EXPECT_EQ(lib.samples(name), pcm);
+}
+
 } // namespace
 } // namespace tav
 
