@@ -1,12 +1,13 @@
 #include "ui/SoundLibrary.h"
-#include "platform/JsonFile.h"
 
+#include "platform/JsonFile.h"
 #include "platform/LogSink.h"
 #include "platform/RunSlot.h"
 #include "platform/Services.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 
 namespace tav {
@@ -102,12 +103,23 @@ SoundClass SoundLibrary::instantiate(const std::string& name, AudioService& audi
 }
 
 bool SoundLibrary::warmUpOne() {
+    if (warmOrder_.empty()) {
+        // The short sounds first: the cues every spin plays are short, the titles' long tunes can
+        // wait; by length times voices, about what each costs to synthesize.
+        for (const auto& [name, r] : recipes_) warmOrder_.push_back(name);
+        const auto cost = [this](const std::string& name) {
+            const SoundRecipe& r = recipes_.at(name);
+            return r.lengthMs * static_cast<double>(std::max<std::size_t>(1, r.voices.size()));
+        };
+        std::stable_sort(warmOrder_.begin(), warmOrder_.end(),
+                         [&](const std::string& a, const std::string& b) { return cost(a) < cost(b); });
+    }
     if (!warming_) {
-        for (const auto& [name, r] : recipes_) {
+        for (const std::string& name : warmOrder_) {
             std::lock_guard lock(cacheMutex_);
             if (cache_.count(name)) continue;
             warmingName_ = name;
-            warming_ = std::make_unique<SoundSynth::Rendering>(r);
+            warming_ = std::make_unique<SoundSynth::Rendering>(recipes_.at(name));
             break;
         }
         if (!warming_) return false;

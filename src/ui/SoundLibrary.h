@@ -54,9 +54,9 @@ public:
     // plays find their samples ready. Safe to call once; joined at destruction.
     void warmUpInBackground();
     // The same on the calling thread, for a platform without threads that spreads the work over
-    // turns of its loop: one step of the next sound not yet cached (one voice of it, or its
-    // finishing); false once every sound is cached. A sound asked for by samples() (on the same
-    // thread) while it is under way is finished from where it is.
+    // turns of its loop: one step of the next sound not yet cached, the short ones first (one
+    // voice of it, or one of the two parts of its finishing); false once every sound is cached. A sound asked
+    // for by samples() (on the same thread) while it is under way is finished from where it is.
     bool warmUpOne();
 
 private:
@@ -67,7 +67,8 @@ private:
     std::set<std::string> reportedUnknown_;
     std::thread worker_;
     std::atomic<bool> stopWorker_{false};
-    std::string warmingName_; // the sound warmUpOne() is rendering, in steps
+    std::vector<std::string> warmOrder_; // the order warmUpOne() takes the sounds in
+    std::string warmingName_;            // the sound warmUpOne() is rendering, in steps
     std::unique_ptr<SoundSynth::Rendering> warming_;
 };
 

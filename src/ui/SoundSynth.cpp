@@ -403,13 +403,10 @@ SoundSynth::Rendering::Rendering(const SoundRecipe& r) : recipe_(r), frames_(fra
     right_.assign(work, 0.f);
 }
 
-bool SoundSynth::Rendering::step() {
-    if (done_) return true;
+// The voices' sum made whole: what rings on past a loop's end folded back onto its start, the
+// echo, and the fade that ends a one-shot on silence.
+void SoundSynth::Rendering::mix() {
     const SoundRecipe& r = recipe_;
-    if (nextVoice_ < r.voices.size()) {
-        addVoice(r.voices[nextVoice_++], left_, right_);
-        if (nextVoice_ < r.voices.size()) return false;
-    }
     const std::size_t frames = frames_;
     std::vector<float>& left = left_;
     std::vector<float>& right = right_;
@@ -431,7 +428,23 @@ bool SoundSynth::Rendering::step() {
             right[frames - 1 - i] *= g;
         }
     }
+}
 
+bool SoundSynth::Rendering::step() {
+    if (done_) return true;
+    const SoundRecipe& r = recipe_;
+    if (nextVoice_ < r.voices.size()) {
+        addVoice(r.voices[nextVoice_++], left_, right_);
+        return false;
+    }
+    const std::size_t frames = frames_;
+    std::vector<float>& left = left_;
+    std::vector<float>& right = right_;
+    if (!mixed_) {
+        mix();
+        mixed_ = true;
+        return false;
+    }
     float peak = 0;
     for (std::size_t i = 0; i < frames; ++i) peak = std::max({peak, std::abs(left[i]), std::abs(right[i])});
     double scale = peak > 1e-9 ? std::clamp(r.level, 0.0, 1.0) * 32767.0 / peak : 0.0;

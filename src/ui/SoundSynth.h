@@ -74,9 +74,9 @@ public:
     static std::size_t framesFor(double lengthMs);
     static PcmBuffer render(const SoundRecipe& recipe);
 
-    // The same rendering in steps, for a thread that must not stall: each step() adds one voice
-    // (the last one finishes the sound) and says whether the sound is done; take() then hands
-    // over exactly what render() gives.
+    // The same rendering in steps, for a thread that must not stall: each step() adds one voice,
+    // then one mixes them (the echo, the end) and a last one scales them into samples; it says
+    // whether the sound is done, and take() then hands over exactly what render() gives.
     class Rendering {
     public:
         explicit Rendering(const SoundRecipe& recipe);
@@ -86,7 +86,10 @@ public:
     private:
         const SoundRecipe& recipe_;
         std::size_t frames_ = 0;
+        void mix();
+
         std::size_t nextVoice_ = 0;
+        bool mixed_ = false;
         bool done_ = false;
         std::vector<float> left_, right_;
         PcmBuffer out_;

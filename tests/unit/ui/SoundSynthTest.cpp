@@ -215,16 +215,15 @@ TEST_F(SoundRecipes, SamplesAreCachedAndHandedToAServiceThatWantsThem) {
 }
 
 // The step-by-step warm-up of a platform without threads: every sound ends up cached with the
-// samples a whole rendering gives, one voice a step, and a sound played first meanwhile keeps
-// the samples it was played with.
+// samples a whole rendering gives, one voice a step and two to finish it, and a sound played first
+// meanwhile keeps the samples it was played with.
 TEST_F(SoundRecipes, WarmingUpInStepsCachesEverySoundAsAWholeRenderingDoes) {
     const auto playedFirst = lib.samples("SoundWin3");
+    const auto stepsOf = [this](const std::string& name) { return lib.recipe(name)->voices.size() + 2; };
     std::size_t steps = 0, voices = 0;
-    for (const std::string& name : lib.soundNames())
-        voices += std::max<std::size_t>(1, lib.recipe(name)->voices.size());
+    for (const std::string& name : lib.soundNames()) voices += stepsOf(name);
     while (lib.warmUpOne()) ASSERT_LT(++steps, 10 * voices + 10) << "the warm-up ends";
-    EXPECT_EQ(steps, voices - std::max<std::size_t>(1, lib.recipe("SoundWin3")->voices.size()))
-        << "one voice a step, each sound once";
+    EXPECT_EQ(steps, voices - stepsOf("SoundWin3")) << "one voice a step, two to finish, each sound once";
     EXPECT_EQ(lib.samples("SoundWin3"), playedFirst);
     for (const std::string& name : lib.soundNames()) {
         SCOPED_TRACE(name);
@@ -235,25 +234,21 @@ TEST_F(SoundRecipes, WarmingUpInStepsCachesEverySoundAsAWholeRenderingDoes) {
 // A sound asked for while the warm-up is part of the way through it is finished from there, not
 // rendered over again, and comes out as a whole rendering does.
 TEST_F(SoundRecipes, ASoundAskedForDuringItsWarmUpIsFinishedFromWhereItIs) {
-    // The warm-up goes through the sounds in name order: the ones before the first with several
-    // voices are cached already, so the warm-up starts on that one.
-    const std::vector<std::string> names = lib.soundNames();
-    std::size_t at = 0;
-    while (at < names.size() && lib.recipe(names[at])->voices.size() < 3)
-        ASSERT_TRUE(lib.samples(names[at++]));
-    ASSERT_LT(at, names.size());
-    const std::string& name = names[at];
+    // Every sound cached but one with several voices: the warm-up can only be on that one.
+    std::string name;
+    for (const std::string& n : lib.soundNames()) {
+        if (name.empty() && lib.recipe(n)->voices.size() >= 3)
+            name = n;
+        else
+            ASSERT_TRUE(lib.samples(n));
+    }
+    ASSERT_FALSE(name.empty());
     ASSERT_TRUE(lib.warmUpOne());
     ASSERT_TRUE(lib.warmUpOne()); // two of its voices
     const auto pcm = lib.samples(name);
     ASSERT_TRUE(pcm);
     EXPECT_EQ(*pcm, SoundSynth::render(*lib.recipe(name)));
-    // What is left to warm up is the sounds after it, each once.
-    std::size_t left = 0, steps = 0;
-    for (std::size_t i = at + 1; i < names.size(); ++i)
-        left += std::max<std::size_t>(1, lib.recipe(names[i])->voices.size());
-    while (lib.warmUpOne()) ASSERT_LE(++steps, left) << "the warm-up ends";
-    EXPECT_EQ(steps, left);
+    EXPECT_FALSE(lib.warmUpOne()) << "nothing is left to warm up";
     EXPECT_EQ(lib.samples(name), pcm);
 }
 
