@@ -115,7 +115,9 @@ void GameClient::prepareAhead() const {
             titles.push_back(
                 {std::string(math->params().pageSymbol), std::string(math->params().titleWord) + "Slot"});
     const Symbols gamble{"GambleBonus"}, cards{"CardsBonus", "CardsBonusCard"};
-    const Symbols lines{"CommonGameLines", "CommonGameLinesBet"}; // shown over the reels at a win
+    const Symbols lines{"CommonGameLines"}; // shown over the reels at a win
+    // Every slot page shows these as it opens: the control buttons and the lines' markers.
+    const Symbols slotParts{"MainCtrlBtn", "CommonGameLinesBet"};
     // The current page first (what it holds counts against the budget), then the pages it leads
     // to: from the lobby the titles in its order, from anywhere else the gamble room, the lines
     // and the lobby.
@@ -124,6 +126,7 @@ void GameClient::prepareAhead() const {
     const std::string current = page ? page->view().symbol() : lobby[0];
     if (current == lobby[0]) {
         order.push_back(&lobby);
+        order.push_back(&slotParts);
         for (const Symbols& t : titles) order.push_back(&t);
         order.push_back(&cards);
         order.push_back(&gamble);
@@ -131,6 +134,7 @@ void GameClient::prepareAhead() const {
     } else {
         for (const Symbols& t : titles)
             if (t[0] == current) order.push_back(&t);
+        order.push_back(&slotParts);
         order.push_back(current == cards[0] ? &cards : &gamble);
         order.push_back(&lines);
         order.push_back(&lobby);
