@@ -11,4 +11,6 @@ foreach(h IN LISTS TAV_HEADERS)
   list(APPEND TAV_HEADER_UNITS ${unit})
 endforeach()
 add_library(tavrenne_headers OBJECT EXCLUDE_FROM_ALL ${TAV_HEADER_UNITS})
+# Each header in a unit of its own, also where the rest is built in unity batches.
+set_target_properties(tavrenne_headers PROPERTIES UNITY_BUILD OFF)
 target_link_libraries(tavrenne_headers PRIVATE tavrenne_core)

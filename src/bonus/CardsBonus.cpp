@@ -25,8 +25,8 @@ namespace tav {
 namespace {
 
 // The marks beside the room's lobby button.
-constexpr double kMarksX = 150;
-constexpr double kMarksY = 444;
+constexpr double kCardsMarksX = 150;
+constexpr double kCardsMarksY = 444;
 
 std::vector<int> maskOf(std::initializer_list<int> on) {
     std::vector<int> m(InputInterface::kMaskSize, 0);
@@ -93,7 +93,7 @@ CardsBonus::CardsBonus(PageHost& holder)
         }
     }
     help_ = std::make_unique<PageHelp>(
-        view(), kMarksX, kMarksY,
+        view(), kCardsMarksX, kCardsMarksY,
         [this]() -> std::unique_ptr<Overlay> {
             std::vector<history::CardsPlay> plays;
             if (HistoryBook* book = HistoryBook::current()) plays = book->cardsPlays().games();

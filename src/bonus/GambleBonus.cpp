@@ -23,8 +23,8 @@ namespace tav {
 namespace {
 
 // The marks in the room's lower left corner, beside the last cards.
-constexpr double kMarksX = 16;
-constexpr double kMarksY = 436;
+constexpr double kGambleMarksX = 16;
+constexpr double kGambleMarksY = 436;
 
 // kWaiting takes the six picks and the collect.
 const std::vector<int> kWaitingMask{1, 1, 1, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -62,7 +62,7 @@ GambleBonus::GambleBonus(PageHost& holder, int win, int fromPage, int fromGame)
         }
     }
     help_ = std::make_unique<PageHelp>(
-        view(), kMarksX, kMarksY,
+        view(), kGambleMarksX, kGambleMarksY,
         [this]() -> std::unique_ptr<Overlay> {
             std::vector<history::GamblePick> picks;
             if (HistoryBook* book = HistoryBook::current()) picks = book->gamblePicks().games();

@@ -25,10 +25,6 @@ namespace {
 
 constexpr int kMaxNesting = 32;
 
-void logLine(const std::string& line) {
-    if (hasServices() && services().log) services().log->write(line);
-}
-
 // "#rgb", "#rrggbb" or "#rrggbbaa" as 0xRRGGBBAA.
 bool parseColor(const std::string& s, std::uint32_t& out) {
     if (s.empty() || s[0] != '#') return false;
@@ -74,7 +70,7 @@ struct ArtLibrary::Impl {
 
     void error(const std::string& where, const std::string& what) {
         errors.push_back(where + ": " + what);
-        logLine("ArtLibrary->" + where + ": " + what);
+        writeLogLine("ArtLibrary->" + where + ": " + what);
     }
 
     std::shared_ptr<const SvgImage> imageFile(const fs::path& path, const std::string& where) {
@@ -574,7 +570,7 @@ const SymbolDef* ArtLibrary::symbolDef(const std::string& symbol) const {
 PicturePtr ArtLibrary::create(const std::string& symbol) {
     const SymbolDef* def = symbolDef(symbol);
     if (!def) {
-        logLine("ArtLibrary->create: no symbol '" + symbol + "'");
+        writeLogLine("ArtLibrary->create: no symbol '" + symbol + "'");
         auto p = std::make_shared<Picture>();
         p->symbol_ = symbol;
         return p;
@@ -595,7 +591,7 @@ PicturePtr ArtLibrary::build(const SymbolDef& def, int depth) {
     pic->stops_ = def.stops;
     if (def.hasClip) pic->setClip(def.clipX, def.clipY, def.clipW, def.clipH);
     if (depth >= kMaxNesting) {
-        logLine("ArtLibrary->create: '" + def.name + "' nests too deep (a symbol placing itself?)");
+        writeLogLine("ArtLibrary->create: '" + def.name + "' nests too deep (a symbol placing itself?)");
         return pic;
     }
     for (const LayerDef& L : def.layers) {
@@ -605,7 +601,8 @@ PicturePtr ArtLibrary::build(const SymbolDef& def, int depth) {
             if (const SymbolDef* sub = symbolDef(L.symbol))
                 c = build(*sub, depth + 1);
             else {
-                logLine("ArtLibrary->create: '" + def.name + "' places unknown symbol '" + L.symbol + "'");
+                writeLogLine("ArtLibrary->create: '" + def.name + "' places unknown symbol '" + L.symbol +
+                             "'");
                 c = std::make_shared<Picture>();
                 c->symbol_ = L.symbol;
             }
@@ -647,7 +644,7 @@ PicturePtr ArtLibrary::createDrawing(const std::string& svgMarkup, double w, dou
     std::string why;
     std::shared_ptr<const SvgImage> img = codeDrawing(svgMarkup, "code", &why);
     if (!img) {
-        logLine("ArtLibrary->createDrawing: " + why);
+        writeLogLine("ArtLibrary->createDrawing: " + why);
         return pic;
     }
     pic->setDrawing(std::move(img), w, h);

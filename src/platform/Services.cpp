@@ -1,5 +1,7 @@
 #include "platform/Services.h"
 
+#include "platform/LogSink.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,6 +25,10 @@ bool hasServices() {
 
 void installServices(Services* s) {
     g_services = s;
+}
+
+void writeLogLine(const std::string& line) {
+    if (g_services && g_services->log) g_services->log->write(line);
 }
 
 } // namespace tav

@@ -40,6 +40,8 @@ struct Services {
 Services& services();
 bool hasServices();
 void installServices(Services* s);
+// Writes a line to the installed services' log; nothing while none (or no log) is installed.
+void writeLogLine(const std::string& line);
 
 // 2020-01-01 00:00:00 UTC: no true server time is earlier.
 inline constexpr long long kEarliestServerTime = 1577836800;

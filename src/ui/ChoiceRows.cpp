@@ -5,7 +5,6 @@
 #include "ui/Overlay.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace tav {
 
@@ -13,12 +12,6 @@ namespace {
 
 constexpr double kGap = 6;
 constexpr double kLevelButton = 30;
-
-std::string number(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", v);
-    return buf;
-}
 
 } // namespace
 
@@ -30,11 +23,12 @@ ChoiceRows::ChoiceRows(double width, double rowHeight, double labelWidth)
 std::shared_ptr<const SvgImage> ChoiceRows::face(double w, double h, bool lit) {
     auto& made = faces_[{static_cast<int>(w), lit}];
     if (made) return made;
-    const std::string markup =
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + number(w) + "\" height=\"" + number(h) +
-        "\"><rect x=\"1\" y=\"1\" width=\"" + number(w - 2) + "\" height=\"" + number(h - 2) +
-        "\" rx=\"5\" fill=\"" + (lit ? "#8a6420" : "#1c2550") + "\" stroke=\"#e8c36a\" stroke-width=\"" +
-        (lit ? "2.5" : "1.5") + "\" stroke-opacity=\"" + (lit ? "1" : "0.55") + "\"/></svg>";
+    const std::string markup = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Overlay::svgNumber(w) +
+                               "\" height=\"" + Overlay::svgNumber(h) + "\"><rect x=\"1\" y=\"1\" width=\"" +
+                               Overlay::svgNumber(w - 2) + "\" height=\"" + Overlay::svgNumber(h - 2) +
+                               "\" rx=\"5\" fill=\"" + (lit ? "#8a6420" : "#1c2550") +
+                               "\" stroke=\"#e8c36a\" stroke-width=\"" + (lit ? "2.5" : "1.5") +
+                               "\" stroke-opacity=\"" + (lit ? "1" : "0.55") + "\"/></svg>";
     made = ArtLibrary::codeDrawing(markup, "choice cell", nullptr);
     return made;
 }
@@ -59,13 +53,13 @@ int ChoiceRows::add(Row row) {
     line->setPosition(0, y);
     line->setNaturalSize(width_, rowHeight_);
 
-    r.focusFrame =
-        Overlay::makeDrawing("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + number(width_) +
-                                 "\" height=\"" + number(rowHeight_) + "\"><rect x=\"1\" y=\"1\" width=\"" +
-                                 number(width_ - 2) + "\" height=\"" + number(rowHeight_ - 4) +
-                                 "\" rx=\"6\" fill=\"#e8c36a\" fill-opacity=\"0.12\" stroke=\"#e8c36a\" "
-                                 "stroke-width=\"1.5\"/></svg>",
-                             width_, rowHeight_);
+    r.focusFrame = Overlay::makeDrawing(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Overlay::svgNumber(width_) + "\" height=\"" +
+            Overlay::svgNumber(rowHeight_) + "\"><rect x=\"1\" y=\"1\" width=\"" +
+            Overlay::svgNumber(width_ - 2) + "\" height=\"" + Overlay::svgNumber(rowHeight_ - 4) +
+            "\" rx=\"6\" fill=\"#e8c36a\" fill-opacity=\"0.12\" stroke=\"#e8c36a\" "
+            "stroke-width=\"1.5\"/></svg>",
+        width_, rowHeight_);
     r.focusFrame->setTouchEnabled(false);
     r.focusFrame->setVisible(false);
     line->addChild(r.focusFrame);

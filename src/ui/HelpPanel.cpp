@@ -9,7 +9,7 @@ namespace {
 constexpr double kHeadingSize = 15;
 constexpr double kHeadingHeight = 24;
 constexpr double kRowSize = 14;
-constexpr double kRowHeight = 21;
+constexpr double kHelpRowHeight = 21;
 constexpr double kTextSize = 13;
 constexpr double kLineHeight = 17;
 constexpr double kSectionGap = 8;
@@ -45,16 +45,16 @@ HelpPanel::HelpPanel(PageHost& host, const std::string& title, const std::vector
             y += kHeadingHeight;
         }
         for (const Row& row : section.rows) {
-            PicturePtr label = makeText(row.label, textStyle(kRowSize), w * kLabelShare, kRowHeight);
+            PicturePtr label = makeText(row.label, textStyle(kRowSize), w * kLabelShare, kHelpRowHeight);
             label->setPosition(8, y);
             content().addChild(label);
             TextStyle valueStyle = textStyle(kRowSize, true, TextStyle::Align::Right);
             valueStyle.color = 0xf2ead8ffu;
-            PicturePtr value = makeText(row.value, valueStyle, w * (1 - kLabelShare) - 8, kRowHeight);
+            PicturePtr value = makeText(row.value, valueStyle, w * (1 - kLabelShare) - 8, kHelpRowHeight);
             value->setName("value_txt");
             value->setPosition(w * kLabelShare, y);
             content().addChild(value);
-            y += kRowHeight;
+            y += kHelpRowHeight;
         }
         if (!section.text.empty()) {
             TextStyle style = textStyle(kTextSize);

@@ -18,15 +18,9 @@ constexpr const char* kGold = "#e8c36a";
 constexpr std::uint32_t kTextColor = 0xf2ead8ffu;
 constexpr std::uint32_t kTitleColor = 0xe8c36affu;
 
-std::string number(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", v);
-    return buf;
-}
-
 std::string svg(double w, double h, const std::string& body) {
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + number(w) + "\" height=\"" + number(h) +
-           "\">" + body + "</svg>";
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Overlay::svgNumber(w) + "\" height=\"" +
+           Overlay::svgNumber(h) + "\">" + body + "</svg>";
 }
 
 } // namespace
@@ -54,11 +48,11 @@ Overlay::Overlay(PageHost& host, const std::string& title, double width, double 
     panel->setNaturalSize(width_, height_);
     PicturePtr frame = makeDrawing(
         svg(width_, height_,
-            std::string("<rect x=\"1.5\" y=\"1.5\" width=\"") + number(width_ - 3) + "\" height=\"" +
-                number(height_ - 3) + "\" rx=\"10\" fill=\"" + kPanelFill +
+            std::string("<rect x=\"1.5\" y=\"1.5\" width=\"") + Overlay::svgNumber(width_ - 3) +
+                "\" height=\"" + Overlay::svgNumber(height_ - 3) + "\" rx=\"10\" fill=\"" + kPanelFill +
                 "\" fill-opacity=\"0.97\" stroke=\"" + kGold + "\" stroke-width=\"3\"/><rect x=\"14\" y=\"" +
-                number(kTitleHeight) + "\" width=\"" + number(width_ - 28) + "\" height=\"1.5\" fill=\"" +
-                kGold + "\" fill-opacity=\"0.6\"/>"),
+                Overlay::svgNumber(kTitleHeight) + "\" width=\"" + Overlay::svgNumber(width_ - 28) +
+                "\" height=\"1.5\" fill=\"" + kGold + "\" fill-opacity=\"0.6\"/>"),
         width_, height_);
     frame->setOnTap([] {}); // a touch on the panel's empty parts does nothing
     panel->addChild(frame);
@@ -155,6 +149,12 @@ PicturePtr Overlay::makeText(const std::string& text, const TextStyle& style, do
     return pic;
 }
 
+std::string Overlay::svgNumber(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
 PicturePtr Overlay::makeDrawing(const std::string& markup, double w, double h) {
     auto pic = std::make_shared<Picture>();
     pic->setNaturalSize(w, h);
@@ -188,7 +188,7 @@ PicturePtr Overlay::makeMark(Mark kind, double size, std::function<void()> onTap
                 kGold + "\" stroke-width=\"2.4\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>";
     }
     const std::string body =
-        "<g transform=\"scale(" + number(size / 32) +
+        "<g transform=\"scale(" + Overlay::svgNumber(size / 32) +
         ")\"><circle cx=\"16\" cy=\"16\" r=\"14.5\" fill=\"#0b1230\" fill-opacity=\"0.88\" "
         "stroke=\"" +
         kGold + "\" stroke-width=\"1.8\"/>" + glyph + "</g>";
@@ -213,12 +213,12 @@ PicturePtr Overlay::makeSuitCard(int suit, double w, double h) {
     const int s = suit < 0 ? 0 : suit > 3 ? 3 : suit;
     const char* colour = s < 2 ? "#d22b3a" : "#1a1a24";
     const double side = std::min(w, h) * 0.62;
-    const std::string body = "<rect x=\"1\" y=\"1\" width=\"" + number(w - 2) + "\" height=\"" +
-                             number(h - 2) + "\" rx=\"" + number(std::min(w, h) * 0.14) +
-                             "\" fill=\"#f6efdc\" stroke=\"" + kGold +
-                             "\" stroke-width=\"1.5\"/><g transform=\"translate(" + number((w - side) / 2) +
-                             " " + number((h - side) / 2) + ") scale(" + number(side / 20) +
-                             ")\"><path d=\"" + kSuits[s] + "\" fill=\"" + colour + "\"/></g>";
+    const std::string body =
+        "<rect x=\"1\" y=\"1\" width=\"" + Overlay::svgNumber(w - 2) + "\" height=\"" +
+        Overlay::svgNumber(h - 2) + "\" rx=\"" + Overlay::svgNumber(std::min(w, h) * 0.14) +
+        "\" fill=\"#f6efdc\" stroke=\"" + kGold + "\" stroke-width=\"1.5\"/><g transform=\"translate(" +
+        Overlay::svgNumber((w - side) / 2) + " " + Overlay::svgNumber((h - side) / 2) + ") scale(" +
+        Overlay::svgNumber(side / 20) + ")\"><path d=\"" + kSuits[s] + "\" fill=\"" + colour + "\"/></g>";
     return makeDrawing(svg(w, h, body), w, h);
 }
 
@@ -239,11 +239,12 @@ PicturePtr Overlay::makeLines(const std::vector<std::string>& lines, const TextS
 PicturePtr Overlay::makeButton(const std::string& label, double w, double h, std::function<void()> onTap) {
     auto button = std::make_shared<Picture>();
     button->setNaturalSize(w, h);
-    PicturePtr face = makeDrawing(
-        svg(w, h,
-            std::string("<rect x=\"1\" y=\"1\" width=\"") + number(w - 2) + "\" height=\"" + number(h - 2) +
-                "\" rx=\"7\" fill=\"#1c2550\" stroke=\"" + kGold + "\" stroke-width=\"2\"/>"),
-        w, h);
+    PicturePtr face =
+        makeDrawing(svg(w, h,
+                        std::string("<rect x=\"1\" y=\"1\" width=\"") + Overlay::svgNumber(w - 2) +
+                            "\" height=\"" + Overlay::svgNumber(h - 2) +
+                            "\" rx=\"7\" fill=\"#1c2550\" stroke=\"" + kGold + "\" stroke-width=\"2\"/>"),
+                    w, h);
     button->addChild(face);
     PicturePtr text =
         makeText(label, textStyle(std::min(18.0, h * 0.5), true, TextStyle::Align::Center), w - 12, h);

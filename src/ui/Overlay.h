@@ -64,6 +64,8 @@ public:
     static PicturePtr makeButton(const std::string& label, double w, double h, std::function<void()> onTap);
     // A drawing from SVG markup sized w x h (an empty picture when the markup is bad).
     static PicturePtr makeDrawing(const std::string& markup, double w, double h);
+    // A length or coordinate as written in SVG markup (shortest form, no trailing zeros).
+    static std::string svgNumber(double v);
     // A small round mark that opens a panel from a page: "?" for help, a clock turning
     // back for the history of the games played. A button of size x size design pixels.
     enum class Mark { Help, History };

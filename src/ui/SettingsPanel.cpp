@@ -12,7 +12,7 @@ namespace tav {
 
 namespace {
 
-constexpr double kRowHeight = 34;
+constexpr double kSettingsRowHeight = 34;
 constexpr double kLabelWidth = 196;
 
 template <std::size_t N> int indexOf(const std::array<int, N>& choices, int value) {
@@ -33,7 +33,7 @@ std::vector<std::string> optionTexts(const std::array<int, N>& choices, const ch
 
 SettingsPanel::SettingsPanel(PageHost& host, GameSettings& settings)
     : Overlay(host, "SETTINGS", 600, 440), settings_(settings),
-      rows_(contentWidth(), kRowHeight, kLabelWidth) {
+      rows_(contentWidth(), kSettingsRowHeight, kLabelWidth) {
     picture().setName("settings_mc");
     using S = PlayerSettings;
     auto change = [this](auto apply) {

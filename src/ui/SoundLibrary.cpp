@@ -12,14 +12,6 @@
 
 namespace tav {
 
-namespace {
-
-void logLine(const std::string& line) {
-    if (hasServices() && services().log) services().log->write(line);
-}
-
-} // namespace
-
 SoundLibrary& SoundLibrary::instance() {
     return RunSlot<SoundLibrary>::require("the sound library").get([] {
         return new SoundLibrary(services().artDir + "/" + kRecipeFile);
@@ -29,7 +21,7 @@ SoundLibrary& SoundLibrary::instance() {
 SoundLibrary::SoundLibrary(const std::string& recipeFile) {
     std::ifstream in(recipeFile);
     if (!in) {
-        logLine("SoundLibrary->cannot open " + recipeFile);
+        writeLogLine("SoundLibrary->cannot open " + recipeFile);
         return;
     }
     in.close();
@@ -39,12 +31,12 @@ SoundLibrary::SoundLibrary(const std::string& recipeFile) {
             try {
                 recipes_.emplace(name, SoundSynth::parseRecipe(name, j));
             } catch (const std::exception& e) {
-                logLine("SoundLibrary->bad recipe " + name + ": " + e.what());
+                writeLogLine("SoundLibrary->bad recipe " + name + ": " + e.what());
             }
         }
         loaded_ = true;
     } catch (const std::exception& e) {
-        logLine("SoundLibrary->cannot read " + recipeFile + ": " + e.what());
+        writeLogLine("SoundLibrary->cannot read " + recipeFile + ": " + e.what());
     }
 }
 
@@ -92,7 +84,7 @@ SoundClass SoundLibrary::instantiate(const std::string& name, AudioService& audi
     c.name = name;
     const SoundRecipe* r = recipe(name);
     if (!r) {
-        if (reportedUnknown_.insert(name).second) logLine("SoundManager->unknown sound " + name);
+        if (reportedUnknown_.insert(name).second) writeLogLine("SoundManager->unknown sound " + name);
         return c;
     }
     c.known = true;

@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 
+#include <fstream>
 #include <random>
+#include <sstream>
 
 namespace tav::test {
 
@@ -13,6 +15,13 @@ TempDir::TempDir(const std::string& prefix) {
             return;
         }
     }
+}
+
+std::string readBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
 }
 
 TempDir::~TempDir() {

@@ -6,6 +6,9 @@
 
 namespace tav::test {
 
+// The bytes of the file at path ("" when it cannot be read).
+std::string readBytes(const std::filesystem::path& path);
+
 // A fresh, empty folder under the system's temporary folder, removed at destruction.
 class TempDir {
 public:

@@ -28,13 +28,8 @@ namespace {
 
 std::unique_ptr<RiggedRandomSources> g_rigged;
 
-GameClient& shellOf(Context& ctx, const Args& a) {
-    if (!ctx.gameClient) throw ScriptError(a.command + ": the shell is not built yet");
-    return *ctx.gameClient;
-}
-
 RiggedRandomSources& rigged(Context& ctx, const Args& a) {
-    shellOf(ctx, a);
+    ctx.shell(a);
     if (auto* existing = dynamic_cast<RiggedRandomSources*>(&Common::sources())) return *existing;
     if (!g_rigged) g_rigged = std::make_unique<RiggedRandomSources>(Common::sources());
     Common::setSources(g_rigged.get());
@@ -70,7 +65,7 @@ std::vector<double> drawsForOrder(const std::vector<int>& order) {
 }
 
 CardsBonus& cardsPage(Context& ctx, const Args& a) {
-    auto* page = dynamic_cast<CardsBonus*>(shellOf(ctx, a).pageLoader().current());
+    auto* page = dynamic_cast<CardsBonus*>(ctx.shell(a).pageLoader().current());
     if (!page) throw ScriptError(a.command + ": the cards bonus is not open");
     return *page;
 }
@@ -81,7 +76,7 @@ void registerBonus(Registry& r) {
     r.addCommand("tickets", "tickets B S G",
                  "sets the bronze, silver and gold ticket counts, redraws the cards bonus's labels and saves",
                  [](Context& ctx, const Args& a) {
-                     GameClient& shell = shellOf(ctx, a);
+                     GameClient& shell = ctx.shell(a);
                      const std::int64_t b = a.integer(0, "B"), s = a.integer(1, "S"), g = a.integer(2, "G");
                      if (b < 0 || s < 0 || g < 0) throw ScriptError("tickets: counts are 0 or more");
                      CardsBonusProperties& cards = shell.terminal().cardsBonusProperties;

@@ -32,11 +32,6 @@
 namespace tav::scenario {
 namespace {
 
-GameClient& shellOf(Context& ctx, const Args& a) {
-    if (!ctx.gameClient) throw ScriptError(a.command + ": the shell is not built yet");
-    return *ctx.gameClient;
-}
-
 // A control button index from its text, or -1.
 int buttonIndex(const std::string& text) {
     if (text.empty() || text.size() > 2) return -1;
@@ -66,7 +61,7 @@ Picture* step(Picture* from, const std::string& part) {
 }
 
 Picture* resolve(Context& ctx, const Args& a, const std::string& path) {
-    GameClient& shell = shellOf(ctx, a);
+    GameClient& shell = ctx.shell(a);
     std::vector<std::string> parts = splitPath(path);
     if (parts.empty()) throw ScriptError(a.command + ": empty PATH");
     Picture* at = &shell.view();
@@ -100,7 +95,7 @@ Picture* resolve(Context& ctx, const Args& a, const std::string& path) {
 
 Picture* button(Context& ctx, const Args& a) {
     const std::int64_t i = a.integer(0, "button index 0-9");
-    GameClient& shell = shellOf(ctx, a);
+    GameClient& shell = ctx.shell(a);
     if (i < 0 || i >= static_cast<std::int64_t>(shell.ctrlBtns().size()))
         throw ScriptError(a.command + ": no control button " + std::to_string(i));
     return shell.ctrlBtns()[static_cast<std::size_t>(i)].get();
@@ -218,13 +213,13 @@ void registerShell(Registry& r) {
                      const std::string& name = a.word(0, "NAME");
                      const KeyPress key = KeyPress::parse(name);
                      if (key.key == KeyPress::Key::None) throw ScriptError("key: no key named " + name);
-                     shellOf(ctx, a).handleKey(key);
+                     ctx.shell(a).handleKey(key);
                      ctx.settle();
                  });
     r.addCommand("ctrl", "ctrl K",
                  "control index K through the control input (as a page's on-screen control)",
                  [](Context& ctx, const Args& a) {
-                     shellOf(ctx, a).inputInterface().ctrlInput(static_cast<int>(a.integer(0, "K")));
+                     ctx.shell(a).inputInterface().ctrlInput(static_cast<int>(a.integer(0, "K")));
                      ctx.settle();
                  });
     r.addCommand("on-page", "on-page NAME COMMAND...",
@@ -237,7 +232,7 @@ void registerShell(Registry& r) {
                          throw ScriptError("on-page: no command after the page name");
                      const std::string command = a.rest.substr(start);
                      if (command.rfind("on-page", 0) == 0) throw ScriptError("on-page: cannot nest on-page");
-                     const Page* page = shellOf(ctx, a).pageLoader().current();
+                     const Page* page = ctx.shell(a).pageLoader().current();
                      if (page && page->pageName() == name) ScenarioRunner(ctx).runLine(command);
                  });
     r.addCommand(

@@ -34,11 +34,6 @@ RiggedRandomSources& rigged() {
     return r;
 }
 
-GameClient& shellOf(Context& ctx, const Args& a) {
-    if (!ctx.gameClient) throw ScriptError(a.command + ": the shell is not built yet");
-    return *ctx.gameClient;
-}
-
 int titleId(const Args& a, const std::string& word) {
     char* end = nullptr;
     const long id = std::strtol(word.c_str(), &end, 10);
@@ -80,7 +75,7 @@ void registerSlots(Registry& r) {
 
     r.addCommand("open-title", "open-title ID|NAME", "opens a slot title as the lobby does (2 or Orvellan)",
                  [](Context& ctx, const Args& a) {
-                     GameClient& shell = shellOf(ctx, a);
+                     GameClient& shell = ctx.shell(a);
                      shell.initGame(titleId(a, a.word(0, "ID|NAME")));
                      ctx.settle();
                  });

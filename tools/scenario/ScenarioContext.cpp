@@ -174,6 +174,11 @@ void Context::shutdown() {
     installServices(nullptr);
 }
 
+GameClient& Context::shell(const Args& a) const {
+    if (!gameClient) throw ScriptError(a.command + ": the shell is not built yet");
+    return *gameClient;
+}
+
 void Context::fail(const std::string& message) {
     ++failures;
     err << "line " << line << ": " << message << std::endl;

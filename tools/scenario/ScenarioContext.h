@@ -100,6 +100,8 @@ public:
     // --- the application
     std::unique_ptr<TavrenneAndroid> app;
     GameClient* gameClient = nullptr; // set by the shell factory
+    // The shell, or a ScriptError naming the command when it is not built yet.
+    GameClient& shell(const Args& a) const;
     bool running() const { return app != nullptr; }
     // Builds the application on the current platform; the notices queued before it
     // are delivered right after the construction, then everything due now runs.

@@ -14,12 +14,6 @@
 namespace tav {
 
 namespace {
-void logLine(const std::string& line) {
-    if (hasServices() && services().log) services().log->write(line);
-}
-} // namespace
-
-namespace {
 bool saveScaled(const Picture& root, const std::string& path, int width, int height, double sceneW,
                 double sceneH);
 }
@@ -40,12 +34,12 @@ bool saveScaled(const Picture& root, const std::string& path, int width, int hei
     if (width <= 0 || height <= 0) return false;
     SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB888);
     if (!surf) {
-        logLine(std::string("Screenshot: no surface: ") + SDL_GetError());
+        writeLogLine(std::string("Screenshot: no surface: ") + SDL_GetError());
         return false;
     }
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(surf);
     if (!r) {
-        logLine(std::string("Screenshot: no software renderer: ") + SDL_GetError());
+        writeLogLine(std::string("Screenshot: no software renderer: ") + SDL_GetError());
         SDL_FreeSurface(surf);
         return false;
     }
@@ -68,7 +62,7 @@ bool saveScaled(const Picture& root, const std::string& path, int width, int hei
     }
     SDL_DestroyRenderer(r);
     const bool ok = IMG_SavePNG(surf, path.c_str()) == 0;
-    if (!ok) logLine("Screenshot: cannot write " + path + ": " + IMG_GetError());
+    if (!ok) writeLogLine("Screenshot: cannot write " + path + ": " + IMG_GetError());
     SDL_FreeSurface(surf);
     return ok;
 }

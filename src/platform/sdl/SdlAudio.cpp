@@ -25,10 +25,6 @@ struct HaltScope {
     HaltScope& operator=(const HaltScope&) = delete;
 };
 
-void logLine(const std::string& line) {
-    if (hasServices() && services().log) services().log->write(line);
-}
-
 constexpr std::size_t kFrameBytes = sizeof(std::int16_t) * kAudioChannels;
 
 } // namespace
@@ -36,14 +32,15 @@ constexpr std::size_t kFrameBytes = sizeof(std::int16_t) * kAudioChannels;
 SdlAudio::SdlAudio(EventLoop& loop) : loop_(loop) {
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            logLine(std::string("SdlAudio->no audio subsystem, playing silent: ") + SDL_GetError());
+            writeLogLine(std::string("SdlAudio->no audio subsystem, playing silent: ") + SDL_GetError());
             return;
         }
         ownsSubsystem_ = true;
     }
     // Exactly our sample format; SDL converts for the device.
     if (Mix_OpenAudioDevice(kAudioSampleRate, AUDIO_S16SYS, kAudioChannels, 1024, nullptr, 0) != 0) {
-        logLine(std::string("SdlAudio->cannot open the audio device, playing silent: ") + Mix_GetError());
+        writeLogLine(std::string("SdlAudio->cannot open the audio device, playing silent: ") +
+                     Mix_GetError());
         return;
     }
     open_ = true;

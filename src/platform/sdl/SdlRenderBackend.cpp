@@ -35,10 +35,6 @@ std::vector<std::string> fontDirs() {
     return dirs;
 }
 
-void logLine(const std::string& line) {
-    if (hasServices() && services().log) services().log->write(line);
-}
-
 } // namespace
 
 std::string SdlRenderBackend::fontFile(TextStyle::Font font) {
@@ -60,7 +56,7 @@ SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer) : renderer_(renderer)
     if (TTF_Init() == 0)
         ttf_ = true;
     else
-        logLine(std::string("SdlRenderBackend: TTF_Init failed: ") + TTF_GetError());
+        writeLogLine(std::string("SdlRenderBackend: TTF_Init failed: ") + TTF_GetError());
     textures_.reserve(256);
 }
 
@@ -91,8 +87,8 @@ RenderBackend::Texture SdlRenderBackend::createTexture(int w, int h, const std::
     if (w <= 0 || h <= 0) return 0;
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!t) {
-        logLine(std::string("SdlRenderBackend: texture ") + std::to_string(w) + "x" + std::to_string(h) +
-                " failed: " + SDL_GetError());
+        writeLogLine(std::string("SdlRenderBackend: texture ") + std::to_string(w) + "x" + std::to_string(h) +
+                     " failed: " + SDL_GetError());
         return 0;
     }
     // Converted a band of rows at a time through one small buffer, kept for the next texture: no
@@ -130,9 +126,9 @@ TTF_Font* SdlRenderBackend::fontFor(TextStyle::Font font, int pixelSize) {
         fontTried_[i] = true;
         const std::string file = fontFile(font);
         if (file.empty())
-            logLine("SdlRenderBackend: no font file found for family " + std::to_string(i));
+            writeLogLine("SdlRenderBackend: no font file found for family " + std::to_string(i));
         else if (!(fonts_[i] = TTF_OpenFont(file.c_str(), pixelSize)))
-            logLine("SdlRenderBackend: cannot open " + file + ": " + TTF_GetError());
+            writeLogLine("SdlRenderBackend: cannot open " + file + ": " + TTF_GetError());
     }
     if (fonts_[i]) TTF_SetFontSize(fonts_[i], pixelSize);
     return fonts_[i];

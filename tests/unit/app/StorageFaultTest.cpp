@@ -5,6 +5,7 @@
 // was, and once the fault clears goes on, writing the latest record it was given.
 #include "StartupTestEnv.h"
 #include "StoredValue.h"
+#include "TestSupport.h"
 #include "app/SqliteDatabase.h"
 #include "state/SavedValues.h"
 
@@ -27,13 +28,6 @@ namespace tav::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // ---- a full disk: a VFS over the default one whose files cannot grow while "full"
 

@@ -6,6 +6,7 @@
 // the game starts again from the kept copy; a -shm file cut short does not fault.
 #include "StartupTestEnv.h"
 #include "StoredValue.h"
+#include "TestSupport.h"
 #include "app/SqliteDatabase.h"
 #include "app/SqliteWorker.h"
 #include "app/StoreCopy.h"
@@ -30,13 +31,6 @@ namespace fs = std::filesystem;
 const std::string kFirst = "4321#19000#1,2,3,100#0#1#2";
 const std::string kSecond = "5555#18000.5#0,0,1,200#1#0#3";
 const std::string kThird = "6060#17000#0,0,0,-1#0#0#-1";
-
-std::string readBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 void writeBytes(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;

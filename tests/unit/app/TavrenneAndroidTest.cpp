@@ -11,8 +11,8 @@ namespace {
 using App = TavrenneAndroid;
 
 // 2024-01-01 00:00:00 UTC, a Monday: the test wall clock's start.
-constexpr std::int64_t kMonday = 1704067200;
-constexpr std::int64_t kWednesday = kMonday + 2 * 86400;
+constexpr std::int64_t kMondaySeconds = 1704067200;
+constexpr std::int64_t kWednesdaySeconds = kMondaySeconds + 2 * 86400;
 
 TEST(TavrenneAndroidTime, NextWeeklySlot) {
     struct Case {
@@ -20,16 +20,16 @@ TEST(TavrenneAndroidTime, NextWeeklySlot) {
         int weekDay, hours, minutes;
         std::int64_t expected;
     } cases[] = {
-        {kWednesday + 10 * 3600 - 1, 2, 10, 0, 1},          // one second before
-        {kWednesday + 10 * 3600, 2, 10, 0, 0},              // the second itself
-        {kWednesday + 10 * 3600 + 1, 2, 10, 0, 604800 - 1}, // just after
-        {0, 4, 12, 0, 36 * 3600},                           // epoch (Thursday) to Friday 12:00
-        {0, 2, 10, 0, 6 * 86400 + 10 * 3600},               // epoch to Wednesday 10:00
-        {kMonday, 2, 10, 0, 2 * 86400 + 10 * 3600},
-        {kMonday, 4, 12, 0, 4 * 86400 + 12 * 3600},
-        {kMonday + 86400 - 1, 0, 0, 0, 6 * 86400 + 1},         // Monday 23:59:59 to next Monday
-        {kMonday, 6, 23, 59, 6 * 86400 + 23 * 3600 + 59 * 60}, // minutes count
-        {-1, 2, 10, 0, 6 * 86400 + 10 * 3600 + 1},             // Wednesday 1969-12-31 23:59:59
+        {kWednesdaySeconds + 10 * 3600 - 1, 2, 10, 0, 1},          // one second before
+        {kWednesdaySeconds + 10 * 3600, 2, 10, 0, 0},              // the second itself
+        {kWednesdaySeconds + 10 * 3600 + 1, 2, 10, 0, 604800 - 1}, // just after
+        {0, 4, 12, 0, 36 * 3600},                                  // epoch (Thursday) to Friday 12:00
+        {0, 2, 10, 0, 6 * 86400 + 10 * 3600},                      // epoch to Wednesday 10:00
+        {kMondaySeconds, 2, 10, 0, 2 * 86400 + 10 * 3600},
+        {kMondaySeconds, 4, 12, 0, 4 * 86400 + 12 * 3600},
+        {kMondaySeconds + 86400 - 1, 0, 0, 0, 6 * 86400 + 1},         // Monday 23:59:59 to next Monday
+        {kMondaySeconds, 6, 23, 59, 6 * 86400 + 23 * 3600 + 59 * 60}, // minutes count
+        {-1, 2, 10, 0, 6 * 86400 + 10 * 3600 + 1},                    // Wednesday 1969-12-31 23:59:59
     };
     for (const Case& c : cases) {
         const std::int64_t r = App::getNotificationTime(c.time, c.weekDay, c.hours, c.minutes);

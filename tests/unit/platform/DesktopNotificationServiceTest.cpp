@@ -2,6 +2,8 @@
 
 #include "HeadlessServices.h"
 
+#include "WeeklyRequest.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,20 +11,6 @@
 
 namespace tav::test {
 namespace {
-
-NotificationRequest weekly(int id, std::int64_t firstIn, int chips) {
-    NotificationRequest r;
-    r.id = id;
-    r.firstFireInSeconds = firstIn;
-    r.repeatSeconds = 604800;
-    r.title = "Bonus is ready!";
-    r.text = "Click to get bonus";
-    r.action = "OK";
-    r.extra = {{"chips", chips}};
-    r.sound = "empty.wav";
-    r.option = 1;
-    return r;
-}
 
 struct Shown {
     std::string title, text;
@@ -61,7 +49,7 @@ TEST(DesktopNotificationTime, NextFiring) {
 TEST_F(DesktopNotificationsTest, FiresAtItsTimeThenWeeklyWithItsExtraData) {
     auto service = make();
     init(*service);
-    ASSERT_TRUE(service->schedule(weekly(1101, 3600, 1000)));
+    ASSERT_TRUE(service->schedule(weeklyRequest(1101, 3600, 1000)));
     env.loop.advance(3600 * 1000 - 1);
     EXPECT_TRUE(received.empty());
     env.loop.advance(1);
@@ -83,9 +71,9 @@ TEST_F(DesktopNotificationsTest, ScheduleOutlastsTheProcessAndCancelClearsIt) {
     {
         auto service = make();
         init(*service);
-        service->schedule(weekly(1101, 7200, 1000));
-        service->schedule(weekly(1102, 3600, 2000));
-        service->schedule(weekly(1102, 1800, 2000)); // same id replaces
+        service->schedule(weeklyRequest(1101, 7200, 1000));
+        service->schedule(weeklyRequest(1102, 3600, 2000));
+        service->schedule(weeklyRequest(1102, 1800, 2000)); // same id replaces
     }
     env.loop.advance(1000 * 1000);
     auto again = make();
@@ -113,7 +101,7 @@ TEST_F(DesktopNotificationsTest, UnreadableFileWithoutAGoodCopyIsReplaced) {
         EXPECT_TRUE(service->entries().empty()) << content;
         EXPECT_FALSE(service->holdsSchedule()) << content;
         init(*service);
-        ASSERT_TRUE(service->schedule(weekly(1101, 60, 1000)));
+        ASSERT_TRUE(service->schedule(weeklyRequest(1101, 60, 1000)));
         EXPECT_EQ(make()->entries().size(), 1u) << content;
     }
 }
@@ -123,8 +111,8 @@ TEST_F(DesktopNotificationsTest, LostOrDamagedFileIsRestoredFromItsLastGoodCopy)
     {
         auto service = make();
         init(*service);
-        service->schedule(weekly(1101, 3600, 1000));
-        service->schedule(weekly(1102, 7200, 2000));
+        service->schedule(weeklyRequest(1101, 3600, 1000));
+        service->schedule(weeklyRequest(1102, 7200, 2000));
     }
     env.loop.advance(3600 * 1000); // 1101 fires while nothing runs
     for (const char* damage : {"delete", "truncate", "garbage"}) {
@@ -148,17 +136,17 @@ TEST_F(DesktopNotificationsTest, LostOrDamagedFileIsRestoredFromItsLastGoodCopy)
 TEST_F(DesktopNotificationsTest, AFailedWriteLeavesTheOldFile) {
     auto service = make();
     init(*service);
-    ASSERT_TRUE(service->schedule(weekly(1101, 3600, 1000)));
+    ASSERT_TRUE(service->schedule(weeklyRequest(1101, 3600, 1000)));
     const auto dir = env.storage->path();
     // The temporary file cannot be made: the schedule on disk is the old one.
     std::filesystem::create_directory(dir / "notifications.json.tmp");
     std::filesystem::create_directory(dir / "notifications.json.tmp" / "x");
-    EXPECT_FALSE(service->schedule(weekly(1102, 60, 2000)));
+    EXPECT_FALSE(service->schedule(weeklyRequest(1102, 60, 2000)));
     EXPECT_EQ(make()->entries().size(), 1u);
 }
 
 TEST_F(DesktopNotificationsTest, LaunchRedeemsAFallenFiringOnceAfterInitialize) {
-    make()->schedule(weekly(1102, 3600, 2000));
+    make()->schedule(weeklyRequest(1102, 3600, 2000));
     struct Case {
         const char* what;
         int id;
@@ -189,7 +177,7 @@ TEST_F(DesktopNotificationsTest, LaunchRedeemsAFallenFiringOnceAfterInitialize) 
 }
 
 TEST_F(DesktopNotificationsTest, APendingFiringIsRedeemedByOpeningTheRunningGame) {
-    make()->schedule(weekly(1101, 60, 1000));
+    make()->schedule(weeklyRequest(1101, 60, 1000));
     env.loop.advance(120 * 1000);
     auto service = make();
     init(*service);
@@ -206,14 +194,14 @@ TEST_F(DesktopNotificationsTest, APendingFiringIsRedeemedByOpeningTheRunningGame
 TEST_F(DesktopNotificationsTest, CancellingKeepsAFiringThatFell) {
     auto service = make();
     init(*service);
-    service->schedule(weekly(1101, 60, 1000));
+    service->schedule(weeklyRequest(1101, 60, 1000));
     service.reset();
     env.loop.advance(120 * 1000); // fell while closed
     service = make();
     init(*service);
     // Scheduled anew (as after another notification's receipt): its firing stays redeemable.
     service->cancelAll();
-    service->schedule(weekly(1101, 604800 - 120, 1000));
+    service->schedule(weeklyRequest(1101, 604800 - 120, 1000));
     EXPECT_TRUE(service->openedFrom(1101));
     env.loop.runUntilIdle();
     EXPECT_EQ(opened.size(), 1u);

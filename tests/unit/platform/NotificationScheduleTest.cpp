@@ -2,6 +2,8 @@
 
 #include "TestSupport.h"
 
+#include "WeeklyRequest.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,21 +13,9 @@ namespace {
 
 constexpr std::int64_t kWeekMs = 604800LL * 1000;
 
-NotificationRequest weekly(int id, std::int64_t firstIn, int chips) {
-    NotificationRequest r;
-    r.id = id;
-    r.firstFireInSeconds = firstIn;
-    r.repeatSeconds = 604800;
-    r.title = "Bonus is ready!";
-    r.text = "Click to get bonus";
-    r.action = "OK";
-    r.extra = {{"chips", chips}};
-    return r;
-}
-
 TEST(NotificationSchedule, FiringsFallOnWholeSecondsFromTheSecondOfScheduling) {
     NotificationSchedule s;
-    ASSERT_TRUE(s.schedule(weekly(1101, 10, 1000), 5'000'700));
+    ASSERT_TRUE(s.schedule(weeklyRequest(1101, 10, 1000), 5'000'700));
     const ScheduledNotification& n = *s.notification(1101);
     EXPECT_EQ(n.firstFireUnixMs, 5'010'000);
     struct Case {
@@ -41,12 +31,12 @@ TEST(NotificationSchedule, FiringsFallOnWholeSecondsFromTheSecondOfScheduling) {
         EXPECT_EQ(NotificationSchedule::latestFiring(n, c.t), c.latest) << c.t;
         EXPECT_EQ(NotificationSchedule::nextFiring(n, c.t), c.next) << c.t;
     }
-    EXPECT_FALSE(s.schedule(weekly(1101, -1, 1000), 0));
+    EXPECT_FALSE(s.schedule(weeklyRequest(1101, -1, 1000), 0));
 }
 
 TEST(NotificationSchedule, AFiringIsRedeemedOnceAndLapsesWhenTheNextFalls) {
     NotificationSchedule s;
-    s.schedule(weekly(1101, 60, 1000), 0);
+    s.schedule(weeklyRequest(1101, 60, 1000), 0);
     EXPECT_TRUE(s.due(59'999).empty());
     EXPECT_FALSE(s.redeem(1101, 59'999, NotificationSchedule::kRedeemedOpened)); // not fallen yet
     EXPECT_FALSE(s.redeem(1999, 60'000, NotificationSchedule::kRedeemedOpened)); // no such notification
@@ -67,24 +57,24 @@ TEST(NotificationSchedule, AFiringIsRedeemedOnceAndLapsesWhenTheNextFalls) {
 
 TEST(NotificationSchedule, SchedulingAgainInTheFiringSecondIsTheSameFiring) {
     NotificationSchedule s;
-    s.schedule(weekly(1101, 0, 1000), 7'000'000); // a first scheduling in the second: due at once
+    s.schedule(weeklyRequest(1101, 0, 1000), 7'000'000); // a first scheduling in the second: due at once
     ASSERT_EQ(s.due(7'000'000).size(), 1u);
     ASSERT_TRUE(s.redeem(1101, 7'000'300, NotificationSchedule::kRedeemedReceived));
     // Rescheduled 0 s ahead within the same second: nothing new falls.
     s.cancelAll(7'000'400);
-    s.schedule(weekly(1101, 0, 1000), 7'000'400);
+    s.schedule(weeklyRequest(1101, 0, 1000), 7'000'400);
     EXPECT_TRUE(s.due(7'000'999).empty());
     EXPECT_EQ(s.due(7'000'000 + kWeekMs).size(), 1u);
 }
 
 TEST(NotificationSchedule, CancelAndRescheduleKeepWhatFell) {
     NotificationSchedule s;
-    s.schedule(weekly(1101, 60, 1000), 0);
-    s.schedule(weekly(1102, 120, 2000), 0);
+    s.schedule(weeklyRequest(1101, 60, 1000), 0);
+    s.schedule(weeklyRequest(1102, 120, 2000), 0);
     s.cancelAll(90'000); // 1101 fell, 1102 not yet
     EXPECT_TRUE(s.notifications.empty());
-    s.schedule(weekly(1101, 1000, 1000), 90'000);
-    s.schedule(weekly(1102, 1000, 2000), 90'000);
+    s.schedule(weeklyRequest(1101, 1000, 1000), 90'000);
+    s.schedule(weeklyRequest(1102, 1000, 2000), 90'000);
     const auto due = s.due(100'000);
     ASSERT_EQ(due.size(), 1u);
     EXPECT_EQ(due[0].id, 1101);
@@ -93,8 +83,8 @@ TEST(NotificationSchedule, CancelAndRescheduleKeepWhatFell) {
 
 TEST(NotificationSchedule, JsonRoundTripAndTheFirstVersion) {
     NotificationSchedule s;
-    s.schedule(weekly(1101, 60, 1000), 0);
-    s.schedule(weekly(1102, 120, 2000), 0);
+    s.schedule(weeklyRequest(1101, 60, 1000), 0);
+    s.schedule(weeklyRequest(1102, 120, 2000), 0);
     s.redeem(1101, 61'000, NotificationSchedule::kRedeemedOpened);
     s.settle(200'000);
     const NotificationSchedule back = NotificationSchedule::fromJson(s.toJson());
@@ -128,7 +118,7 @@ TEST(NotificationScheduleFile, SavesTheFileAndItsCopyAndRestoresFromTheCopy) {
     NotificationScheduleFile file(dir.str());
     EXPECT_FALSE(file.load().found);
     NotificationSchedule s;
-    s.schedule(weekly(1101, 60, 1000), 0);
+    s.schedule(weeklyRequest(1101, 60, 1000), 0);
     std::string error;
     ASSERT_TRUE(file.save(s, error)) << error;
     EXPECT_FALSE(std::filesystem::exists(file.path() + ".tmp"));

@@ -8,24 +8,18 @@
 #include "HeadlessServices.h"
 #include "platform/desktop/DesktopNotificationService.h"
 
+#include "WeeklyRequest.h"
+
 #include <gtest/gtest.h>
 
 namespace tav::test {
 namespace {
 
+// The game's weekly request, on its day and hour as the game asks for it.
 NotificationRequest weekly(int id, std::int64_t firstIn, int chips) {
-    NotificationRequest r;
-    r.id = id;
-    r.firstFireInSeconds = firstIn;
-    r.repeatSeconds = 604800;
+    NotificationRequest r = weeklyRequest(id, firstIn, chips);
     r.weekday = id == 1101 ? 2 : 4;
     r.utcHour = id == 1101 ? 10 : 12;
-    r.title = "Bonus is ready!";
-    r.text = "Click to get bonus";
-    r.action = "OK";
-    r.extra = {{"chips", chips}};
-    r.sound = "empty.wav";
-    r.option = 1;
     return r;
 }
 

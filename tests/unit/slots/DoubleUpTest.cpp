@@ -10,7 +10,7 @@ using namespace tav::test;
 
 namespace {
 
-struct Fixture {
+struct DoubleUpFixture {
     SystemRandom gen{5};
     StandardRandomSources base{gen};
     RiggedRandomSources src{base};
@@ -31,7 +31,7 @@ TEST(DoubleUp, AGuessIsRightOnDrawsUpToHalfThePercentageAndShowsACardOfItsColour
         {kColourBlack, 48, 0, 0, 0, 0}, {kColourBlack, 90, 1, 0, 1, 0},
     };
     for (const auto& c : cases) {
-        Fixture f;
+        DoubleUpFixture f;
         f.src.queuePool({unitFor(c.chance - 1, 100)});
         f.src.queueDirect({unitFor(c.withinColour, 2)});
         SpinState s{.isTaken = false, .gamble = 1, .paid = 10, .gambleIcons = {0, 1, 2, 3, 0, 1}};
@@ -48,7 +48,7 @@ TEST(DoubleUp, AGuessIsRightOnDrawsUpToHalfThePercentageAndShowsACardOfItsColour
 }
 
 TEST(DoubleUp, ADoubledWinTheBankCannotHoldIsAlwaysLostWithoutAChanceDraw) {
-    Fixture f;
+    DoubleUpFixture f;
     for (int i = 0; i < 200; ++i) {
         SpinState s{.isTaken = false, .paid = 10};
         const GambleResult r =
@@ -69,7 +69,7 @@ TEST(DoubleUp, ADoubledWinTheBankCannotHoldIsAlwaysLostWithoutAChanceDraw) {
 }
 
 TEST(DoubleUp, FiveRightGuessesOnThreeGive96AndSkarnelDrawsItsChanceDirectly) {
-    Fixture f;
+    DoubleUpFixture f;
     SpinState s{.isTaken = false, .paid = 3};
     for (int i = 0; i < 5; ++i) {
         f.src.queueDirect({unitFor(0, 100), 0.0});

@@ -40,7 +40,7 @@ template <class T> SlotWindow kLosingFor() {
     return kLosing;
 }
 
-struct Fixture {
+struct SpinOutcomeFixture {
     SystemRandom gen{42};
     StandardRandomSources base{gen};
     RiggedRandomSources src{base};
@@ -120,7 +120,7 @@ TYPED_TEST(SpinOutcomeAllTitles, ForcedLossesComeAtOneMinusPercentageOverTheDivi
 
 TYPED_TEST(SpinOutcomeAllTitles, FreeSpinsTakeTheForcedLossValueButAreNeverForcedToLose) {
     using T = TypeParam;
-    Fixture f;
+    SpinOutcomeFixture f;
     const TerminalMoney m{.maxWin = 1e12};
     for (int i = 0; i < 50; ++i) {
         SpinState s{.freeGames = T::params.freeGames[0], .freeGame = 1, .paid = 5};
@@ -161,7 +161,7 @@ TEST(SpinOutcome, TheDrawLoopAllowsTheFirstDrawAndAThousandRedraws) {
         bool fallback;
     };
     for (const Case c : {Case{1000, false}, Case{1001, true}, Case{0, false}}) {
-        Fixture f;
+        SpinOutcomeFixture f;
         ListDraw draw;
         draw.windows.assign(static_cast<std::size_t>(c.refusedDraws), kWilds);
         // The window after the refused ones pays 0 but differs from any fallback by its cells.
@@ -181,7 +181,7 @@ TEST(SpinOutcome, TheDrawLoopAllowsTheFirstDrawAndAThousandRedraws) {
 }
 
 TEST(SpinOutcome, ABankBelowZeroRefusesEvenLosingWindows) {
-    Fixture f;
+    SpinOutcomeFixture f;
     SpinState s{.freeGames = 15, .freeGame = 4, .paid = 30};
     const TerminalMoney m{.maxWin = -1};
     const SpinOutcome o = SpinOutcomeControl<OrvellanSlot>::getScrollingGameResult(s, m, f.src);
@@ -243,7 +243,7 @@ TEST(SpinOutcome, SettlementAndAwardsOfPaidAndFreeSpins) {
          SpinState{.freeGames = 8, .freeGame = 2, .paid = 0}, 180, 23, 15},
     };
     for (const auto& c : cases) {
-        Fixture f;
+        SpinOutcomeFixture f;
         // Free spins take no hearts here: their draws come after the window, all refused (>= 40).
         f.src.queuePool({0.99, 0.99, 0.99, 0.99, 0.99, 0.99});
         f.src.queueDirect({0.99});
@@ -269,7 +269,7 @@ TEST(SpinOutcome, SkarnelGorrelDoublesTheSeriesTotalAndTheBankCheckCountsIt) {
         int paid;
     };
     for (const Case c : {Case{1000, false, 100}, Case{999, true, 40}}) {
-        Fixture f;
+        SpinOutcomeFixture f;
         f.src.queueDirect({0.0});
         SpinState s{.freeGames = 10, .freeGame = 4, .paid = 40};
         const SpinOutcome o = SpinOutcomeControl<SkarnelSlot>::getScrollingGameResult(
@@ -279,7 +279,7 @@ TEST(SpinOutcome, SkarnelGorrelDoublesTheSeriesTotalAndTheBankCheckCountsIt) {
         EXPECT_EQ(s.paid, c.paid) << c.bank;
     }
     // In a paid spin the gorrel only winks.
-    Fixture f;
+    SpinOutcomeFixture f;
     f.src.queueDirect({0.99});
     SpinState s;
     const SpinOutcome o = SpinOutcomeControl<SkarnelSlot>::getScrollingGameResult(
@@ -314,7 +314,7 @@ TEST(SpinOutcome, VelvantaHeartsCountInTheBankCheckAndStayWithTheRecord) {
         bool firstTaken;
     };
     for (const Case c : {Case{60, true}, Case{59, false}}) {
-        Fixture f;
+        SpinOutcomeFixture f;
         f.src.queuePool(heartReel0Row1);
         SpinState s{.freeGames = 8, .freeGame = 1, .paid = 0};
         const SpinOutcome o = SpinOutcomeControl<VelvantaSlot>::getScrollingGameResult(

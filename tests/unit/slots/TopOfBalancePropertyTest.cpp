@@ -26,8 +26,6 @@ using namespace tav::test;
 
 namespace {
 
-constexpr std::int64_t kMax = 2147483647;
-
 template <class T> class TopOfBalanceProperty : public ::testing::Test {};
 TYPED_TEST_SUITE(TopOfBalanceProperty, AllSlotTitles, SlotTitleNames);
 
@@ -59,7 +57,8 @@ TYPED_TEST(TopOfBalanceProperty, EveryStepMovesMoneyByItsRulesAlone) {
         auto save = [&saved](const std::string& r) { saved = r; };
         // Near the top, with a bank that holds far more than the credits could take (or,
         // for some seeds, less), and a win of another title waiting.
-        const std::int64_t startCredits = kMax - static_cast<std::int64_t>(pick.randRange(0, 1000000));
+        const std::int64_t startCredits =
+            Terminal::kMaxCredits - static_cast<std::int64_t>(pick.randRange(0, 1000000));
         const double startBank = seed % 3 == 0 ? 5e6 : 1e12;
         auto t = std::make_unique<Terminal>(std::to_string(startCredits - 400000) + "#" +
                                                 TerminalRecord::formatDecimal(startBank),
@@ -189,7 +188,7 @@ TYPED_TEST(TopOfBalanceProperty, EveryStepMovesMoneyByItsRulesAlone) {
             ASSERT_EQ(t->maxWin, want.bank) << at;
             ASSERT_EQ(t->waitingUnits(&record()), want.waitingOther) << at;
             ASSERT_EQ(t->waitingUnits() - t->waitingUnits(&record()), want.waitingHere) << at;
-            ASSERT_LE(want.credits + want.waitingHere + want.waitingOther, kMax) << at;
+            ASSERT_LE(want.credits + want.waitingHere + want.waitingOther, Terminal::kMaxCredits) << at;
             // The record a save writes reads back as the same money.
             const TerminalRecord r = TerminalRecord::parse(t->buildRecord());
             ASSERT_EQ(r.credits, want.credits + want.waitingHere + want.waitingOther) << at;

@@ -7,13 +7,12 @@
 #include "platform/Random.h"
 #include "slots/engine/DoubleUp.h"
 #include "slots/engine/SpinOutcomeControl.h"
+#include "state/Terminal.h"
 
 using namespace tav;
 using namespace tav::test;
 
 namespace {
-
-constexpr std::int64_t kMax = 2147483647;
 
 // Every drawn window pays the same (the losing-window draw still pays nothing).
 struct PaysAlways {
@@ -27,10 +26,10 @@ TEST(TopOfBalance, ACollectTheCreditsCannotTakeStaysWaiting) {
         int paid;
         bool taken;
     } cases[] = {
-        {kMax - 10000, 1000, true}, // exactly fits
-        {kMax - 9999, 1000, false},
-        {kMax, 1, false},
-        {kMax, 0, true}, // nothing to collect
+        {Terminal::kMaxCredits - 10000, 1000, true}, // exactly fits
+        {Terminal::kMaxCredits - 9999, 1000, false},
+        {Terminal::kMaxCredits, 1, false},
+        {Terminal::kMaxCredits, 0, true}, // nothing to collect
         {0, 1000, true},
     };
     for (const Case& c : cases) {
@@ -54,14 +53,15 @@ TYPED_TEST(TopOfBalanceAllTitles, AWinTheCreditsCouldNotTakeIsNeverDrawn) {
     // A free spin (never forced to lose) whose every drawn window pays 10 at bet 1 on 9 lines.
     const std::int64_t payout =
         static_cast<std::int64_t>(T::freeSpinMultiplier()) * 10 * 10 * 2; // gorrel x2 at most
-    for (const std::int64_t credits : {kMax - payout * 1000, kMax - 1, kMax}) {
+    for (const std::int64_t credits :
+         {Terminal::kMaxCredits - payout * 1000, Terminal::kMaxCredits - 1, Terminal::kMaxCredits}) {
         SpinState s{.freeGames = T::params.freeGames[0], .freeGame = 1, .paid = 0};
         const TerminalMoney m{.credits = credits, .maxWin = 1e12};
         const SpinOutcome o = SpinOutcomeControl<T>::getScrollingGameResult(
             s, m, src, StandardDraw<T>{}, StandardNullDraw<T>{}, PaysAlways{10});
-        const bool fits = credits + static_cast<std::int64_t>(s.paid) * 10 <= kMax;
+        const bool fits = credits + static_cast<std::int64_t>(s.paid) * 10 <= Terminal::kMaxCredits;
         EXPECT_TRUE(fits) << credits;
-        EXPECT_EQ(o.fallback, credits != kMax - payout * 1000) << credits;
+        EXPECT_EQ(o.fallback, credits != Terminal::kMaxCredits - payout * 1000) << credits;
     }
 }
 
@@ -72,11 +72,12 @@ TYPED_TEST(TopOfBalanceAllTitles, ADoubleTheCreditsCouldNotTakeIsLost) {
     int doubled = 0;
     for (int i = 0; i < 60; ++i) {
         // 1000 bet units wait; doubled they would be 20000 terminal units.
-        for (const std::int64_t credits : {kMax - 20000 - 1000000, kMax - 19999}) {
+        for (const std::int64_t credits :
+             {Terminal::kMaxCredits - 20000 - 1000000, Terminal::kMaxCredits - 19999}) {
             SpinState s{.isTaken = false, .paid = 1000};
             const TerminalMoney m{.credits = credits, .maxWin = 1e12};
             DoubleUp<T>::selectCard(s, m, i % 2, src);
-            if (credits == kMax - 19999) {
+            if (credits == Terminal::kMaxCredits - 19999) {
                 ASSERT_EQ(s.paid, 0) << "a doubled win beyond the credits' range";
             } else {
                 doubled += s.paid == 2000;

@@ -10,14 +10,14 @@ using namespace tav::test;
 
 namespace {
 
-struct Fixture {
+struct WinActionsFixture {
     SystemRandom gen{5};
     StandardRandomSources base{gen};
     RiggedRandomSources src{base};
 };
 
 TEST(WinActions, ALineWinAScatterAndTheirCells) {
-    Fixture f;
+    WinActionsFixture f;
     // Five of symbol 0 on line 1 and nothing else.
     SpinState line{.isTaken = false,
                    .paid = 100,
@@ -63,7 +63,7 @@ TEST(WinActions, FreeSpinMultiplierSparesOnlyTheSpinThatAwardedTheSeries) {
         {"awarding paid spin", 15, 0, bonus, 1, 45},
         {"retrigger inside the series", 30, 7, bonus, 3, 135},
     };
-    Fixture f;
+    WinActionsFixture f;
     for (const auto& c : cases) {
         SpinState s{.freeGames = c.freeGames, .freeGame = c.freeGame, .slots = c.w};
         const WinList l = WinActions<OrvellanSlot>::showWin(s, f.src);
@@ -78,7 +78,7 @@ TEST(WinActions, FreeSpinMultiplierSparesOnlyTheSpinThatAwardedTheSeries) {
 }
 
 TEST(WinActions, SkarnelGorrelWinksInPaidSpinsAndShowsItsDoublingInFreeSpins) {
-    Fixture f;
+    WinActionsFixture f;
     const SlotWindow w = windowOf({{{5, 1, 2}, {5, 3, 4}, {0, 10, 6}, {0, 1, 2}, {3, 4, 6}}});
     SpinState paid{.isTaken = false, .paid = 10, .slots = w};
     WinList p = WinActions<SkarnelSlot>::showWin(paid, f.src);
@@ -101,7 +101,7 @@ TEST(WinActions, SkarnelGorrelWinksInPaidSpinsAndShowsItsDoublingInFreeSpins) {
 }
 
 TEST(WinActions, VelvantaHeartCellsJoinThePayingRuns) {
-    Fixture f;
+    WinActionsFixture f;
     SpinState s{.freeGames = 8,
                 .freeGame = 1,
                 .slots = windowOf({{{0, 1, 2}, {3, 4, 5}, {6, 7, 8}, {0, 1, 2}, {3, 4, 5}}}),

@@ -17,7 +17,7 @@ constexpr double kCell = 54;
 constexpr double kCellGap = 4;
 constexpr double kWindowTop = 38;
 constexpr double kRightX = 302;
-constexpr double kRowHeight = 21;
+constexpr double kPanelRowHeight = 21;
 
 std::string upper(std::string_view s) {
     std::string out(s);
@@ -245,15 +245,15 @@ void SlotHistoryPanel::build() {
     TextStyle rowStyle = textStyle(14);
     double y = kWindowTop - 4;
     auto addRow = [&](const std::string& text, int symbol) {
-        PicturePtr t = makeText(text, rowStyle, w - kRightX - (symbol >= 0 ? 30 : 0), kRowHeight);
+        PicturePtr t = makeText(text, rowStyle, w - kRightX - (symbol >= 0 ? 30 : 0), kPanelRowHeight);
         t->setPosition(kRightX + (symbol >= 0 ? 30 : 0), y);
         body_->addChild(t);
         if (symbol >= 0) {
-            PicturePtr icon = symbolPicture(symbol, kRowHeight - 1);
+            PicturePtr icon = symbolPicture(symbol, kPanelRowHeight - 1);
             icon->setPosition(kRightX + 2, y);
             body_->addChild(icon);
         }
-        y += kRowHeight;
+        y += kPanelRowHeight;
     };
     addRow("BET " + std::to_string(g.betPerLine) + " x " + std::to_string(g.lines) +
                " LINES = " + std::to_string(g.stake()),
