@@ -9,7 +9,12 @@ ROOT=$(pwd)
 BUILD_DIR="${1:-build-asan}"
 # The packages (the plain build in build/ is brought up to date on the way).
 scripts/setup.sh build
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRENNE_SANITIZE=ON
+# -O1 with line tables only, in unity batches: the instrumented build at -O2 with full debug
+# information took 40 of a 2-core machine's minutes, this one about 8, and the reports still name
+# every frame's file and line. The plain build (each file a unit of its own) keeps checking that
+# every file includes what it uses.
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRENNE_SANITIZE=ON \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" -DCMAKE_UNITY_BUILD=ON
 cmake --build "$BUILD_DIR" -j"$(nproc)"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software
 export ASAN_OPTIONS="detect_leaks=1"
