@@ -18,7 +18,9 @@ TAVRENNE_PACKAGES_ONLY=1 scripts/setup.sh # the build's own packages (only what 
 step "build"
 # Debian's hardening flags, as dpkg-buildpackage gives them with every hardening feature on.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+# In unity batches: the programs build in about half the time on a small machine, and the plain
+# build (each file a unit of its own) already checks that every file includes what it uses.
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_UNITY_BUILD=ON \
   -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
   -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
