@@ -205,7 +205,7 @@ public:
     double motionX() const { return motionDx_; }
     double motionY() const { return motionDy_; }
     // The loop time at which the last glide of any picture of the run ends: while it is ahead, a
-    // front end that interpolates draws every refresh.
+    // front end that interpolates draws every refresh. Back to 0 when a stage begins or ends.
     static std::int64_t motionUntil() { return motionUntil_; }
 
 protected:

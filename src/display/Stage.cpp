@@ -123,11 +123,15 @@ Stage& Stage::instance() {
 
 Stage::Stage() : impl_(std::make_unique<Impl>()) {
     impl_->root->setName("root");
+    // Glide times are loop times of a run; a run's stage starts with none pending, whatever a
+    // run before it (one without a stage too) left.
+    Picture::motionUntil_ = 0;
 }
 
 Stage::~Stage() {
     stop();
     Picture::setReducedMotion(false);
+    Picture::motionUntil_ = 0;
 }
 
 void Stage::setReducedMotion(bool on) {

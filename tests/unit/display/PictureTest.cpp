@@ -1,4 +1,5 @@
 #include "DisplayTestEnv.h"
+#include "TestSupport.h"
 
 #include "display/Picture.h"
 #include "display/Stage.h"
@@ -179,8 +180,8 @@ TEST(PictureText, VersionChangesOnlyWithTheText) {
 // Tweens from a manifest: values at keys, eased in between, held outside.
 TEST(PictureTween, LayerValuesFollowTheParentFrame) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / "tavrenne-tween-test";
-    fs::create_directories(dir);
+    const test::TempDir scratch("tavrenne-tween");
+    const fs::path& dir = scratch.path();
     std::ofstream(dir / "t.json") << R"({"symbols": {"Glow": {"size": [10, 10], "frames": 9, "layers": [
         {"name": "g_mc", "shape": "rect", "width": 10, "height": 10, "fill": "#ffffff",
          "tween": [{"frame": 3, "alpha": 0, "x": 0}, {"frame": 7, "alpha": 1, "x": 40, "scale": 2}]}]}}})";
@@ -204,7 +205,24 @@ TEST(PictureTween, LayerValuesFollowTheParentFrame) {
     g->gotoAndStop(5);
     EXPECT_DOUBLE_EQ(layer->x(), 20);
     EXPECT_EQ(g->def()->name, "Glow");
-    fs::remove_all(dir);
+}
+
+// A glide's end is a time of its run's loop: the stage of a run after it starts with no glide
+// pending, or a front end would draw every refresh until the old time came round on the new
+// clock. Runs with and without a stage of their own.
+TEST(PictureMotion, TheGlideClockEndsWithTheRun) {
+    for (const bool firstHasStage : {true, false}) {
+        {
+            DisplayTestEnv env;
+            if (firstHasStage) Stage::instance().start();
+            PicturePtr p = std::make_shared<Picture>();
+            p->setMotion(0, 50, 2000, 40);
+            EXPECT_EQ(Picture::motionUntil(), 2040);
+        }
+        DisplayTestEnv next;
+        Stage::instance();
+        EXPECT_EQ(Picture::motionUntil(), 0) << firstHasStage;
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "DisplayTestEnv.h"
+#include "TestSupport.h"
 
 #include "display/ArtLibrary.h"
 #include "display/DrawingPreparer.h"
@@ -188,7 +189,8 @@ TEST(Screenshot, WritesTheTreeAsAnRgbPng) {
     TextStyle st;
     st.size = 30;
     root->addChild(ArtLibrary::instance().createText(st, "Tavrenne", 100, 40));
-    const std::string path = (std::filesystem::temp_directory_path() / "tavrenne-shot-test.png").string();
+    const test::TempDir scratch("tavrenne-shot");
+    const std::string path = (scratch.path() / "shot.png").string();
     ASSERT_TRUE(Screenshot::save(*root, path, 200, 200)); // scaled 2x
     SDL_Surface* img = IMG_Load(path.c_str());
     ASSERT_NE(img, nullptr);

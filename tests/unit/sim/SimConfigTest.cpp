@@ -1,6 +1,7 @@
 // The simulator's command line: what it accepts and the clear refusals (exit code 2).
 
 #include "sim/SimConfig.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -85,13 +86,11 @@ TEST(SimConfigTest, RefusesBadInputWithExitCodeTwo) {
 }
 
 TEST(SimConfigTest, CheckingAnOutputPathLeavesNothingBehind) {
-    const auto dir = std::filesystem::temp_directory_path() / "tavrenne-sim-config-test";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const test::TempDir scratch("tavrenne-sim-config");
+    const auto& dir = scratch.path();
     const auto p = parseArgs({"--title", "Orvellan", "--spins", "10", "--json", (dir / "r.json").string()});
     EXPECT_TRUE(p.config) << p.message;
     EXPECT_TRUE(std::filesystem::is_empty(dir));
-    std::filesystem::remove_all(dir);
 }
 
 TEST(SimConfigTest, HelpIsNotAnError) {

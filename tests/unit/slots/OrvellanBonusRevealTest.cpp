@@ -1,4 +1,5 @@
 #include "../display/DisplayTestEnv.h"
+#include "TestSupport.h"
 
 #include "display/ArtLibrary.h"
 #include "display/Stage.h"
@@ -263,16 +264,17 @@ std::string fileBytes(const std::string& path) {
     return out.str();
 }
 
-// The reel window as a player sees it before, during and after a reveal (the pictures are left
-// in /tmp/orvart-reveal-*.png to look at).
+// The reel window as a player sees it before, during and after a reveal.
 TEST_F(RevealFixture, MasksHideTheWindowAndLeaveItExactlyAsWithout) {
     layer->setNaturalSize(556, 300);
     // on the stage, so that the masks' timelines play
     Stage::instance().root().addChild(layer);
     Stage::instance().start();
     const SlotWindow w = windowWithBonusAt({0, 4, 8});
+    // A folder of this test's own: suites of other builds may run this test at the same time.
+    const test::TempDir shots("tavrenne-reveal");
     const auto shot = [&](const char* name) {
-        const std::string path = std::string("/tmp/orvart-reveal-") + name + ".png";
+        const std::string path = (shots.path() / (std::string(name) + ".png")).string();
         EXPECT_TRUE(Screenshot::save(*layer, path, 556, 300)) << path;
         return fileBytes(path);
     };
