@@ -7,6 +7,7 @@
 
 #include "RiggedRandomSources.h"
 #include "RiggedWindows.h"
+#include "slots/SlotPageTestArt.h"
 
 #include "lobby/GameSelectorMc.h"
 #include "sim/ExactReturn.h"
@@ -20,46 +21,11 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
-
 using namespace tav;
 
 namespace {
 
 constexpr int kTestrel = TestrelGame::kGameId;
-
-// The shell's art with the slot-page test art under Testrel's names.
-class TestrelArt {
-public:
-    TestrelArt() {
-        namespace fs = std::filesystem;
-        static std::atomic<int> counter{0};
-        dir = fs::temp_directory_path() /
-              ("tav-testrel-art-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        const fs::path art = TAVRENNE_DEFAULT_ART_DIR;
-        for (const char* sub : {"shell", "lobby", "preloader"})
-            fs::create_directory_symlink(art / sub, dir / sub);
-        fs::create_symlink(art / "sounds.json", dir / "sounds.json");
-        std::ifstream in(art.parent_path() / "tests/unit/slots/SlotPageTestArt.json");
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string s = text.str();
-        for (std::size_t at = s.find("Orvellan"); at != std::string::npos; at = s.find("Orvellan", at))
-            s.replace(at, 8, "Testrel");
-        std::ofstream(dir / "testrel.json") << s;
-    }
-    ~TestrelArt() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-    std::filesystem::path dir;
-};
 
 class ExtraTitleTest : public ::testing::Test {
 protected:
@@ -83,7 +49,7 @@ protected:
         return out;
     }
 
-    TestrelArt art;
+    test::SlotPageTestArt art{{.title = "Testrel", .celebration = false}};
     test::ShellTestEnv shellEnv{test::ShellTestEnv::Pages::BuiltIn};
     RiggedRandomSources rigged;
 };

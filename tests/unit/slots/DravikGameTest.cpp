@@ -1,54 +1,18 @@
 // Dravik's pay table: the pays for the current bet, and no doubled values, even on a
 // page that holds texts for them. On the slot page test art, its pictures named for Dravik.
 #include "../ui/ShellTestEnv.h"
+#include "SlotPageTestArt.h"
 
 #include "slots/titles/dravik/DravikGame.h"
 #include "ui/SoundManager.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
-
 namespace tav::test {
 namespace {
 
-namespace fs = std::filesystem;
-
-// The shell's art and the slot page test art with every "Orvellan" picture renamed "Dravik".
-class DravikTestArt {
-public:
-    DravikTestArt() {
-        static std::atomic<int> counter{0};
-        dir = fs::temp_directory_path() /
-              ("tav-dravik-art-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        const fs::path art = TAVRENNE_DEFAULT_ART_DIR;
-        for (const char* sub : {"shell", "lobby", "preloader"})
-            fs::create_directory_symlink(art / sub, dir / sub);
-        fs::create_symlink(art / "sounds.json", dir / "sounds.json");
-        std::ifstream in(art.parent_path() / "tests/unit/slots/SlotPageTestArt.json");
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string json = text.str();
-        for (std::size_t at = json.find("\"Orvellan"); at != std::string::npos;
-             at = json.find("\"Orvellan", at))
-            json.replace(at + 1, 8, "Dravik");
-        std::ofstream(dir / "slotpage.json") << json;
-    }
-    ~DravikTestArt() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    fs::path dir;
-};
-
 TEST(DravikGameTest, PayTableShowsThePaysForTheBetAndNoDoubledValues) {
-    DravikTestArt art;
+    SlotPageTestArt art({.title = "Dravik", .celebration = false});
     ShellTestEnv env(ShellTestEnv::Pages::BuiltIn);
     env.services.s.artDir = art.dir.string();                     // before the library is first used
     GameClient& shell = env.build("4000#100000#0,0,0,-1#0#0#-1"); // bet 2 on 9 lines

@@ -1,12 +1,12 @@
 #pragma once
 // A whole shell with the Orvellan page on the virtual clock, over a small art folder
-// of its own (the shell's art plus SlotPageTestArt.json, whose pictures carry every
-// name the page uses), with rigged windows and queued random values.
+// of its own (SlotPageTestArt.h), with rigged windows and queued random values.
 
 #include "../ui/ShellTestEnv.h"
 
 #include "RiggedRandomSources.h"
 #include "RiggedWindows.h"
+#include "SlotPageTestArt.h"
 
 #include "slots/engine/page/SlotGame.h"
 #include "slots/titles/orvellan/OrvellanBonusReveal.h"
@@ -16,36 +16,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace tav::test {
-
-class SlotPageTestArt {
-public:
-    SlotPageTestArt() {
-        namespace fs = std::filesystem;
-        static std::atomic<int> counter{0};
-        dir = fs::temp_directory_path() /
-              ("tav-slotpage-art-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        const fs::path art = TAVRENNE_DEFAULT_ART_DIR;
-        for (const char* sub : {"shell", "lobby", "preloader"})
-            fs::create_directory_symlink(art / sub, dir / sub);
-        fs::create_symlink(art / "sounds.json", dir / "sounds.json");
-        fs::copy_file(art.parent_path() / "tests/unit/slots/SlotPageTestArt.json", dir / "slotpage.json");
-        // The big-win celebration's pictures as the game has them.
-        fs::copy(art / "celebration", dir / "celebration", fs::copy_options::recursive);
-    }
-    ~SlotPageTestArt() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-    std::filesystem::path dir;
-};
 
 // A window given reel by reel, top row first.
 inline SlotWindow reelsOf(std::array<std::array<int, 3>, 5> reels) {
