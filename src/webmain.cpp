@@ -12,6 +12,7 @@
 #include "app/GameClient.h"
 #include "app/GameRun.h"
 #include "app/TavrenneAndroid.h"
+#include "display/ArtLibrary.h"
 #include "display/Picture.h"
 #include "display/Stage.h"
 #include "display/SvgImage.h"
@@ -42,6 +43,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -56,6 +58,10 @@ constexpr double kHoldLimitMs = 1000;
 // of the loop: the library is ready within seconds, so a title seldom has to synthesize a sound
 // the moment it plays it, and no round waits long (a single step may take longer).
 constexpr double kWarmUpBudgetMs = 3;
+// The art library is read in steps: the splash's folder before the first frame, the lobby's
+// while the splash is on screen, one folder a round, and the titles' once the lobby is up. A
+// page that asks for a symbol not read yet reads the rest at once (ArtLibrary::loadInSteps).
+const std::vector<std::string> kArtFirst = {"preloader", "lobby", "shell"};
 
 // The debug log goes to the browser's console.
 class ConsoleLogSink final : public tav::LogSink {
@@ -127,6 +133,8 @@ public:
         // The splash from the first moment, while the saved game loads and until the first tap.
         const auto [w, h] =
             tav::TavrenneAndroid::screenSize(screen_.fullScreenWidth(), screen_.fullScreenHeight());
+        tav::ArtLibrary::instanceInSteps(kArtFirst);
+        artLoading_ = true;
         waiting_ = std::make_unique<tav::ClientPreloader>(w, h);
         stage.root().addChild(waiting_->picture());
         tav::installWebTestHooks({[this] { return static_cast<const tav::TavrenneAndroid*>(app_.get()); },
@@ -145,6 +153,10 @@ private:
     void maybeStart() {
         if (!claimed_ && !claim()) return;
         if (!storage_.settled()) return;
+        if (!storageReported_) {
+            storageReported_ = true;
+            tav::webpage::report("storage", emscripten_get_now());
+        }
         const tav::webpage::Audio audio = tav::webpage::audioState();
         const bool waitForTap = audio == tav::webpage::Audio::Suspended && !tav::webpage::gestured();
         if (waitForTap) {
@@ -154,13 +166,16 @@ private:
         tav::Stage::instance().root().removeChild(waiting_->picture().get());
         waiting_.reset();
         app_ = std::make_unique<tav::TavrenneAndroid>([this](tav::TavrenneAndroid::ShellArgs args) {
+            tav::webpage::report("shell", emscripten_get_now());
             auto client = std::make_unique<tav::GameClient>(args.displayWidth, args.displayHeight,
                                                             std::move(args.terminalData),
                                                             std::move(args.saveData), args.bonusInterval);
             shell_ = client.get();
             framesBeforeShell_ = front_->framesPresented();
+            tav::webpage::report("shell-built", emscripten_get_now());
             return std::unique_ptr<tav::AppShell>(std::move(client));
         });
+        tav::webpage::report("app", emscripten_get_now());
     }
 
     // Whether this page plays: only then are its storage and its notifications opened. A second
@@ -208,6 +223,10 @@ private:
             log_.write("tavrenne: the lobby is on screen after " + std::to_string(std::lround(now)) + " ms");
             warmingUp_ = true;
         }
+        if (artLoading_ && firstFrameReported_) {
+            tav::ArtLibrary& art = tav::ArtLibrary::instance();
+            if (!art.loadStep(!readyReported_)) artLoading_ = art.loading();
+        }
         if (warmingUp_) {
             const double until = emscripten_get_now() + kWarmUpBudgetMs;
             do {
@@ -250,10 +269,12 @@ private:
     std::uint64_t framesBeforeShell_ = 0;
     std::uint64_t decodedSeen_ = 0;
     bool claimed_ = false;
+    bool storageReported_ = false;
     bool firstFrameReported_ = false;
     bool readyReported_ = false;
     double holdingSince_ = -1;
     bool warmingUp_ = false;
+    bool artLoading_ = false;
 };
 
 void frame(void* game) {
@@ -270,6 +291,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE double tav_longest_step(int reset) {
 }
 
 int main() {
+    tav::webpage::report("main", emscripten_get_now());
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "tavrenne: no canvas to draw on (%s)\n", SDL_GetError());
         return 1;
@@ -286,8 +308,10 @@ int main() {
         std::fprintf(stderr, "tavrenne: %s\n", error.c_str());
         return 1;
     }
+    tav::webpage::report("window", emscripten_get_now());
     // Lives as long as the page.
     auto* game = new WebGame(std::move(window));
+    tav::webpage::report("splash", emscripten_get_now());
     emscripten_set_main_loop_arg(frame, game, 0, false);
     return 0;
 }

@@ -195,7 +195,7 @@ struct ArtLibrary::Impl {
             const std::string markup =
                 j.contains("svg") ? j["svg"].get<std::string>() : shapeMarkup(j, w, h, where);
             std::string why;
-            L.image = SvgImage::fromData(markup, where + " (inline)", &why);
+            L.image = SvgImage::fromDataDeferred(markup, where + " (inline)", &why);
             if (!L.image) error(where, "inline drawing: " + why);
         } else if (j.contains("text")) {
             L.kind = LayerDef::Kind::Text;
@@ -398,20 +398,24 @@ struct ArtLibrary::Impl {
     // A table of the symbols held still in reduced motion:
     // { "Symbol": { "kind": "decoration" | "highlight", "frame": number or label } }, or for a
     // highlight { "kind": "highlight", "spans": [[first, last, shown], ...] }.
-    void applyReduced(const std::string& file, const json& table) {
+    // Before the last step of a load in steps (final false), an entry whose symbol is not read
+    // yet stays in the table for a later step.
+    void applyReduced(const std::string& file, json& table, bool final = true) {
         if (!table.is_object()) {
-            error(file, "\"reducedMotion\" is not an object");
+            if (final) error(file, "\"reducedMotion\" is not an object");
             return;
         }
+        std::vector<std::string> applied;
         for (const auto& [name, entry] : table.items()) {
             std::string where = file;
             where += ": reducedMotion ";
             where += name;
             auto it = symbols.find(name);
             if (it == symbols.end()) {
-                error(where, "no such symbol");
+                if (final) error(where, "no such symbol");
                 continue;
             }
+            if (!final) applied.push_back(name);
             try {
                 SymbolDef& def = *it->second;
                 const std::string kind = entry.at("kind").get<std::string>();
@@ -453,12 +457,68 @@ struct ArtLibrary::Impl {
                 error(where, e.what());
             }
         }
+        for (const std::string& name : applied) table.erase(name);
+    }
+
+    // Every JSON file under dir, in name order (false, and the error logged, without the folder).
+    bool listFiles(std::vector<fs::path>& files) {
+        std::error_code ec;
+        if (!fs::is_directory(dir, ec)) {
+            error(dir, "the art folder does not exist");
+            return false;
+        }
+        for (auto it = fs::recursive_directory_iterator(dir, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+            if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
+        std::sort(files.begin(), files.end());
+        return true;
+    }
+
+    // Once every manifest is read: the reduced-motion tables and the placed symbols checked.
+    void finish() {
+        for (auto& [file, table] : reducedTables) applyReduced(file, table);
+        reducedTables.clear();
+        for (const auto& [name, def] : symbols)
+            for (const LayerDef& L : def->layers)
+                if (L.kind == LayerDef::Kind::Symbol && !symbols.count(L.symbol))
+                    error(def->name, "places unknown symbol '" + L.symbol + "'");
+    }
+
+    // A load in steps: the folders still to read, front first, each with its files, and how many
+    // of the first ones were named by the caller.
+    std::vector<std::vector<fs::path>> steps;
+    std::size_t namedSteps = 0;
+
+    bool step(bool namedOnly) {
+        if (steps.empty() || (namedOnly && namedSteps == 0)) return false;
+        const std::vector<fs::path> files = std::move(steps.front());
+        steps.erase(steps.begin());
+        if (namedSteps > 0) --namedSteps;
+        for (const fs::path& f : files) loadManifest(f);
+        if (steps.empty()) {
+            finish();
+        } else {
+            for (auto& [file, table] : reducedTables) applyReduced(file, table, false);
+        }
+        return true;
+    }
+
+    void complete() {
+        while (step(false)) {
+        }
     }
 
     void loadManifest(const fs::path& file) {
         json j;
         try {
-            j = readJsonFile(file.string(), JsonLimits{.comments = true});
+            const JsonLimits limits{.comments = true};
+            const std::string text = readJsonFileText(file.string(), limits);
+            // Only an object with one of these keys is a manifest: the folder's other JSON files
+            // (sound recipes, name lists) are read by their own readers, not parsed here as well.
+            if (text.find("\"symbols\"") == std::string::npos &&
+                text.find("\"reducedMotion\"") == std::string::npos)
+                return;
+            j = parseJsonText(text, limits);
         } catch (const std::exception& e) {
             error(file.string(), std::string("unreadable JSON: ") + e.what());
             return;
@@ -522,40 +582,68 @@ std::shared_ptr<const SvgImage> ArtLibrary::codeDrawing(const std::string& svgMa
 void ArtLibrary::load(const std::string& dir) {
     impl_ = std::make_unique<Impl>();
     impl_->dir = dir;
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) {
-        impl_->error(dir, "the art folder does not exist");
-        return;
-    }
     std::vector<fs::path> files;
-    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
-        if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
-    std::sort(files.begin(), files.end());
+    if (!impl_->listFiles(files)) return;
     for (const fs::path& f : files) impl_->loadManifest(f);
-    for (const auto& [file, table] : impl_->reducedTables) impl_->applyReduced(file, table);
-    impl_->reducedTables.clear();
-    for (const auto& [name, def] : impl_->symbols)
-        for (const LayerDef& L : def->layers)
-            if (L.kind == LayerDef::Kind::Symbol && !impl_->symbols.count(L.symbol))
-                impl_->error(def->name, "places unknown symbol '" + L.symbol + "'");
+    impl_->finish();
+}
+
+void ArtLibrary::loadInSteps(const std::string& dir, const std::vector<std::string>& first) {
+    impl_ = std::make_unique<Impl>();
+    impl_->dir = dir;
+    std::vector<fs::path> files;
+    if (!impl_->listFiles(files)) return;
+    // One step per folder right under dir (the files in dir itself are one more).
+    std::map<std::string, std::vector<fs::path>> folders;
+    for (const fs::path& f : files) {
+        const fs::path rel = f.lexically_relative(dir);
+        folders[std::distance(rel.begin(), rel.end()) > 1 ? rel.begin()->string() : std::string()].push_back(
+            f);
+    }
+    for (const std::string& name : first) {
+        auto it = folders.find(name);
+        if (it == folders.end()) continue;
+        impl_->steps.push_back(std::move(it->second));
+        folders.erase(it);
+    }
+    impl_->namedSteps = impl_->steps.size();
+    for (auto& [name, group] : folders) impl_->steps.push_back(std::move(group));
+    impl_->step(false);
+}
+
+bool ArtLibrary::loadStep(bool namedOnly) {
+    return impl_->step(namedOnly);
+}
+
+bool ArtLibrary::loading() const {
+    return !impl_->steps.empty();
+}
+
+ArtLibrary& ArtLibrary::instanceInSteps(const std::vector<std::string>& first) {
+    ArtLibrary& s = RunSlot<ArtLibrary>::require("the art library").get([] { return new ArtLibrary(); });
+    if (s.directory().empty() && hasServices() && !services().artDir.empty())
+        s.loadInSteps(services().artDir, first);
+    return s;
 }
 
 const std::string& ArtLibrary::directory() const {
     return impl_->dir;
 }
 const std::vector<std::string>& ArtLibrary::loadErrors() const {
+    impl_->complete();
     return impl_->errors;
 }
 const std::vector<std::string>& ArtLibrary::manifests() const {
+    impl_->complete();
     return impl_->manifests;
 }
 
 bool ArtLibrary::hasSymbol(const std::string& symbol) const {
-    return impl_->symbols.count(symbol) != 0;
+    return symbolDef(symbol) != nullptr;
 }
 
 std::vector<std::string> ArtLibrary::symbolNames() const {
+    impl_->complete();
     std::vector<std::string> names;
     names.reserve(impl_->symbols.size());
     for (const auto& [n, d] : impl_->symbols) names.push_back(n);
@@ -564,6 +652,10 @@ std::vector<std::string> ArtLibrary::symbolNames() const {
 
 const SymbolDef* ArtLibrary::symbolDef(const std::string& symbol) const {
     auto it = impl_->symbols.find(symbol);
+    if (it == impl_->symbols.end() && !impl_->steps.empty()) {
+        impl_->complete(); // not read yet, or not there at all
+        it = impl_->symbols.find(symbol);
+    }
     return it == impl_->symbols.end() ? nullptr : it->second.get();
 }
 

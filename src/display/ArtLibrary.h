@@ -41,6 +41,20 @@ public:
 
     // Replaces the library's content with the manifests found under dir.
     void load(const std::string& dir);
+    // The same content, read in steps, for a start that shows its splash before the whole
+    // library is read: the manifests of the first folder named in `first` (folders right
+    // under dir) now, then one folder per loadStep(), the other named ones first, in their
+    // order, then the rest in name order. Meanwhile a symbol that is not read yet, the names,
+    // the manifests and the errors read the rest at once, so nothing asked for is ever missing
+    // from a library read in part; a reduced-motion table applies to each symbol once both are in.
+    void loadInSteps(const std::string& dir, const std::vector<std::string>& first);
+    // Reads the next folder (with namedOnly, only while named ones are left); false when there
+    // was none to read.
+    bool loadStep(bool namedOnly = false);
+    // Whether folders are left to read.
+    bool loading() const;
+    // The run's library like instance(), read in steps (loadInSteps) when this is its first use.
+    static ArtLibrary& instanceInSteps(const std::vector<std::string>& first);
     const std::string& directory() const;
     // What went wrong while loading (unreadable manifests, bad fields, missing drawings,
     // duplicate symbols, placed symbols that do not exist), one line each.

@@ -40,6 +40,11 @@ std::shared_ptr<SvgImage> SvgImage::fromData(const std::string& markup, const st
     return img;
 }
 
+std::shared_ptr<SvgImage> SvgImage::fromDataDeferred(const std::string& markup, const std::string& source,
+                                                     std::string* error) {
+    return fromData(markup, source, error); // librsvg parses in a moment, and says at once what is wrong
+}
+
 std::shared_ptr<SvgImage> SvgImage::fromFile(const std::string& path, std::string* error) {
     std::string markup;
     if (!readMarkup(path, markup, error)) return nullptr;

@@ -17,6 +17,11 @@ public:
     // Parses the markup; nullptr (and the reason in error) when it is not a usable SVG.
     static std::shared_ptr<SvgImage> fromData(const std::string& markup, const std::string& source,
                                               std::string* error);
+    // Like fromData, for drawings kept in the art library until a page shows them: where the
+    // parsing is costly and asynchronous (the browser), it waits until the drawing is first
+    // asked for when the root element gives the size in pixels; elsewhere it parses now.
+    static std::shared_ptr<SvgImage> fromDataDeferred(const std::string& markup, const std::string& source,
+                                                      std::string* error);
     static std::shared_ptr<SvgImage> fromFile(const std::string& path, std::string* error);
     // Like fromFile, but the parsing waits for the first rasterize() when the root
     // element gives the size in pixels (width and height, or a viewBox); otherwise

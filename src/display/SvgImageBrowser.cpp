@@ -49,6 +49,18 @@ std::shared_ptr<SvgImage> SvgImage::fromData(const std::string& markup, const st
     return img;
 }
 
+// The art library's own inline drawings wait, as its files do, until a page asks for them: each
+// one handed to the browser is a document it decodes, and a start decodes only what it shows.
+std::shared_ptr<SvgImage> SvgImage::fromDataDeferred(const std::string& markup, const std::string& source,
+                                                     std::string* error) {
+    double w = 0, h = 0;
+    if (!statedSize(markup, w, h)) {
+        if (error) *error = "the SVG has no size in pixels (give it width and height or a viewBox)";
+        return nullptr;
+    }
+    return unparsed(markup, w, h, source);
+}
+
 std::shared_ptr<SvgImage> SvgImage::fromFile(const std::string& path, std::string* error) {
     auto img = fromFileDeferred(path, error);
     if (img) img->parse();

@@ -75,9 +75,20 @@ bool SvgImage::readMarkup(const std::string& path, std::string& markup, std::str
         if (error) *error = "cannot read " + path;
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    markup = std::move(ss).str();
+    // Read whole in one go: a stream copied through its buffer goes a character at a time.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size < 0 || !in) {
+        if (error) *error = "cannot read " + path;
+        return false;
+    }
+    markup.resize(static_cast<std::size_t>(size));
+    in.read(markup.data(), size);
+    if (in.gcount() != size) {
+        if (error) *error = "cannot read " + path;
+        return false;
+    }
     return true;
 }
 

@@ -23,7 +23,7 @@ nlohmann::json parseJsonText(std::string_view text, const JsonLimits& limits) {
     }
 }
 
-nlohmann::json readJsonFile(const std::string& path, const JsonLimits& limits) {
+std::string readJsonFileText(const std::string& path, const JsonLimits& limits) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw JsonFileError("cannot open " + path);
     std::string text;
@@ -34,7 +34,11 @@ nlohmann::json readJsonFile(const std::string& path, const JsonLimits& limits) {
         text.append(chunk, static_cast<std::size_t>(in.gcount()));
     }
     if (in.bad()) throw JsonFileError("cannot read " + path);
-    return parseJsonText(text, limits);
+    return text;
+}
+
+nlohmann::json readJsonFile(const std::string& path, const JsonLimits& limits) {
+    return parseJsonText(readJsonFileText(path, limits), limits);
 }
 
 } // namespace tav

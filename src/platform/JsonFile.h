@@ -32,4 +32,9 @@ nlohmann::json parseJsonText(std::string_view text, const JsonLimits& limits = {
 // (also when the file cannot be opened or read).
 nlohmann::json readJsonFile(const std::string& path, const JsonLimits& limits = {});
 
+// The text of the file at path, for parseJsonText: read no further than one byte past the
+// size limit (enough for the parsing to refuse it); throws JsonFileError when the file cannot
+// be opened or read.
+std::string readJsonFileText(const std::string& path, const JsonLimits& limits = {});
+
 } // namespace tav

@@ -353,6 +353,10 @@ var TavLibrary = {
   // "ready" (the lobby is on screen), and hands it figures to show or measure.
   tav_page_report: function(what, value) {
     var name = UTF8ToString(what);
+    // Also a mark on the page's performance timeline, where a trace of the start shows it.
+    if (typeof performance === 'object' && performance.mark) {
+      try { performance.mark('tav:' + name); } catch (e) {}
+    }
     var hook = Module['onGameReport'];
     if (typeof hook === 'function') hook(name, value);
   },

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -234,6 +235,129 @@ TEST(ArtLibraryFormat, DuplicateSymbolsKeepTheFirst) {
     ASSERT_EQ(lib.loadErrors().size(), 1u);
     EXPECT_NE(lib.loadErrors()[0].find("duplicate"), std::string::npos);
     EXPECT_EQ(lib.create("Dup")->naturalWidth(), 1);
+}
+
+// What a symbol of a loaded library is, for comparing two loads of one folder.
+std::string describe(const ArtLibrary& lib, const std::string& name) {
+    const SymbolDef* d = lib.symbolDef(name);
+    if (!d) return name + ": missing";
+    std::string out = name + ": " + std::to_string(d->width) + "x" + std::to_string(d->height) + ", " +
+                      std::to_string(d->frames) + " frames, " + std::to_string(d->layers.size()) +
+                      " layers, reduced " + std::to_string(static_cast<int>(d->reduced)) + " still " +
+                      std::to_string(d->stillFrame) + " spans " + std::to_string(d->stillSpans.size());
+    for (const LayerDef& L : d->layers)
+        if (L.kind == LayerDef::Kind::Drawing)
+            out += L.image ? " [" + std::to_string(L.image->width()) + "x" +
+                                 std::to_string(L.image->height()) + "]"
+                           : " [none]";
+    return out;
+}
+
+std::vector<std::string> describeAll(const ArtLibrary& lib) {
+    std::vector<std::string> out;
+    for (const std::string& name : lib.symbolNames()) out.push_back(describe(lib, name));
+    return out;
+}
+
+TEST(ArtLibraryInSteps, TheGamesArtReadInStepsIsTheArtReadWhole) {
+    DisplayTestEnv env;
+    ArtLibrary& lib = ArtLibrary::instance();
+    const std::vector<std::string> whole = describeAll(lib);
+    std::vector<std::string> manifests = lib.manifests();
+    std::sort(manifests.begin(), manifests.end());
+    ASSERT_TRUE(lib.loadErrors().empty()) << lib.loadErrors().front();
+
+    lib.loadInSteps(TAVRENNE_DEFAULT_ART_DIR, {"preloader", "lobby", "shell"});
+    EXPECT_TRUE(lib.hasSymbol("ClientPreloader")) << "the first folder is read at once";
+    EXPECT_TRUE(lib.loading());
+    int steps = 0;
+    while (lib.loadStep(true)) ++steps;
+    EXPECT_EQ(steps, 2) << "the other named folders, and only those";
+    EXPECT_TRUE(lib.loading());
+    while (lib.loadStep()) {
+    }
+    EXPECT_FALSE(lib.loading());
+    EXPECT_EQ(describeAll(lib), whole);
+    std::vector<std::string> stepped = lib.manifests();
+    std::sort(stepped.begin(), stepped.end());
+    EXPECT_EQ(stepped, manifests);
+    EXPECT_TRUE(lib.loadErrors().empty()) << lib.loadErrors().front();
+}
+
+// Three folders: a is read first; its symbol places one of c, and b's reduced-motion table names
+// a symbol of a and one of c.
+struct SteppedArt {
+    fs::path dir = fs::temp_directory_path() / ("tavrenne-steps-" + std::to_string(::getpid()));
+    SteppedArt() {
+        fs::remove_all(dir);
+        for (const char* f : {"a", "b", "c"}) fs::create_directories(dir / f);
+        std::ofstream(dir / "a" / "a.json") << R"({"symbols": {
+          "First": {"size": [10, 10], "frames": 4, "layers": [{"name": "part_mc", "symbol": "Late"}]},
+          "Alone": {"size": [5, 5], "frames": 4, "layers": []}}})";
+        std::ofstream(dir / "b" / "b.json") << R"({"symbols": {"Middle": {"size": [1, 1]}}, "reducedMotion": {
+          "Alone": {"kind": "decoration", "frame": 3}, "Late": {"kind": "decoration", "frame": 2},
+          "Nowhere": {"kind": "decoration", "frame": 1}}})";
+        std::ofstream(dir / "c" / "c.json") << R"({"symbols": {"Late": {"size": [3, 3], "frames": 2}}})";
+    }
+    ~SteppedArt() { fs::remove_all(dir); }
+};
+
+TEST(ArtLibraryInSteps, APartReadAnswersWhatItHasAndReadsTheRestForAnythingElse) {
+    struct Case {
+        const char* what;
+        std::function<void(ArtLibrary&)> ask;
+    };
+    const Case cases[] = {
+        {"a symbol placing one not read yet",
+         [](ArtLibrary& lib) {
+             PicturePtr p = lib.create("First");
+             ASSERT_NE(p->child("part_mc"), nullptr);
+             EXPECT_EQ(p->child("part_mc")->totalFrames(), 2) << "the placed symbol is the real one";
+         }},
+        {"a symbol not read yet", [](ArtLibrary& lib) { EXPECT_TRUE(lib.hasSymbol("Late")); }},
+        {"a symbol that is nowhere", [](ArtLibrary& lib) { EXPECT_FALSE(lib.hasSymbol("Ghost")); }},
+        {"the names", [](ArtLibrary& lib) { EXPECT_EQ(lib.symbolNames().size(), 4u); }},
+        {"the manifests", [](ArtLibrary& lib) { EXPECT_EQ(lib.manifests().size(), 3u); }},
+        {"the errors",
+         [](ArtLibrary& lib) {
+             ASSERT_EQ(lib.loadErrors().size(), 1u);
+             EXPECT_NE(lib.loadErrors()[0].find("reducedMotion Nowhere: no such symbol"), std::string::npos)
+                 << lib.loadErrors()[0];
+         }},
+    };
+    SteppedArt art;
+    for (const Case& c : cases) {
+        DisplayTestEnv env(art.dir.string());
+        ArtLibrary& lib = ArtLibrary::instanceInSteps({"a"});
+        ASSERT_TRUE(lib.loading()) << c.what;
+        ASSERT_NE(lib.symbolDef("Alone"), nullptr) << c.what;
+        EXPECT_TRUE(lib.loading()) << c.what << ": a symbol read already reads nothing more";
+        c.ask(lib);
+        EXPECT_FALSE(lib.loading()) << c.what << " reads the rest";
+        EXPECT_EQ(lib.symbolDef("Alone")->reduced, SymbolDef::Reduced::Decoration) << c.what;
+        EXPECT_EQ(lib.symbolDef("Late")->reduced, SymbolDef::Reduced::Decoration) << c.what;
+        EXPECT_EQ(lib.loadErrors().size(), 1u) << c.what << ": each table entry is reported once";
+    }
+}
+
+TEST(ArtLibraryInSteps, AReducedMotionTableAppliesOnceItsSymbolIsRead) {
+    SteppedArt art;
+    DisplayTestEnv env(art.dir.string());
+    ArtLibrary& lib = ArtLibrary::instanceInSteps({"a", "b"});
+    const SymbolDef* alone = lib.symbolDef("Alone");
+    ASSERT_NE(alone, nullptr);
+    EXPECT_EQ(alone->reduced, SymbolDef::Reduced::Plays) << "its table is not read yet";
+    ASSERT_TRUE(lib.loadStep(true));
+    EXPECT_EQ(alone->reduced, SymbolDef::Reduced::Decoration) << "read with its table: held still";
+    EXPECT_EQ(alone->stillFrame, 3);
+    EXPECT_FALSE(lib.loadStep(true)) << "no named folder left";
+    EXPECT_FALSE(env.log.contains("no such symbol")) << "nothing reported early";
+    ASSERT_TRUE(lib.loadStep());
+    EXPECT_FALSE(lib.loading());
+    EXPECT_EQ(lib.symbolDef("Late")->reduced, SymbolDef::Reduced::Decoration);
+    EXPECT_EQ(lib.symbolDef("Late")->stillFrame, 2);
+    EXPECT_TRUE(env.log.contains("reducedMotion Nowhere: no such symbol"));
+    EXPECT_FALSE(lib.loadStep());
 }
 
 } // namespace
