@@ -296,22 +296,45 @@ var TavLibrary = {
     audioContext: function() {
       return (Module['SDL2'] && Module['SDL2'].audioContext) || null;
     },
+    // What a browser answers may be a promise, a plain value or a throw; none of it is an error here.
+    quietly: function(call) {
+      try {
+        var answer = call();
+        return answer && typeof answer.then === 'function' ? answer.then(null, function() {}) : Promise.resolve();
+      } catch (e) {
+        return Promise.resolve();
+      }
+    },
     gesture: function(ev) {
       TAVPAGE.gestured = true;
+      // Also after an interruption (a call, another app's sound), which a phone's WebKit reports as
+      // the state "interrupted": the next tap resumes it.
       var ctx = TAVPAGE.audioContext();
-      if (ctx && ctx.state !== 'running' && ctx.resume) ctx.resume().catch(function() {});
+      if (ctx && ctx.state !== 'running' && ctx.resume) TAVPAGE.quietly(function() { return ctx.resume(); });
       // Once: asking takes the tap's activation, so a second ask in the same tap would fail.
       var touch = ev && (ev.pointerType === 'touch' || ev.type === 'touchend');
       if (!touch || TAVPAGE.fullscreenAsked) return;
       TAVPAGE.fullscreenAsked = true;
       var root = document.documentElement;
-      if (document.fullscreenElement || !root.requestFullscreen) return;
+      if (document.fullscreenElement || document.webkitFullscreenElement) return;
+      // A tablet's older WebKit has only the prefixed call (which answers nothing); a phone's
+      // WebKit has neither, and its page stays as it is, the hint to turn it shown upright.
+      var ask = root.requestFullscreen ? function() { return root.requestFullscreen({navigationUI: 'hide'}); }
+              : root.webkitRequestFullscreen ? function() { return root.webkitRequestFullscreen(); } : null;
+      if (!ask) return;
+      var asked;
       try {
-        root.requestFullscreen({navigationUI: 'hide'}).then(function() {
-          if (screen.orientation && screen.orientation.lock)
-            return screen.orientation.lock('landscape').catch(function() {});
-        }).catch(function() {});
-      } catch (e) {}
+        asked = ask();
+      } catch (e) {
+        return;
+      }
+      // Locked once the page is in full screen (a prefixed call answers nothing: it is tried).
+      Promise.resolve(asked).then(function() {
+        // No Screen Orientation API, or one that cannot lock (WebKit): the hint does the asking.
+        var orientation = typeof screen === 'object' && screen ? screen.orientation : null;
+        if (orientation && typeof orientation.lock === 'function')
+          TAVPAGE.quietly(function() { return orientation.lock('landscape'); });
+      }, function() {});
     },
   },
 
