@@ -6,9 +6,12 @@
 #   TAVRENNE_WEB_ART_DIR   the art folder to preload (default: art/; scripts/build-web.sh hands
 #                          in the copy with the fonts embedded in the drawings when it has one)
 #   TAVRENNE_WEB_FONT_DIR  where the DejaVu faces of the text fields are (fonts-dejavu-core)
+#   TAVRENNE_WEB_PROFILING the wasm keeps its functions' names, for the browser's CPU profiles
+#                          (tests/web/spins.mjs); a larger file, for measuring only
 
 set(TAVRENNE_WEB_ART_DIR "${CMAKE_SOURCE_DIR}/art" CACHE PATH "The art folder preloaded into the web build")
 set(TAVRENNE_WEB_FONT_DIR "/usr/share/fonts/truetype/dejavu" CACHE PATH "The DejaVu fonts of the text fields")
+option(TAVRENNE_WEB_PROFILING "Keep the wasm's function names for CPU profiles" OFF)
 set(TAV_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 
 # src/web/WebTestHooks.cpp: the read-only views of the running game that the browser tests read
@@ -54,6 +57,9 @@ target_link_options(tavrenne PRIVATE
   --pre-js ${TAV_WEB_PRE_JS}
   -sENVIRONMENT=web -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sEXIT_RUNTIME=0 -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2)
+if(TAVRENNE_WEB_PROFILING)
+  target_link_options(tavrenne PRIVATE --profiling-funcs)
+endif()
 file(GLOB_RECURSE TAV_WEB_ART_FILES CONFIGURE_DEPENDS ${TAVRENNE_WEB_ART_DIR}/*)
 set_target_properties(tavrenne PROPERTIES LINK_DEPENDS "${TAV_WEB_JS_LIBRARY};${TAV_WEB_PRE_JS};${TAV_WEB_RSP};${TAV_WEB_ART_FILES}")
 
