@@ -94,10 +94,35 @@ SoundClass SoundLibrary::instantiate(const std::string& name, AudioService& audi
     return c;
 }
 
+namespace {
+
+bool beginsWithOneOf(const std::string& name, const std::vector<std::string>& prefixes) {
+    return std::any_of(prefixes.begin(), prefixes.end(),
+                       [&](const std::string& p) { return !p.empty() && name.starts_with(p); });
+}
+
+} // namespace
+
+void SoundLibrary::warmFirst(const std::vector<std::string>& namePrefixes) {
+    warmFirst_ = namePrefixes;
+    warmOrder_.clear(); // ordered anew at the next step
+}
+
+void SoundLibrary::warmFirstInRun(const std::vector<std::string>& namePrefixes) {
+    if (RunSlot<SoundLibrary>* slot = RunSlot<SoundLibrary>::current())
+        if (SoundLibrary* library = slot->peek()) library->warmFirst(namePrefixes);
+}
+
+bool SoundLibrary::hasSamples(const std::string& name) const {
+    std::lock_guard lock(cacheMutex_);
+    return cache_.count(name) != 0;
+}
+
 bool SoundLibrary::warmUpOne() {
     if (warmOrder_.empty()) {
         // The short sounds first: the cues every spin plays are short, the titles' long tunes can
-        // wait; by length times voices, about what each costs to synthesize.
+        // wait; by length times voices, about what each costs to synthesize. The sounds of the
+        // page that asked (warmFirst) go before all others.
         for (const auto& [name, r] : recipes_) warmOrder_.push_back(name);
         const auto cost = [this](const std::string& name) {
             const SoundRecipe& r = recipes_.at(name);
@@ -105,6 +130,8 @@ bool SoundLibrary::warmUpOne() {
         };
         std::stable_sort(warmOrder_.begin(), warmOrder_.end(),
                          [&](const std::string& a, const std::string& b) { return cost(a) < cost(b); });
+        std::stable_partition(warmOrder_.begin(), warmOrder_.end(),
+                              [this](const std::string& name) { return beginsWithOneOf(name, warmFirst_); });
     }
     if (!warming_) {
         for (const std::string& name : warmOrder_) {

@@ -54,10 +54,18 @@ public:
     // plays find their samples ready. Safe to call once; joined at destruction.
     void warmUpInBackground();
     // The same on the calling thread, for a platform without threads that spreads the work over
-    // turns of its loop: one step of the next sound not yet cached, the short ones first (one
-    // voice of it, or one of the two parts of its finishing); false once every sound is cached. A sound asked
-    // for by samples() (on the same thread) while it is under way is finished from where it is.
+    // turns of its loop: one step of the next sound not yet cached (SoundSynth::Rendering, about
+    // kStepFrames frames of work), the short ones first; false once every sound is cached. A
+    // sound asked for by samples() (on the same thread) while it is under way is finished from
+    // where it is.
     bool warmUpOne();
+    // The sounds whose names begin with one of these go first in warmUpOne()'s order (a page
+    // that opens names the sounds it plays), the shorter ones first among them too.
+    void warmFirst(const std::vector<std::string>& namePrefixes);
+    // warmFirst() on the run's library, when there is one and it has been made.
+    static void warmFirstInRun(const std::vector<std::string>& namePrefixes);
+    // Whether the sound's samples are cached.
+    bool hasSamples(const std::string& name) const;
 
 private:
     std::map<std::string, SoundRecipe> recipes_;
@@ -68,6 +76,7 @@ private:
     std::thread worker_;
     std::atomic<bool> stopWorker_{false};
     std::vector<std::string> warmOrder_; // the order warmUpOne() takes the sounds in
+    std::vector<std::string> warmFirst_; // the beginnings of the names it takes first
     std::string warmingName_;            // the sound warmUpOne() is rendering, in steps
     std::unique_ptr<SoundSynth::Rendering> warming_;
 };

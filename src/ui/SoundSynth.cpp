@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <stdexcept>
 
@@ -121,113 +122,6 @@ struct Noise {
         return static_cast<double>(s) / 2147483648.0 - 1.0;
     }
 };
-
-void addVoice(const SynthVoice& v, std::vector<float>& left, std::vector<float>& right) {
-    std::size_t first = msToFrames(v.startMs);
-    std::size_t count = msToFrames(v.durMs);
-    if (count == 0) return;
-    if (first + count > left.size()) count = left.size() > first ? left.size() - first : 0;
-    double angle = (std::clamp(v.pan, -1.0, 1.0) + 1.0) * std::numbers::pi / 4.0;
-    double gl = std::cos(angle) * std::sqrt(2.0) * v.gain, gr = std::sin(angle) * std::sqrt(2.0) * v.gain;
-
-    // Envelope segments in frames; the decay runs as a per-frame factor.
-    const double msPerFrame = 1000.0 / kRate;
-    double attack = std::min(v.env.attackMs, v.durMs * 0.5);
-    double release = std::min(v.env.releaseMs, v.durMs - attack);
-    double decayStep = v.env.decayMs > 0 ? std::exp(-msPerFrame / v.env.decayMs) : 1.0;
-    double decay = 1.0;
-
-    const SineTable& sn = sine();
-    double phase = 0, modPhase = 0;
-    double fadeA = 1, fadeB = 1, fadeStepA = 1, fadeStepB = 1;
-    fadeRates(v.wave, fadeStepA, fadeStepB);
-    double freq = v.freq;
-    double glideStep = v.freqEnd > 0 ? std::pow(v.freqEnd / v.freq, 1.0 / static_cast<double>(count)) : 1.0;
-
-    Svf filter;
-    Noise noise(v.seed);
-    double cutoff = v.cutoff;
-    double cutoffStep =
-        v.cutoffEnd > 0 ? std::pow(v.cutoffEnd / v.cutoff, 1.0 / static_cast<double>(count)) : 1.0;
-    filter.tune(cutoff, v.q);
-    double hitDecayStep = std::exp(-msPerFrame / std::max(v.hitDecayMs, 1.0));
-    double hitLevel = 0;
-    std::size_t hitFrames = std::max<std::size_t>(1, msToFrames(v.hitMs));
-    std::size_t onsetFrames = std::max<std::size_t>(1, msToFrames(2.0));
-
-    for (std::size_t i = 0; i < count; ++i) {
-        double tMs = static_cast<double>(i) * msPerFrame;
-        double env = decay;
-        if (tMs < attack)
-            env *= smoothRamp(tMs / attack);
-        else if (v.env.decayMs > 0)
-            decay *= decayStep;
-        if (release > 0 && tMs > v.durMs - release) env *= smoothRamp((v.durMs - tMs) / release);
-
-        double s = 0;
-        if (v.kind == SynthVoice::Kind::Tone) {
-            double f = freq;
-            if (v.vibratoHz > 0)
-                f *= std::pow(2.0, v.vibratoSemitones / 12.0 * sn(v.vibratoHz * tMs / 1000.0));
-            s = waveAt(v.wave, phase, modPhase, fadeA, fadeB);
-            phase += f / kRate;
-            phase -= std::floor(phase);
-            modPhase += f * 3.5 / kRate;
-            modPhase -= std::floor(modPhase);
-            fadeA *= fadeStepA;
-            fadeB *= fadeStepB;
-            freq *= glideStep;
-        } else {
-            if (cutoffStep != 1.0) {
-                cutoff *= cutoffStep;
-                if (i % 32 == 0) filter.tune(cutoff, v.q);
-            }
-            s = filter.process(noise.next(), v.filter);
-            if (v.kind == SynthVoice::Kind::Roll) {
-                // Each hit: a quick smooth onset, then an exponential fall.
-                std::size_t since = i % hitFrames;
-                if (since == 0) hitLevel = 1.0;
-                double onset =
-                    since < onsetFrames ? smoothRamp(static_cast<double>(since) / onsetFrames) : 1.0;
-                s *= onset * hitLevel;
-                hitLevel *= hitDecayStep;
-            }
-            if (v.tremoloHz > 0)
-                s *= 1.0 - v.tremoloDepth * (0.5 + 0.5 * sn(v.tremoloHz * tMs / 1000.0 + 0.25));
-        }
-        s *= env;
-        left[first + i] += static_cast<float>(s * gl);
-        right[first + i] += static_cast<float>(s * gr);
-    }
-}
-
-// Ping-pong echo. On a loop it runs around the circle until the feedback has died away.
-void applyEcho(const SoundRecipe& r, std::vector<float>& left, std::vector<float>& right, bool circular) {
-    std::size_t d = msToFrames(r.echoDelayMs);
-    if (d == 0 || r.echoMix <= 0 || left.empty()) return;
-    std::size_t n = left.size();
-    std::vector<float> dl(n, 0.f), dr(n, 0.f); // delayed (wet) signals
-    int passes = circular ? 6 : 1;
-    double fb = std::clamp(r.echoFeedback, 0.0, 0.85);
-    for (int pass = 0; pass < passes; ++pass) {
-        for (std::size_t i = 0; i < n; ++i) {
-            std::size_t j;
-            if (i >= d)
-                j = i - d;
-            else if (circular)
-                j = (i + n - (d % n)) % n;
-            else
-                continue;
-            // Left hears the dry right plus the right echo, and the other way round.
-            dl[i] = static_cast<float>(right[j] + fb * dr[j]);
-            dr[i] = static_cast<float>(left[j] + fb * dl[j]);
-        }
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        left[i] += static_cast<float>(r.echoMix * dl[i]);
-        right[i] += static_cast<float>(r.echoMix * dr[i]);
-    }
-}
 
 double numberOrNote(const nlohmann::json& j) {
     if (j.is_number()) return j.get<double>();
@@ -383,16 +277,114 @@ SoundRecipe SoundSynth::parseRecipe(const std::string& name, const nlohmann::jso
 }
 
 PcmBuffer SoundSynth::render(const SoundRecipe& r) {
-    Rendering rendering(r);
+    Rendering rendering(r, std::numeric_limits<std::size_t>::max());
     while (!rendering.step()) {
     }
     return rendering.take();
 }
 
-SoundSynth::Rendering::Rendering(const SoundRecipe& r) : recipe_(r), frames_(framesFor(r.lengthMs)) {
+// One voice added into the sum, a stretch of frames at a time: everything that changes from one
+// frame to the next is kept here between stretches, so the samples do not depend on where the
+// stretches end.
+struct SoundSynth::Rendering::Voice {
+    Voice(const SynthVoice& voice, std::size_t size) : v(voice) {
+        first = msToFrames(v.startMs);
+        count = msToFrames(v.durMs);
+        if (count == 0) return;
+        if (first + count > size) count = size > first ? size - first : 0;
+        const double angle = (std::clamp(v.pan, -1.0, 1.0) + 1.0) * std::numbers::pi / 4.0;
+        gl = std::cos(angle) * std::sqrt(2.0) * v.gain;
+        gr = std::sin(angle) * std::sqrt(2.0) * v.gain;
+        // Envelope segments in frames; the decay runs as a per-frame factor.
+        attack = std::min(v.env.attackMs, v.durMs * 0.5);
+        release = std::min(v.env.releaseMs, v.durMs - attack);
+        decayStep = v.env.decayMs > 0 ? std::exp(-kMsPerFrame / v.env.decayMs) : 1.0;
+        fadeRates(v.wave, fadeStepA, fadeStepB);
+        freq = v.freq;
+        glideStep = v.freqEnd > 0 ? std::pow(v.freqEnd / v.freq, 1.0 / static_cast<double>(count)) : 1.0;
+        cutoff = v.cutoff;
+        cutoffStep =
+            v.cutoffEnd > 0 ? std::pow(v.cutoffEnd / v.cutoff, 1.0 / static_cast<double>(count)) : 1.0;
+        filter.tune(cutoff, v.q);
+        hitDecayStep = std::exp(-kMsPerFrame / std::max(v.hitDecayMs, 1.0));
+        hitFrames = std::max<std::size_t>(1, msToFrames(v.hitMs));
+        onsetFrames = std::max<std::size_t>(1, msToFrames(2.0));
+    }
+
+    bool done() const { return i >= count; }
+
+    // Adds up to budget more frames; returns how many it added.
+    std::size_t add(std::size_t budget, std::vector<float>& left, std::vector<float>& right) {
+        const SineTable& sn = sine();
+        const std::size_t end = count - i > budget ? i + budget : count;
+        const std::size_t began = i;
+        for (; i < end; ++i) {
+            double tMs = static_cast<double>(i) * kMsPerFrame;
+            double env = decay;
+            if (tMs < attack)
+                env *= smoothRamp(tMs / attack);
+            else if (v.env.decayMs > 0)
+                decay *= decayStep;
+            if (release > 0 && tMs > v.durMs - release) env *= smoothRamp((v.durMs - tMs) / release);
+
+            double s = 0;
+            if (v.kind == SynthVoice::Kind::Tone) {
+                double f = freq;
+                if (v.vibratoHz > 0)
+                    f *= std::pow(2.0, v.vibratoSemitones / 12.0 * sn(v.vibratoHz * tMs / 1000.0));
+                s = waveAt(v.wave, phase, modPhase, fadeA, fadeB);
+                phase += f / kRate;
+                phase -= std::floor(phase);
+                modPhase += f * 3.5 / kRate;
+                modPhase -= std::floor(modPhase);
+                fadeA *= fadeStepA;
+                fadeB *= fadeStepB;
+                freq *= glideStep;
+            } else {
+                if (cutoffStep != 1.0) {
+                    cutoff *= cutoffStep;
+                    if (i % 32 == 0) filter.tune(cutoff, v.q);
+                }
+                s = filter.process(noise.next(), v.filter);
+                if (v.kind == SynthVoice::Kind::Roll) {
+                    // Each hit: a quick smooth onset, then an exponential fall.
+                    std::size_t since = i % hitFrames;
+                    if (since == 0) hitLevel = 1.0;
+                    double onset =
+                        since < onsetFrames ? smoothRamp(static_cast<double>(since) / onsetFrames) : 1.0;
+                    s *= onset * hitLevel;
+                    hitLevel *= hitDecayStep;
+                }
+                if (v.tremoloHz > 0)
+                    s *= 1.0 - v.tremoloDepth * (0.5 + 0.5 * sn(v.tremoloHz * tMs / 1000.0 + 0.25));
+            }
+            s *= env;
+            left[first + i] += static_cast<float>(s * gl);
+            right[first + i] += static_cast<float>(s * gr);
+        }
+        return end - began;
+    }
+
+    static constexpr double kMsPerFrame = 1000.0 / kRate;
+    const SynthVoice& v;
+    std::size_t first = 0, count = 0, i = 0;
+    double gl = 0, gr = 0;
+    double attack = 0, release = 0, decayStep = 1, decay = 1;
+    double phase = 0, modPhase = 0;
+    double fadeA = 1, fadeB = 1, fadeStepA = 1, fadeStepB = 1;
+    double freq = 0, glideStep = 1;
+    Svf filter;
+    Noise noise{v.seed};
+    double cutoff = 0, cutoffStep = 1;
+    double hitDecayStep = 1, hitLevel = 0;
+    std::size_t hitFrames = 1, onsetFrames = 1;
+};
+
+SoundSynth::Rendering::Rendering(const SoundRecipe& r, std::size_t stepFrames)
+    : recipe_(r), frames_(framesFor(r.lengthMs)), stepFrames_(std::max<std::size_t>(1, stepFrames)) {
     out_.assign(frames_ * 2, 0);
     if (frames_ == 0) {
-        done_ = true;
+        phase_ = Phase::Done;
         return;
     }
     // Room for whatever rings on past the end; a loop folds it back onto the start.
@@ -403,60 +395,180 @@ SoundSynth::Rendering::Rendering(const SoundRecipe& r) : recipe_(r), frames_(fra
     right_.assign(work, 0.f);
 }
 
-// The voices' sum made whole: what rings on past a loop's end folded back onto its start, the
-// echo, and the fade that ends a one-shot on silence.
-void SoundSynth::Rendering::mix() {
-    const SoundRecipe& r = recipe_;
-    const std::size_t frames = frames_;
-    std::vector<float>& left = left_;
-    std::vector<float>& right = right_;
-    if (r.loop && left.size() > frames) {
-        for (std::size_t i = frames; i < left.size(); ++i) {
-            left[i % frames] += left[i];
-            right[i % frames] += right[i];
-        }
-        left.resize(frames);
-        right.resize(frames);
-    }
-    applyEcho(r, left, right, r.loop);
-
-    if (!r.loop) { // end on silence
-        std::size_t fade = std::min(frames, framesFor(kFadeOutMs));
-        for (std::size_t i = 0; i < fade; ++i) {
-            float g = static_cast<float>(smoothRamp(static_cast<double>(i) / static_cast<double>(fade)));
-            left[frames - 1 - i] *= g;
-            right[frames - 1 - i] *= g;
-        }
-    }
-}
+SoundSynth::Rendering::~Rendering() = default;
 
 bool SoundSynth::Rendering::step() {
-    if (done_) return true;
+    std::size_t budget = stepFrames_;
+    while (phase_ != Phase::Done && budget > 0) {
+        std::size_t did = 0;
+        switch (phase_) {
+        case Phase::Voices:
+            did = addVoices(budget);
+            break;
+        case Phase::Fold:
+            did = fold(budget);
+            break;
+        case Phase::Echo:
+            did = echo(budget);
+            break;
+        case Phase::EchoMix:
+            did = echoMix(budget);
+            break;
+        case Phase::Fade:
+            did = fade();
+            break;
+        case Phase::Peak:
+            did = peak(budget);
+            break;
+        case Phase::Scale:
+            did = scale(budget);
+            break;
+        case Phase::Done:
+            break;
+        }
+        // Moving from one phase to the next costs a frame, so that a step always ends.
+        budget -= std::min(budget, std::max<std::size_t>(did, 1));
+    }
+    return phase_ == Phase::Done;
+}
+
+std::size_t SoundSynth::Rendering::addVoices(std::size_t budget) {
+    std::size_t did = 0;
+    while (did < budget) {
+        if (!voice_) {
+            if (nextVoice_ == recipe_.voices.size()) {
+                phase_ = Phase::Fold;
+                at_ = frames_;
+                break;
+            }
+            voice_ = std::make_unique<Voice>(recipe_.voices[nextVoice_++], left_.size());
+        }
+        did += voice_->add(budget - did, left_, right_);
+        if (voice_->done()) voice_.reset();
+    }
+    return did;
+}
+
+// What rang on past a loop's end, added back onto its start.
+std::size_t SoundSynth::Rendering::fold(std::size_t budget) {
+    const std::size_t size = left_.size();
+    if (!recipe_.loop || size <= frames_) {
+        phase_ = Phase::Echo;
+        return 0;
+    }
+    const std::size_t end = size - at_ > budget ? at_ + budget : size;
+    const std::size_t began = at_;
+    for (; at_ < end; ++at_) {
+        left_[at_ % frames_] += left_[at_];
+        right_[at_ % frames_] += right_[at_];
+    }
+    if (at_ == size) {
+        left_.resize(frames_);
+        right_.resize(frames_);
+        phase_ = Phase::Echo;
+    }
+    return end - began;
+}
+
+// Ping-pong echo. On a loop it runs around the circle until the feedback has died away.
+std::size_t SoundSynth::Rendering::echo(std::size_t budget) {
     const SoundRecipe& r = recipe_;
-    if (nextVoice_ < r.voices.size()) {
-        addVoice(r.voices[nextVoice_++], left_, right_);
-        return false;
+    const std::size_t n = left_.size();
+    if (echoPasses_ == 0) {
+        echoDelay_ = msToFrames(r.echoDelayMs);
+        if (echoDelay_ == 0 || r.echoMix <= 0 || n == 0) {
+            phase_ = Phase::Fade;
+            return 0;
+        }
+        delayedL_.assign(n, 0.f);
+        delayedR_.assign(n, 0.f);
+        echoPasses_ = r.loop ? 6 : 1;
+        echoPass_ = 0;
+        at_ = 0;
     }
+    const std::size_t d = echoDelay_;
+    const double fb = std::clamp(r.echoFeedback, 0.0, 0.85);
+    std::vector<float>&dl = delayedL_, &dr = delayedR_;
+    const std::size_t end = n - at_ > budget ? at_ + budget : n;
+    const std::size_t began = at_;
+    for (std::size_t& i = at_; i < end; ++i) {
+        std::size_t j;
+        if (i >= d)
+            j = i - d;
+        else if (r.loop)
+            j = (i + n - (d % n)) % n;
+        else
+            continue;
+        // Left hears the dry right plus the right echo, and the other way round.
+        dl[i] = static_cast<float>(right_[j] + fb * dr[j]);
+        dr[i] = static_cast<float>(left_[j] + fb * dl[j]);
+    }
+    if (at_ == n) {
+        at_ = 0;
+        if (++echoPass_ == echoPasses_) phase_ = Phase::EchoMix;
+    }
+    return end - began;
+}
+
+std::size_t SoundSynth::Rendering::echoMix(std::size_t budget) {
+    const std::size_t n = left_.size();
+    const std::size_t end = n - at_ > budget ? at_ + budget : n;
+    const std::size_t began = at_;
+    for (; at_ < end; ++at_) {
+        left_[at_] += static_cast<float>(recipe_.echoMix * delayedL_[at_]);
+        right_[at_] += static_cast<float>(recipe_.echoMix * delayedR_[at_]);
+    }
+    if (at_ == n) {
+        std::vector<float>().swap(delayedL_);
+        std::vector<float>().swap(delayedR_);
+        phase_ = Phase::Fade;
+    }
+    return end - began;
+}
+
+// A one-shot ends on silence.
+std::size_t SoundSynth::Rendering::fade() {
     const std::size_t frames = frames_;
-    std::vector<float>& left = left_;
-    std::vector<float>& right = right_;
-    if (!mixed_) {
-        mix();
-        mixed_ = true;
-        return false;
+    std::size_t fade = 0;
+    if (!recipe_.loop) {
+        fade = std::min(frames, framesFor(kFadeOutMs));
+        for (std::size_t i = 0; i < fade; ++i) {
+            float g = static_cast<float>(smoothRamp(static_cast<double>(i) / static_cast<double>(fade)));
+            left_[frames - 1 - i] *= g;
+            right_[frames - 1 - i] *= g;
+        }
     }
-    float peak = 0;
-    for (std::size_t i = 0; i < frames; ++i) peak = std::max({peak, std::abs(left[i]), std::abs(right[i])});
-    double scale = peak > 1e-9 ? std::clamp(r.level, 0.0, 1.0) * 32767.0 / peak : 0.0;
-    for (std::size_t i = 0; i < frames; ++i) {
-        out_[2 * i] = static_cast<std::int16_t>(std::clamp(std::lround(left[i] * scale), -32767L, 32767L));
+    phase_ = Phase::Peak;
+    at_ = 0;
+    return fade;
+}
+
+std::size_t SoundSynth::Rendering::peak(std::size_t budget) {
+    const std::size_t end = frames_ - at_ > budget ? at_ + budget : frames_;
+    const std::size_t began = at_;
+    for (; at_ < end; ++at_) peak_ = std::max({peak_, std::abs(left_[at_]), std::abs(right_[at_])});
+    if (at_ == frames_) {
+        scale_ = peak_ > 1e-9 ? std::clamp(recipe_.level, 0.0, 1.0) * 32767.0 / peak_ : 0.0;
+        phase_ = Phase::Scale;
+        at_ = 0;
+    }
+    return end - began;
+}
+
+std::size_t SoundSynth::Rendering::scale(std::size_t budget) {
+    const std::size_t end = frames_ - at_ > budget ? at_ + budget : frames_;
+    const std::size_t began = at_;
+    for (std::size_t& i = at_; i < end; ++i) {
+        out_[2 * i] = static_cast<std::int16_t>(std::clamp(std::lround(left_[i] * scale_), -32767L, 32767L));
         out_[2 * i + 1] =
-            static_cast<std::int16_t>(std::clamp(std::lround(right[i] * scale), -32767L, 32767L));
+            static_cast<std::int16_t>(std::clamp(std::lround(right_[i] * scale_), -32767L, 32767L));
     }
-    std::vector<float>().swap(left_);
-    std::vector<float>().swap(right_);
-    done_ = true;
-    return true;
+    if (at_ == frames_) {
+        std::vector<float>().swap(left_);
+        std::vector<float>().swap(right_);
+        phase_ = Phase::Done;
+    }
+    return end - began;
 }
 
 } // namespace tav

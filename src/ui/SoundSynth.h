@@ -13,6 +13,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,23 +75,47 @@ public:
     static std::size_t framesFor(double lengthMs);
     static PcmBuffer render(const SoundRecipe& recipe);
 
-    // The same rendering in steps, for a thread that must not stall: each step() adds one voice,
-    // then one mixes them (the echo, the end) and a last one scales them into samples; it says
-    // whether the sound is done, and take() then hands over exactly what render() gives.
+    // The same rendering in steps, for a loop that must not stall: each step() does about
+    // stepFrames frames of the work (adding the voices one after the other, then the mix: what
+    // rings on past a loop's end folded back, the echo, the fade, the scaling into samples), so
+    // a long voice takes several steps; it says whether the sound is done, and take() then hands
+    // over exactly what render() gives, whatever the step size.
     class Rendering {
     public:
-        explicit Rendering(const SoundRecipe& recipe);
+        static constexpr std::size_t kStepFrames = 8192;
+        explicit Rendering(const SoundRecipe& recipe, std::size_t stepFrames = kStepFrames);
+        ~Rendering();
+        Rendering(const Rendering&) = delete;
+        Rendering& operator=(const Rendering&) = delete;
         bool step();
         PcmBuffer take() { return std::move(out_); }
 
     private:
+        enum class Phase { Voices, Fold, Echo, EchoMix, Fade, Peak, Scale, Done };
+        struct Voice; // a voice part of the way through
+        // Each does at most budget frames of its phase and moves on to the next once it is done;
+        // they return the frames they did.
+        std::size_t addVoices(std::size_t budget);
+        std::size_t fold(std::size_t budget);
+        std::size_t echo(std::size_t budget);
+        std::size_t echoMix(std::size_t budget);
+        std::size_t fade();
+        std::size_t peak(std::size_t budget);
+        std::size_t scale(std::size_t budget);
+
         const SoundRecipe& recipe_;
         std::size_t frames_ = 0;
-        void mix();
-
+        std::size_t stepFrames_ = kStepFrames;
+        Phase phase_ = Phase::Voices;
         std::size_t nextVoice_ = 0;
-        bool mixed_ = false;
-        bool done_ = false;
+        std::unique_ptr<Voice> voice_;
+        std::size_t at_ = 0; // where the phase is (a frame, or a sample)
+        // The echo: its delay in frames, the pass around a loop's circle, the delayed signals.
+        std::size_t echoDelay_ = 0;
+        int echoPass_ = 0, echoPasses_ = 0;
+        std::vector<float> delayedL_, delayedR_;
+        float peak_ = 0;
+        double scale_ = 0;
         std::vector<float> left_, right_;
         PcmBuffer out_;
     };

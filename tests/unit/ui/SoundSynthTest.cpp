@@ -214,16 +214,49 @@ TEST_F(SoundRecipes, SamplesAreCachedAndHandedToAServiceThatWantsThem) {
     EXPECT_DOUBLE_EQ(env.audio.soundLengthMs("SoundWin0"), 579);
 }
 
+// Steps of a rendering until it is done.
+std::size_t stepsToRender(const SoundRecipe& recipe,
+                          std::size_t stepFrames = SoundSynth::Rendering::kStepFrames) {
+    SoundSynth::Rendering rendering(recipe, stepFrames);
+    std::size_t steps = 1;
+    while (!rendering.step()) ++steps;
+    return steps;
+}
+
+// A rendering in steps carries every voice's state (phases, envelopes, filters, noise, the hits
+// of a roll) and the mix's (the fold, the echo's passes) from one step to the next: whatever the
+// step size, and wherever the steps end inside a voice or the mix, every sound comes out as a
+// rendering in one go does. And a long voice is spread over steps of kStepFrames frames.
+TEST_F(SoundRecipes, ARenderingInStepsOfAnySizeGivesTheSamplesOfAWholeOne) {
+    for (const std::string& name : lib.soundNames()) {
+        SCOPED_TRACE(name);
+        const SoundRecipe& recipe = *lib.recipe(name);
+        const PcmBuffer whole = SoundSynth::render(recipe);
+        for (std::size_t stepFrames : {std::size_t{61}, SoundSynth::Rendering::kStepFrames}) {
+            SoundSynth::Rendering rendering(recipe, stepFrames);
+            std::size_t steps = 1;
+            while (!rendering.step()) ++steps;
+            EXPECT_EQ(rendering.take(), whole) << "in steps of " << stepFrames << " frames";
+            if (stepFrames != SoundSynth::Rendering::kStepFrames) continue;
+            std::size_t longestVoice = 0;
+            for (const SynthVoice& v : recipe.voices)
+                longestVoice =
+                    std::max(longestVoice, std::min(SoundSynth::framesFor(v.durMs), whole.size() / 2));
+            EXPECT_GE(steps, longestVoice / stepFrames) << "a long voice takes several steps";
+        }
+    }
+}
+
 // The step-by-step warm-up of a platform without threads: every sound ends up cached with the
-// samples a whole rendering gives, one voice a step and two to finish it, and a sound played first
+// samples a whole rendering gives, each rendered once in its steps, and a sound played first
 // meanwhile keeps the samples it was played with.
 TEST_F(SoundRecipes, WarmingUpInStepsCachesEverySoundAsAWholeRenderingDoes) {
     const auto playedFirst = lib.samples("SoundWin3");
-    const auto stepsOf = [this](const std::string& name) { return lib.recipe(name)->voices.size() + 2; };
-    std::size_t steps = 0, voices = 0;
-    for (const std::string& name : lib.soundNames()) voices += stepsOf(name);
-    while (lib.warmUpOne()) ASSERT_LT(++steps, 10 * voices + 10) << "the warm-up ends";
-    EXPECT_EQ(steps, voices - stepsOf("SoundWin3")) << "one voice a step, two to finish, each sound once";
+    const auto stepsOf = [this](const std::string& name) { return stepsToRender(*lib.recipe(name)); };
+    std::size_t steps = 0, all = 0;
+    for (const std::string& name : lib.soundNames()) all += stepsOf(name);
+    while (lib.warmUpOne()) ASSERT_LT(++steps, 10 * all + 10) << "the warm-up ends";
+    EXPECT_EQ(steps, all - stepsOf("SoundWin3")) << "each sound rendered once, in its steps";
     EXPECT_EQ(lib.samples("SoundWin3"), playedFirst);
     for (const std::string& name : lib.soundNames()) {
         SCOPED_TRACE(name);
@@ -231,20 +264,41 @@ TEST_F(SoundRecipes, WarmingUpInStepsCachesEverySoundAsAWholeRenderingDoes) {
     }
 }
 
+// A page that opens names its sounds: the warm-up renders every one of them before any other.
+TEST_F(SoundRecipes, TheSoundsAPageNamesAreWarmedUpFirst) {
+    const std::vector<std::string> first{"SoundPLR", "SoundWin3"};
+    const auto named = [&](const std::string& n) { return n.starts_with(first[0]) || n == first[1]; };
+    ASSERT_TRUE(lib.warmUpOne()); // under way with another order
+    lib.warmFirst(first);
+    std::size_t namedLeft = 0;
+    for (const std::string& n : lib.soundNames()) namedLeft += named(n) ? 1 : 0;
+    ASSERT_GT(namedLeft, 2u);
+    std::vector<std::string> cachedBefore;
+    for (;;) {
+        std::size_t left = 0;
+        for (const std::string& n : lib.soundNames()) left += named(n) && !lib.hasSamples(n) ? 1 : 0;
+        if (left == 0) break;
+        ASSERT_TRUE(lib.warmUpOne());
+    }
+    for (const std::string& n : lib.soundNames())
+        if (!named(n) && lib.hasSamples(n)) cachedBefore.push_back(n);
+    EXPECT_LE(cachedBefore.size(), 1u) << "only the sound under way when they were named";
+}
+
 // A sound asked for while the warm-up is part of the way through it is finished from there, not
 // rendered over again, and comes out as a whole rendering does.
 TEST_F(SoundRecipes, ASoundAskedForDuringItsWarmUpIsFinishedFromWhereItIs) {
-    // Every sound cached but one with several voices: the warm-up can only be on that one.
+    // Every sound cached but one that takes several steps: the warm-up can only be on that one.
     std::string name;
     for (const std::string& n : lib.soundNames()) {
-        if (name.empty() && lib.recipe(n)->voices.size() >= 3)
+        if (name.empty() && stepsToRender(*lib.recipe(n)) >= 4)
             name = n;
         else
             ASSERT_TRUE(lib.samples(n));
     }
     ASSERT_FALSE(name.empty());
     ASSERT_TRUE(lib.warmUpOne());
-    ASSERT_TRUE(lib.warmUpOne()); // two of its voices
+    ASSERT_TRUE(lib.warmUpOne()); // two of its steps
     const auto pcm = lib.samples(name);
     ASSERT_TRUE(pcm);
     EXPECT_EQ(*pcm, SoundSynth::render(*lib.recipe(name)));

@@ -19,6 +19,7 @@
 #include "ui/Overlay.h"
 #include "ui/PageHelp.h"
 #include "ui/PageHost.h"
+#include "ui/SoundLibrary.h"
 #include "ui/SoundManager.h"
 
 #include <nlohmann/json.hpp>
@@ -84,6 +85,16 @@ double reelWindowY(const Picture& page) {
     const Picture* slots = page.find("slots_mc");
     return slots ? slots->y() : 0;
 }
+// The beginnings of the names of the sounds the title's table plays.
+std::vector<std::string> titleSounds(const TitleParams& p) {
+    std::vector<std::string> names;
+    for (std::string_view name : p.combsSounds) names.push_back("Sound" + std::string(name));
+    for (std::string_view name : {p.addScrollSound, p.bonusStopSoundPrefix})
+        if (!name.empty()) names.push_back("Sound" + std::string(name));
+    for (std::string_view name : {p.bonusStartSound, p.bonusLoopSound, p.bonusEndSound})
+        if (!name.empty()) names.emplace_back(name);
+    return names;
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -130,6 +141,8 @@ SlotGame::SlotGame(PageHost& shell, const TitleMath& math)
         slotsLayer_ = ownSlotsLayer_.get();
     }
 
+    // Where sounds are synthesized ahead in steps, the title's own go first.
+    SoundLibrary::warmFirstInRun(titleSounds(math.params()));
     reels_.playSound = [](const std::string& name) { SoundManager::initSimpleSound(name); };
     reels_.addScrollSound = guard([this] {
         const TitleParams& tp = params();
