@@ -63,10 +63,13 @@ endif()
 file(GLOB_RECURSE TAV_WEB_ART_FILES CONFIGURE_DEPENDS ${TAVRENNE_WEB_ART_DIR}/*)
 set_target_properties(tavrenne PROPERTIES LINK_DEPENDS "${TAV_WEB_JS_LIBRARY};${TAV_WEB_PRE_JS};${TAV_WEB_RSP};${TAV_WEB_ART_FILES}")
 
-# The page and what the site needs beside the program.
+# The page and what the site needs beside the program: the splash's picture, which the page
+# shows until the game's first frame (web/index.html).
+set(TAV_WEB_SPLASH ${TAVRENNE_WEB_ART_DIR}/preloader/preloader_bg.svg)
 add_custom_command(OUTPUT ${TAV_SITE_DIR}/index.html
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TAV_SITE_DIR}
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${TAV_SITE_DIR}/index.html
-  DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html)
+  COMMAND ${CMAKE_COMMAND} -E copy ${TAV_WEB_SPLASH} ${TAV_SITE_DIR}/splash.svg
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html ${TAV_WEB_SPLASH})
 add_custom_target(tavrenne_site ALL DEPENDS ${TAV_SITE_DIR}/index.html)
 add_dependencies(tavrenne tavrenne_site)

@@ -52,8 +52,12 @@ constexpr const char* kStorageDir = "/data";
 constexpr const char* kTapToStart = "TAP TO START";
 // What a second page shows, as a second start on the desktop says of its data folder.
 constexpr const char* kElsewhere = "Tavrenne is already running in another tab of this browser";
-// How long a frame waiting for drawings still being decoded may keep the last one on screen.
-constexpr double kHoldLimitMs = 1000;
+// How long a frame waiting for drawings still being decoded may keep the last one on screen: a
+// slow phone decodes the lobby's drawings for more than a second, and every decode settles
+// (decoded, or failed and shown as missing) within library.js's limit anyway.
+constexpr double kHoldLimitMs = 3000;
+// How long after the lobby's first frame the start counts as done, were drawings still missing.
+constexpr double kReadyLimitMs = 3000;
 // Sounds are synthesized ahead once the lobby is up, in steps, for about this long in each round
 // of the loop: the library is ready within seconds, so a title seldom has to synthesize a sound
 // the moment it plays it, and no round waits long (a single step may take longer).
@@ -111,6 +115,7 @@ public:
             renderer_->prepare(stage.root(), w, h, scale);
             if (holdFrame()) return false;
             renderer_->drawPrepared();
+            lastFrameWhole_ = renderer_->renderer().stats().waiting == 0;
             return true;
         });
         front_->setOnContentResize([this, &stage](int w, int h) {
@@ -217,10 +222,17 @@ private:
             firstFrameReported_ = true;
             tav::webpage::report("frame", now);
         }
-        if (shell_ && !readyReported_ && front_->framesPresented() > framesBeforeShell_) {
+        if (shell_ && lobbyShownAt_ < 0 && front_->framesPresented() > framesBeforeShell_) {
+            lobbyShownAt_ = now;
+            tav::webpage::report("lobby", now);
+        }
+        // Ready: the lobby drawn whole (or, should a drawing keep it waiting, drawn as it is).
+        if (lobbyShownAt_ >= 0 && !readyReported_ &&
+            (lastFrameWhole_ || now - lobbyShownAt_ > kReadyLimitMs)) {
             readyReported_ = true;
             tav::webpage::report("ready", now);
-            log_.write("tavrenne: the lobby is on screen after " + std::to_string(std::lround(now)) + " ms");
+            log_.write("tavrenne: the lobby is on screen after " + std::to_string(std::lround(now)) + " ms" +
+                       (lastFrameWhole_ ? "" : ", drawings still missing"));
             warmingUp_ = true;
         }
         if (artLoading_ && firstFrameReported_) {
@@ -272,6 +284,8 @@ private:
     bool storageReported_ = false;
     bool firstFrameReported_ = false;
     bool readyReported_ = false;
+    double lobbyShownAt_ = -1;
+    bool lastFrameWhole_ = false;
     double holdingSince_ = -1;
     bool warmingUp_ = false;
     bool artLoading_ = false;

@@ -467,11 +467,28 @@ struct ArtLibrary::Impl {
             error(dir, "the art folder does not exist");
             return false;
         }
-        for (auto it = fs::recursive_directory_iterator(dir, ec);
-             !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-            if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
-        std::sort(files.begin(), files.end());
+        files = jsonFiles(dir, true);
         return true;
+    }
+
+    // The JSON files in folder (with deep, in its folders too), in name order.
+    static std::vector<fs::path> jsonFiles(const fs::path& folder, bool deep) {
+        std::vector<fs::path> files;
+        std::error_code ec;
+        auto take = [&files](const fs::directory_entry& e) {
+            if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+        };
+        if (deep) {
+            for (auto it = fs::recursive_directory_iterator(folder, ec);
+                 !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+                take(*it);
+        } else {
+            for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
+                 it.increment(ec))
+                take(*it);
+        }
+        std::sort(files.begin(), files.end());
+        return files;
     }
 
     // Once every manifest is read: the reduced-motion tables and the placed symbols checked.
@@ -486,15 +503,20 @@ struct ArtLibrary::Impl {
 
     // A load in steps: the folders still to read, front first, each with its files, and how many
     // of the first ones were named by the caller.
-    std::vector<std::vector<fs::path>> steps;
+    // A folder is listed when its turn comes (the art folder itself: only the files right in it).
+    struct Step {
+        fs::path folder;
+        bool deep = true;
+    };
+    std::vector<Step> steps;
     std::size_t namedSteps = 0;
 
     bool step(bool namedOnly) {
         if (steps.empty() || (namedOnly && namedSteps == 0)) return false;
-        const std::vector<fs::path> files = std::move(steps.front());
+        const Step next = std::move(steps.front());
         steps.erase(steps.begin());
         if (namedSteps > 0) --namedSteps;
-        for (const fs::path& f : files) loadManifest(f);
+        for (const fs::path& f : jsonFiles(next.folder, next.deep)) loadManifest(f);
         if (steps.empty()) {
             finish();
         } else {
@@ -591,23 +613,24 @@ void ArtLibrary::load(const std::string& dir) {
 void ArtLibrary::loadInSteps(const std::string& dir, const std::vector<std::string>& first) {
     impl_ = std::make_unique<Impl>();
     impl_->dir = dir;
-    std::vector<fs::path> files;
-    if (!impl_->listFiles(files)) return;
-    // One step per folder right under dir (the files in dir itself are one more).
-    std::map<std::string, std::vector<fs::path>> folders;
-    for (const fs::path& f : files) {
-        const fs::path rel = f.lexically_relative(dir);
-        folders[std::distance(rel.begin(), rel.end()) > 1 ? rel.begin()->string() : std::string()].push_back(
-            f);
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        impl_->error(dir, "the art folder does not exist");
+        return;
     }
+    // One step per folder right under dir, and one for the files in dir itself.
+    std::map<std::string, fs::path> folders;
+    for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+        if (it->is_directory()) folders.emplace(it->path().filename().string(), it->path());
     for (const std::string& name : first) {
         auto it = folders.find(name);
         if (it == folders.end()) continue;
-        impl_->steps.push_back(std::move(it->second));
+        impl_->steps.push_back({it->second});
         folders.erase(it);
     }
     impl_->namedSteps = impl_->steps.size();
-    for (auto& [name, group] : folders) impl_->steps.push_back(std::move(group));
+    impl_->steps.push_back({dir, false});
+    for (auto& [name, folder] : folders) impl_->steps.push_back({folder});
     impl_->step(false);
 }
 

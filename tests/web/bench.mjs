@@ -64,7 +64,19 @@ async function firstVisit(site) {
     }
     await asks.dispose();
     await page.waitForFunction(() => window.__tavMarks.lobbyReady !== null, { timeout: 120000, polling: 100 });
-    const marks = await page.evaluate(() => window.__tavMarks);
+    // The game's own mark of the lobby drawn whole (tav:ready); a build without it: the first draw.
+    await page.waitForFunction(
+      () => performance.getEntriesByName('tav:ready').length > 0 || performance.getEntriesByName('tav:main').length === 0,
+      { timeout: 120000, polling: 100 },
+    );
+    const marks = await page.evaluate(() => {
+      const m = { ...window.__tavMarks, lobbyFirstDrawn: window.__tavMarks.lobbyReady };
+      const ready = performance.getEntriesByName('tav:ready')[0];
+      if (ready) m.lobbyReady = ready.startTime;
+      const cover = performance.getEntriesByName('tav:cover')[0];
+      m.cover = cover ? cover.startTime : null;
+      return m;
+    });
     await new Promise((r) => setTimeout(r, 500)); // the last bodies arrive
     return { marks, bodies, tapped };
   } finally {
@@ -124,6 +136,8 @@ try {
   const firstFrame = median(visits.map((v) => v.marks.firstFrame));
   if (visits.some((v) => v.tapped)) console.log('(the splash asked for a tap: lobby ready includes the tap)');
   const lobbyReady = median(visits.map((v) => v.marks.lobbyReady));
+  const covers = visits.map((v) => v.marks.cover).filter((c) => c !== null);
+  const cover = covers.length ? median(covers) : null;
   const wasm = fs.readFileSync(`${SITE}/tavrenne.wasm`);
   const loaded = visits[0].bodies;
   const visitGz = loaded.reduce((n, b) => n + gz(b.body), 0);
@@ -133,8 +147,9 @@ try {
 
   const cpu = throttle > 1 ? `CPU ${throttle}x slower` : 'CPU not throttled';
   const rows = [
+    ...(cover === null ? [] : [[`the page shows the splash's picture (loopback, ${cpu}), median of ${runs}`, ms(cover), '-', true]]),
     [`first frame (loopback, ${cpu}), median of ${runs}`, ms(firstFrame), '< 1000 ms', firstFrame < 1000],
-    [`lobby ready (loopback, ${cpu}), median of ${runs}`, ms(lobbyReady), '< 2000 ms', lobbyReady < 2000],
+    [`lobby ready, drawn whole (loopback, ${cpu}), median of ${runs}`, ms(lobbyReady), '< 2000 ms', lobbyReady < 2000],
     ['tavrenne.wasm raw', mb(wasm.length), '< 3 MB', wasm.length < 3e6],
     ['tavrenne.wasm gzip -9', mb(gz(wasm)), '< 1.2 MB', gz(wasm) < 1.2e6],
     [`first visit, ${loaded.length} files, gzip -9 (raw ${mb(visitRaw)})`, mb(visitGz), '< 4 MB', visitGz < 4e6],
@@ -156,7 +171,7 @@ try {
   console.log('first visit files:');
   for (const b of loaded) console.log(`  ${new URL(b.url).pathname}  raw ${b.body.length}  gzip ${gz(b.body)}`);
   if (opt.json) {
-    fs.writeFileSync(opt.json, JSON.stringify({ firstFrame, lobbyReady, wasmRaw: wasm.length, wasmGz: gz(wasm), visitGz, visitRaw,
+    fs.writeFileSync(opt.json, JSON.stringify({ cover, firstFrame, lobbyReady, wasmRaw: wasm.length, wasmGz: gz(wasm), visitGz, visitRaw,
       spinFrames: spin.frames, spinTasksMax: Math.max(...spin.tasks), gameLongest: spin.gameLongest, spinMs: spin.spinMs, runs, throttle }, null, 1));
   }
 } finally {

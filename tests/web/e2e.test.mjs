@@ -331,6 +331,16 @@ describe('the phone held upright and the page offline', () => {
       const offline = await lobby(game);
       assert.equal(offline.credits, online.credits);
       assert.equal((await game.locate('page.balance_txt')).text, '1000.00');
+      // The page's own splash picture, shown before the game's first frame, came from the cache.
+      const splash = await game.page.evaluate(() => {
+        const img = document.getElementById('loading-art');
+        return img ? { complete: img.complete, width: img.naturalWidth } : null;
+      });
+      if (splash) assert.ok(splash.complete && splash.width > 0, `the splash picture offline: ${JSON.stringify(splash)}`);
+      // A title's art, read after the lobby is up, is there offline too.
+      await game.tap('page.buttons_frame_mc.#0');
+      await game.waitState((s) => s.page === 'OrvellanGame' && s.gameStatus === 0, 'Orvellan idle offline', 30000);
+      assert.equal((await game.state()).credits, online.credits);
     });
   });
 });

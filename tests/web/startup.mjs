@@ -49,7 +49,8 @@ const STEPS = [
   { key: 'app', what: 'the application built (the splash again, the store asked)', at: (m) => m.marks.app },
   { key: 'shell', what: 'the record read from the store', at: (m) => m.marks.shell },
   { key: 'shellBuilt', what: 'the lobby built (GameClient)', at: (m) => m.marks['shell-built'] },
-  { key: 'ready', what: 'the lobby on screen: its drawings decoded, drawn', at: (m) => m.marks.ready },
+  { key: 'lobby', what: 'the lobby\'s first frame (drawings still being decoded held up to 3 s)', at: (m) => m.marks.lobby },
+  { key: 'ready', what: 'the lobby drawn whole: every drawing decoded and drawn', at: (m) => m.marks.ready },
 ];
 
 // What a main-thread task was busy with, from its outermost named part.
@@ -137,6 +138,11 @@ async function firstVisit(site) {
     }
     await asks.dispose();
     await page.waitForFunction(() => window.__tavMarks.lobbyReady !== null, { timeout: 120000, polling: 100 });
+    // A build that marks its steps marks the lobby drawn whole too (tav:ready).
+    await page.waitForFunction(
+      () => performance.getEntriesByName('tav:ready').length > 0 || performance.getEntriesByName('tav:main').length === 0,
+      { timeout: 120000, polling: 100 },
+    );
     const got = await page.evaluate(() => {
       const marks = {};
       for (const m of performance.getEntriesByType('mark')) if (m.name.startsWith('tav:')) marks[m.name.slice(4)] = m.startTime;
@@ -200,10 +206,13 @@ try {
   console.log(`downloads (start / first byte / last byte): tavrenne.js ${res('js', 'start').toFixed(0)} / ${res('js', 'first').toFixed(0)} / ${res('js', 'end').toFixed(0)}, ` +
     `tavrenne.wasm ${res('wasm', 'start').toFixed(0)} / ${res('wasm', 'first').toFixed(0)} / ${res('wasm', 'end').toFixed(0)}, ` +
     `tavrenne.data ${res('data', 'start').toFixed(0)} / ${res('data', 'first').toFixed(0)} / ${res('data', 'end').toFixed(0)}`);
+  const cover = median(visits.map((v) => v.marks.cover));
+  if (Number.isFinite(cover)) console.log(`the page shows the splash's picture (before the game's first frame) at ${cover.toFixed(0)} ms`);
   const firstFrame = median(visits.map((v) => v.startup.firstFrame));
-  const lobbyReady = median(visits.map((v) => v.startup.lobbyReady));
+  // Ready: the game's own mark, the lobby drawn whole (the page's first draw of the lobby without it).
+  const lobbyReady = median(visits.map((v) => v.marks.ready ?? v.startup.lobbyReady));
   console.log(`first frame ${firstFrame.toFixed(0)} ms (target < 1000), lobby ready ${lobbyReady.toFixed(0)} ms (target < 2000)`);
-  if (opt.json) fs.writeFileSync(opt.json, JSON.stringify({ runs, throttle, trace: opt.trace, rows, firstFrame, lobbyReady }, null, 1));
+  if (opt.json) fs.writeFileSync(opt.json, JSON.stringify({ runs, throttle, trace: opt.trace, rows, cover, firstFrame, lobbyReady }, null, 1));
 } finally {
   await site.stop();
 }

@@ -352,7 +352,8 @@ TEST(ArtLibraryInSteps, AReducedMotionTableAppliesOnceItsSymbolIsRead) {
     EXPECT_EQ(alone->stillFrame, 3);
     EXPECT_FALSE(lib.loadStep(true)) << "no named folder left";
     EXPECT_FALSE(env.log.contains("no such symbol")) << "nothing reported early";
-    ASSERT_TRUE(lib.loadStep());
+    while (lib.loadStep()) {
+    }
     EXPECT_FALSE(lib.loading());
     EXPECT_EQ(lib.symbolDef("Late")->reduced, SymbolDef::Reduced::Decoration);
     EXPECT_EQ(lib.symbolDef("Late")->stillFrame, 2);
