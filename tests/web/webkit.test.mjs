@@ -281,9 +281,11 @@ for (const kind of Object.keys(BROWSERS)) {
   describe(`the game in ${b.label}`, () => {
     before(requireSite);
 
-    test('the splash asks for a tap; the tap starts the sound and the game; each tile opens its title', async () => {
+    test('the splash asks for a tap; the tap starts the sound and the game; each tile opens its title', async (t) => {
       await withGame(kind, async ({ game }) => {
         const splash = await game.waitState((s) => s.splash === 'TAP TO START', 'the splash to ask for a tap', 30000);
+        const frame = await game.session.run(() => Module.gameReports.frame);
+        t.diagnostic(`${b.label}: first frame ${Math.round(frame)} ms after the page began`);
         assert.equal(splash.app, false);
         assert.equal((await game.audio()).state, 'suspended', 'the sound waits for a gesture');
         await game.screenshot(`splash-${kind}.png`);
