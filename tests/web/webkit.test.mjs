@@ -238,6 +238,14 @@ async function withGame(kind, body) {
   } catch (e) {
     await game.screenshot(`failed-${kind}-${Date.now()}.png`).catch(() => {});
     e.message += `\npage problems: ${JSON.stringify(await game.problems().catch(() => null))}`;
+    const where = await session
+      .run(() => {
+        const s = globalThis.tavrenneTest ? tavrenneTest.state() : {};
+        const gl = document.querySelector('canvas').getContext('webgl');
+        return { page: s.page, app: s.app, splash: s.splash, canvas: s.canvas, webglLost: gl ? gl.isContextLost() : null };
+      })
+      .catch((x) => String(x));
+    e.message += `\nthe page then: ${JSON.stringify(where)}`;
     throw e;
   } finally {
     await session.close();
