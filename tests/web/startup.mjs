@@ -96,9 +96,14 @@ function traceBreakdown(trace, marks) {
   const workers = events.filter(
     (e) => e.ph === 'X' && e.pid === anchor.pid && e.tid !== anchor.tid && /^wasm\.(ExecuteCompilationUnits|ValidateFunctionsStreaming)$/.test(e.name),
   );
+  // Functions compiled at their first call (lazily, by the baseline compiler) inside any task.
+  const lazy = onMain
+    .filter((e) => e.name === 'wasm.CompileLazy')
+    .map((e) => ({ from: (e.ts - offsetUs) / 1000, to: (e.ts + e.dur - offsetUs) / 1000 }));
   const overlap = (p, from, to) => Math.max(0, Math.min(p.to, to) - Math.max(p.from, from));
   return (from, to) => {
-    const out = { busy: 0, kinds: {}, workersWasm: 0 };
+    const out = { busy: 0, kinds: {}, workersWasm: 0, lazyWasm: 0 };
+    for (const l of lazy) out.lazyWasm += overlap(l, from, to);
     for (const p of parts) {
       const d = overlap(p, from, to);
       if (!d) continue;
@@ -179,6 +184,7 @@ try {
       const parts = visits.map((v, k) => (v.breakdown && Number.isFinite(begins[k]) ? v.breakdown(begins[k], ends[k]) : null)).filter(Boolean);
       row.busy = median(parts.map((p) => p.busy));
       row.workersWasm = median(parts.map((p) => p.workersWasm));
+      row.lazyWasm = median(parts.map((p) => p.lazyWasm));
       const kinds = {};
       for (const p of parts) for (const [k, d] of Object.entries(p.kinds)) (kinds[k] ||= []).push(d);
       row.kinds = Object.fromEntries(
@@ -198,6 +204,7 @@ try {
     if (opt.trace) {
       const kinds = Object.entries(r.kinds).map(([k, d]) => `${k} ${d.toFixed(0)}`).join(', ');
       line += `  main thread busy ${r.busy.toFixed(0).padStart(5)} (${kinds})`;
+      if (r.lazyWasm >= 1) line += `, of it wasm functions compiled at their first call ${r.lazyWasm.toFixed(0)}`;
       if (r.workersWasm >= 1) line += `, wasm compiled on workers ${r.workersWasm.toFixed(0)}`;
     }
     console.log(line);
