@@ -13,6 +13,7 @@
 #include "app/GameRun.h"
 #include "app/TavrenneAndroid.h"
 #include "display/ArtLibrary.h"
+#include "display/DrawingPreparer.h"
 #include "display/Picture.h"
 #include "display/Stage.h"
 #include "display/SvgImage.h"
@@ -66,6 +67,20 @@ constexpr double kWarmUpBudgetMs = 3;
 // while the splash is on screen, one folder a round, and the titles' once the lobby is up. A
 // page that asks for a symbol not read yet reads the rest at once (ArtLibrary::loadInSteps).
 const std::vector<std::string> kArtFirst = {"preloader", "lobby", "shell"};
+// While the page waits for the player (kIdleRounds rounds in a row drew nothing), this long.
+constexpr double kIdleWarmUpBudgetMs = 8;
+constexpr int kIdleRounds = 8;
+// The drawings of the pages ahead are rasterized on the loop (no threads here), while the page
+// waits for the player (never while a spin runs), in
+// slices of about this long, a band of about kBandPixels pixels at a time (a whole phone screen
+// takes the browser tens of milliseconds), and become textures about kAdoptBytes of pixels in
+// such a round.
+constexpr int kPrepareSliceMs = 6;
+constexpr std::size_t kBandPixels = 64 * 1024;
+constexpr std::size_t kAdoptBytes = 2u << 20;
+// Of what the shell asks ahead, the current page's part first: here the first 32 MB (a title's win
+// art, its page and the control buttons), not its neighbours', which would keep the loop busy long.
+constexpr std::size_t kPrepareBytes = 32u << 20;
 
 // The debug log goes to the browser's console.
 class ConsoleLogSink final : public tav::LogSink {
@@ -103,6 +118,16 @@ public:
         tav::Stage& stage = tav::Stage::instance();
         front_ = std::make_unique<tav::SdlFrontEnd>(loop_, *window_, stage);
         renderer_ = std::make_unique<tav::SdlStageRenderer>(window_->renderer());
+        // What the pages ahead show, rasterized before they show it (GameClient::prepareAhead).
+        preparer_ = tav::makeInlineDrawingPreparer(
+            loop_, {.sliceMs = kPrepareSliceMs,
+                    .bandPixels = kBandPixels,
+                    .mayWork = [this] { return idleRounds_ >= kIdleRounds && !inputWaiting(); },
+                    .maxBytes = kPrepareBytes});
+        renderer_->renderer().setPreparer(preparer_.get());
+        // A win's pulse passes through a dozen sizes of each symbol: drawn from the nearest texture.
+        renderer_->renderer().setScaleNearestInMotion(true);
+        tav::DrawingPreparer::install(preparer_.get());
         stage.setSize(front_->contentWidth(), front_->contentHeight());
         stage.start();
 
@@ -113,6 +138,7 @@ public:
         front_->setDirectDrawer([this, &stage](SDL_Renderer*, int w, int h, double scale) {
             renderer_->renderer().setMotionTime(loop_.nowMs()); // gliding pictures part of the way
             renderer_->prepare(stage.root(), w, h, scale);
+            framed_ = true;
             if (holdFrame()) return false;
             renderer_->drawPrepared();
             lastFrameWhole_ = renderer_->renderer().stats().waiting == 0;
@@ -125,6 +151,8 @@ public:
         loop_.setEventHandler([this](const SDL_Event& ev) {
             if (ev.type == SDL_QUIT) return; // a page is closed by the browser, not by the game
             if (ev.type == SDL_WINDOWEVENT) screen_.handleWindowEvent(ev.window);
+            // A finger or a key held down is the player about to act: no work ahead until it has settled.
+            if (ev.type >= SDL_KEYDOWN && ev.type <= SDL_MULTIGESTURE) idleRounds_ = 0;
             front_->handleEvent(ev);
         });
         loop_.setBeforeWait([this] { beforeFrame(); });
@@ -216,7 +244,12 @@ private:
             decodedSeen_ = decoded;
             front_->requestRedraw();
         }
+        framed_ = false;
         front_->presentIfDue();
+        if (idle_) renderer_->renderer().takePrepared(kAdoptBytes);
+        // A frame drawn or held back (drawings still decoding) is a round with something to show.
+        idleRounds_ = framed_ ? 0 : idleRounds_ + 1;
+        idle_ = idleRounds_ >= kIdleRounds && !inputWaiting();
         const double now = emscripten_get_now();
         if (!firstFrameReported_ && front_->framesPresented() > 0) {
             firstFrameReported_ = true;
@@ -240,12 +273,16 @@ private:
             if (!art.loadStep(!readyReported_)) artLoading_ = art.loading();
         }
         if (warmingUp_) {
-            const double until = emscripten_get_now() + kWarmUpBudgetMs;
+            const double until = emscripten_get_now() + (idle_ ? kIdleWarmUpBudgetMs : kWarmUpBudgetMs);
             do {
                 warmingUp_ = tav::SoundLibrary::instance().warmUpOne();
             } while (warmingUp_ && emscripten_get_now() < until);
         }
     }
+
+    // Whether the player's input is queued for the next round (the browser hands it to SDL between
+    // tasks): work ahead waits for a later round.
+    static bool inputWaiting() { return SDL_HasEvents(SDL_KEYDOWN, SDL_MULTIGESTURE) == SDL_TRUE; }
 
     // A frame that misses drawings still being decoded stays off screen, up to kHoldLimitMs,
     // so that a page comes up whole (the one before stays until then).
@@ -274,6 +311,7 @@ private:
     std::unique_ptr<tav::SdlAudio> audio_;
     std::unique_ptr<tav::GameRun> run_;
     std::unique_ptr<tav::SdlFrontEnd> front_;
+    std::unique_ptr<tav::DrawingPreparer> preparer_; // outlives the renderer that holds it
     std::unique_ptr<tav::SdlStageRenderer> renderer_;
     std::unique_ptr<tav::ClientPreloader> waiting_;
     std::unique_ptr<tav::TavrenneAndroid> app_;
@@ -289,6 +327,9 @@ private:
     double holdingSince_ = -1;
     bool warmingUp_ = false;
     bool artLoading_ = false;
+    bool framed_ = false; // this round has drawn a frame, or held one back
+    int idleRounds_ = 0;  // rounds in a row that drew no frame
+    bool idle_ = false;   // enough of them: a page waiting for the player
 };
 
 void frame(void* game) {

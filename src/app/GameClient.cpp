@@ -110,17 +110,22 @@ void GameClient::prepareAhead() const {
     using Symbols = std::vector<std::string>;
     const Symbols lobby{"GameSelectorMc", "GameSelectorBtn"};
     std::vector<Symbols> titles;
+    // What a title shows of a win: the reel symbols' win frames, the lines over the reels, the
+    // big win and its coins (the page holds the rest: boxes, messages, counters).
+    std::vector<Symbols> winArt;
     for (int id : slotGameIdsByRating())
-        if (const TitleMath* math = ownTitleMath(id))
-            titles.push_back(
-                {std::string(math->params().pageSymbol), std::string(math->params().titleWord) + "Slot"});
+        if (const TitleMath* math = ownTitleMath(id)) {
+            const std::string word(math->params().titleWord);
+            titles.push_back({std::string(math->params().pageSymbol), word + "Slot"});
+            winArt.push_back({word + "Slot", "CommonGameLines", word + "WinCelebration", word + "WinCoin"});
+        }
     const Symbols gamble{"GambleBonus"}, cards{"CardsBonus", "CardsBonusCard"};
     const Symbols lines{"CommonGameLines"}; // shown over the reels at a win
     // Every slot page shows these as it opens: the control buttons and the lines' markers.
     const Symbols slotParts{"MainCtrlBtn", "CommonGameLinesBet"};
-    // The current page first (what it holds counts against the budget), then the pages it leads
-    // to: from the lobby the titles in its order, from anywhere else the gamble room, the lines
-    // and the lobby.
+    // The current page first (what it holds counts against the budget; on a title its win art
+    // before the rest), then the pages it leads to: from the lobby the titles in its order, from
+    // anywhere else the gamble room, the lines and the lobby.
     std::vector<const Symbols*> order;
     const Page* page = pageLoader_ ? pageLoader_->current() : nullptr;
     const std::string current = page ? page->view().symbol() : lobby[0];
@@ -132,8 +137,11 @@ void GameClient::prepareAhead() const {
         order.push_back(&gamble);
         order.push_back(&lines);
     } else {
-        for (const Symbols& t : titles)
-            if (t[0] == current) order.push_back(&t);
+        for (std::size_t i = 0; i < titles.size(); ++i)
+            if (titles[i][0] == current) {
+                order.push_back(&winArt[i]);
+                order.push_back(&titles[i]);
+            }
         order.push_back(&slotParts);
         order.push_back(current == cards[0] ? &cards : &gamble);
         order.push_back(&lines);

@@ -10,6 +10,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <tuple>
@@ -30,18 +31,28 @@ Key keyOf(const DrawingRequest& r) {
     return {r.image->uid(), r.w, r.h};
 }
 
-// The queue both ways share: requests waiting, the one being rasterized, results waiting to be
-// taken, and what was handed over. Every member is guarded by mutex_.
+// The queue both ways share: requests waiting, those not ready yet, the one being rasterized (and
+// a drawing made part of the way, a band at a time), results waiting to be taken, and what was
+// handed over. Every member is guarded by mutex_, but a partial drawing while it is worked on.
 class QueuedPreparer : public DrawingPreparer {
 public:
+    explicit QueuedPreparer(std::size_t bandPixels = 0, std::size_t maxBytes = 0)
+        : bandPixels_(bandPixels), maxBytes_(maxBytes) {}
+
     void prepare(std::vector<DrawingRequest> requests) override {
         std::lock_guard lock(mutex_);
         queue_.clear();
+        waiting_.clear();
         std::set<Key> seen;
+        std::size_t bytes = 0;
         for (DrawingRequest& r : requests) {
             if (!r.image || r.w <= 0 || r.h <= 0) continue;
+            bytes += r.bytes();
+            if (maxBytes_ != 0 && bytes > maxBytes_) break;
             const Key k = keyOf(r);
             if (!seen.insert(k).second || handed_.count(k) || ready_.count(k) || k == working_) continue;
+            if (partial_ && keyOf(partial_->request) == k) continue;
+            if (held_ && held_(r.image->uid(), r.w, r.h)) continue;
             queue_.push_back(std::move(r));
         }
         if (!queue_.empty()) wake();
@@ -58,7 +69,7 @@ public:
                 out.push_back(std::move(it->second));
                 it = ready_.erase(it);
             }
-            if (!out.empty() && !queue_.empty()) wake();
+            if (!out.empty() && (!queue_.empty() || partial_)) wake();
         }
         done_.notify_all();
     }
@@ -75,9 +86,26 @@ public:
             handed_.insert(k);
             return true;
         }
+        if (partial_ && keyOf(partial_->request) == k) {
+            // Made part of the way: its other bands now.
+            Partial work = std::move(*partial_);
+            partial_.reset();
+            lock.unlock();
+            while (!rasterizeBand(work, work.request.h)) {
+            }
+            lock.lock();
+            out = std::move(work.pixels);
+            handed_.insert(k);
+            return true;
+        }
         for (auto it = queue_.begin(); it != queue_.end(); ++it)
             if (keyOf(*it) == k) {
                 queue_.erase(it);
+                break;
+            }
+        for (auto it = waiting_.begin(); it != waiting_.end(); ++it)
+            if (keyOf(*it) == k) {
+                waiting_.erase(it);
                 break;
             }
         return false;
@@ -90,49 +118,109 @@ public:
 
     std::size_t pending() const override {
         std::lock_guard lock(mutex_);
-        return queue_.size() + (std::get<0>(working_) != 0 ? 1 : 0);
+        return queue_.size() + waiting_.size() + (std::get<0>(working_) != 0 ? 1 : 0) + (partial_ ? 1 : 0);
     }
 
 protected:
-    // Rasterizes the next queued drawing; false when none is queued or the results not taken yet
-    // fill kMaxReadyBytes. Called with the lock free.
+    // A drawing being made a band at a time: its pixels so far and the next row.
+    struct Partial {
+        DrawingRequest request;
+        Prepared pixels;
+        int nextRow = 0;
+    };
+
+    // One band of the next queued drawing (the whole drawing without bands), or of the one made
+    // part of the way; a queued drawing not ready yet is set aside until one becomes ready. False
+    // when nothing is to be done now, or the results not taken yet fill kMaxReadyBytes. Called
+    // with the lock free.
     bool workOne() {
-        DrawingRequest r;
+        Partial work;
         {
             std::lock_guard lock(mutex_);
-            if (queue_.empty() || readyBytes_ >= kMaxReadyBytes) return false;
-            r = std::move(queue_.front());
-            queue_.pop_front();
-            working_ = keyOf(r);
+            if (partial_) {
+                work = std::move(*partial_);
+                partial_.reset();
+            } else {
+                takeUpDecoded();
+                if (queue_.empty() || readyBytes_ >= kMaxReadyBytes) return false;
+                work.request = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            working_ = keyOf(work.request);
         }
-        Prepared p;
-        bool keep = r.image->ready();
-        if (keep) {
-            p.image = r.image->uid();
-            p.w = r.w;
-            p.h = r.h;
-            p.ok = r.image->rasterize(r.w, r.h, p.rgba);
-        }
+        const bool notReady = work.nextRow == 0 && !work.request.image->ready();
+        const bool finished = !notReady && rasterizeBand(work, bandRows(work.request));
         {
             std::lock_guard lock(mutex_);
-            if (keep) {
-                readyBytes_ += p.rgba.size();
-                ready_.emplace(working_, std::move(p));
+            if (notReady) {
+                waiting_.push_back(std::move(work.request));
+                decodedSeen_ = SvgImage::readyChanges();
+            } else if (finished) {
+                readyBytes_ += work.pixels.rgba.size();
+                ready_.emplace(working_, std::move(work.pixels));
+            } else {
+                partial_ = std::move(work);
             }
             working_ = Key{0, 0, 0};
         }
         done_.notify_all();
         return true;
     }
+    // Whether there is work to do now: queued, or part of the way. With the lock held.
+    bool workable() const { return partial_ || (!queue_.empty() && readyBytes_ < kMaxReadyBytes); }
+    // Drawings set aside that may have become ready. With the lock held.
+    bool decodedWaiting() const { return !waiting_.empty() && SvgImage::readyChanges() != decodedSeen_; }
     virtual void wake() = 0; // called with the lock held
 
     mutable std::mutex mutex_;
     std::condition_variable done_;
     std::deque<DrawingRequest> queue_;
+    std::deque<DrawingRequest> waiting_; // not ready when their turn came
+    std::uint64_t decodedSeen_ = 0;      // SvgImage::readyChanges() when the last was set aside
     Key working_{0, 0, 0};
+    std::optional<Partial> partial_;
     std::map<Key, Prepared> ready_;
     std::size_t readyBytes_ = 0;
     std::set<Key> handed_;
+
+private:
+    // Rows a band of the drawing takes: a multiple of 16, or the whole drawing for one that fits
+    // in a few bands' pixels (a band costs its margins too) or that bands would not make cheaper.
+    int bandRows(const DrawingRequest& r) const {
+        if (bandPixels_ == 0 || !r.image->bandable() || r.bytes() / 4 <= kWholeBands * bandPixels_)
+            return r.h;
+        const std::size_t rows = bandPixels_ / static_cast<std::size_t>(r.w) / 16 * 16;
+        return static_cast<int>(std::max<std::size_t>(16, rows));
+    }
+    static constexpr std::size_t kWholeBands = 4;
+    // Up to rows more rows of the drawing; true once it is done (made whole, or failed).
+    static bool rasterizeBand(Partial& work, int rows) {
+        const DrawingRequest& r = work.request;
+        Prepared& p = work.pixels;
+        if (work.nextRow == 0) {
+            p.image = r.image->uid();
+            p.w = r.w;
+            p.h = r.h;
+            p.rgba.resize(r.bytes());
+        }
+        const int band = std::min(rows, r.h - work.nextRow);
+        p.ok = r.image->rasterizeRows(r.w, r.h, work.nextRow, band,
+                                      p.rgba.data() + static_cast<std::size_t>(work.nextRow) * r.w * 4);
+        work.nextRow += band;
+        if (!p.ok) std::vector<std::uint8_t>().swap(p.rgba);
+        return !p.ok || work.nextRow >= r.h;
+    }
+    // The drawings set aside go back to the front of the queue, in their order, once one of the
+    // documents became ready. With the lock held.
+    void takeUpDecoded() {
+        if (!decodedWaiting()) return;
+        queue_.insert(queue_.begin(), std::make_move_iterator(waiting_.begin()),
+                      std::make_move_iterator(waiting_.end()));
+        waiting_.clear();
+    }
+
+    std::size_t bandPixels_;
+    std::size_t maxBytes_;
 };
 
 class ThreadedPreparer final : public QueuedPreparer {
@@ -156,8 +244,7 @@ private:
         for (;;) {
             {
                 std::unique_lock lock(mutex_);
-                wakeUp_.wait(lock,
-                             [this] { return stop_ || (!queue_.empty() && readyBytes_ < kMaxReadyBytes); });
+                wakeUp_.wait(lock, [this] { return stop_ || workable(); });
                 if (stop_) return;
             }
             workOne();
@@ -171,7 +258,9 @@ private:
 
 class InlinePreparer final : public QueuedPreparer {
 public:
-    InlinePreparer(EventLoop& loop, int sliceMs) : loop_(loop), sliceMs_(sliceMs) {}
+    InlinePreparer(EventLoop& loop, InlinePreparing how)
+        : QueuedPreparer(how.bandPixels, how.maxBytes), loop_(loop), sliceMs_(how.sliceMs),
+          mayWork_(std::move(how.mayWork)) {}
     ~InlinePreparer() override {
         if (timer_) loop_.cancel(timer_);
     }
@@ -180,20 +269,30 @@ public:
 
 private:
     // Everything runs on the loop's thread here, so the timer is armed under the lock safely.
-    void wake() override {
-        if (!timer_) timer_ = loop_.setTimeout(1, [this] { slice(); });
+    void wake() override { arm(1); }
+    void arm(int inMs) {
+        if (!timer_) timer_ = loop_.setTimeout(inMs, [this] { slice(); });
     }
     void slice() {
         timer_ = 0;
+        if (mayWork_ && !mayWork_()) {
+            arm(1); // at a later round
+            return;
+        }
         const std::int64_t start = loop_.nowMs();
         while (workOne() && loop_.nowMs() - start < sliceMs_) {
         }
         std::lock_guard lock(mutex_);
-        if (!queue_.empty() && readyBytes_ < kMaxReadyBytes) wake();
+        if (workable() || decodedWaiting())
+            wake();
+        else if (!waiting_.empty())
+            arm(kDecodePollMs); // a look now and then whether one of them became ready
     }
 
+    static constexpr int kDecodePollMs = 16;
     EventLoop& loop_;
     int sliceMs_;
+    std::function<bool()> mayWork_;
     TimerId timer_ = 0;
 };
 
@@ -249,8 +348,8 @@ std::unique_ptr<DrawingPreparer> makeThreadedDrawingPreparer() {
     return std::make_unique<ThreadedPreparer>();
 }
 
-std::unique_ptr<DrawingPreparer> makeInlineDrawingPreparer(EventLoop& loop, int sliceMs) {
-    return std::make_unique<InlinePreparer>(loop, sliceMs);
+std::unique_ptr<DrawingPreparer> makeInlineDrawingPreparer(EventLoop& loop, InlinePreparing how) {
+    return std::make_unique<InlinePreparer>(loop, std::move(how));
 }
 
 } // namespace tav

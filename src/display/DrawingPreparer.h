@@ -6,9 +6,12 @@
 // Two ways to do the work behind one interface: a worker thread that touches only pixels (each
 // SvgImage guards its own document, so the thread and the loop may rasterize side by side), and
 // one that works on the loop in short slices while the loop has nothing else due, for a build
-// without threads. Both hand results over on the loop's thread only.
+// without threads, making a large drawing a band of rows at a time. Both hand results over on the
+// loop's thread only. A drawing not ready yet (a browser still decoding it) waits beside the
+// queue and is taken up again once one became ready.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,8 +41,13 @@ public:
 
     // The drawings to prepare, most wanted first, in place of those asked before and not
     // started yet. A drawing already handed over is not prepared again until forget() is called
-    // for it; one that is not ready (SvgImage::ready) is left for a later request.
+    // for it, nor one the holder says it holds (setHeld); one that is not ready yet
+    // (SvgImage::ready) is prepared once it is.
     virtual void prepare(std::vector<DrawingRequest> requests) = 0;
+    // What the holder of the pixels already holds (a renderer's textures), asked on the calling
+    // thread of prepare() only; none when empty.
+    using Held = std::function<bool(std::uint64_t image, int w, int h)>;
+    void setHeld(Held held) { held_ = std::move(held); }
     // Hands over drawings that are ready (each once), appended to out: as many as fit in
     // maxBytes of pixels, and at least one.
     virtual void takeReady(std::vector<Prepared>& out, std::size_t maxBytes) = 0;
@@ -63,12 +71,24 @@ public:
     // parts a page makes in code come from its own manifest.
     static std::vector<DrawingRequest> drawingsOf(const ArtLibrary& library, const std::string& symbol,
                                                   double scale, bool wholeManifest = false);
+
+protected:
+    Held held_;
 };
 
 // On a thread of its own, started at once and joined when the preparer ends.
 std::unique_ptr<DrawingPreparer> makeThreadedDrawingPreparer();
 // On the loop: while work is queued, one slice of at most sliceMs every time the loop runs its
-// timers, so timers and input are never kept waiting longer than one slice.
-std::unique_ptr<DrawingPreparer> makeInlineDrawingPreparer(EventLoop& loop, int sliceMs = 6);
+// timers, so timers and input are never kept waiting longer than one slice and one band.
+struct InlinePreparing {
+    int sliceMs = 6;
+    // A band is as many rows as hold about bandPixels pixels (0: a drawing is made whole at once).
+    std::size_t bandPixels = 0;
+    // Only in rounds where it answers yes (the loop has time to spare), when given.
+    std::function<bool()> mayWork;
+    // Of the drawings asked for, the first ones within this many bytes of pixels (0: all).
+    std::size_t maxBytes = 0;
+};
+std::unique_ptr<DrawingPreparer> makeInlineDrawingPreparer(EventLoop& loop, InlinePreparing how = {});
 
 } // namespace tav

@@ -36,7 +36,11 @@ Renderer::~Renderer() {
 }
 
 void Renderer::setPreparer(DrawingPreparer* preparer) {
+    if (preparer_) preparer_->setHeld(nullptr);
     preparer_ = preparer;
+    // What is held as a texture already is not prepared again.
+    if (preparer_)
+        preparer_->setHeld([this](std::uint64_t image, int w, int h) { return holds(image, w, h); });
 }
 
 void Renderer::forget(const DrawKey& key, const DrawEntry& e) {
@@ -254,6 +258,13 @@ void Renderer::drawImage(const Picture& p, const Xf& xf, double alpha) {
     }
     const DrawKey key{p.drawing_->uid(), w, h};
     auto it = drawings_.find(key);
+    if (nearestInMotion_) {
+        DrawnAt& at = drawnAt_[p.uid_];
+        // Drawn at another size in the frame before: on its way between sizes.
+        const bool moving = at.frame + 1 == stats_.frames && (at.w != w || at.h != h);
+        at = DrawnAt{w, h, stats_.frames};
+        if (it == drawings_.end() && moving) it = nearestHeld(key.image, w, h);
+    }
     if (it == drawings_.end()) {
         // Not ready yet (still decoding): drawn in a later frame, never kept as a failure.
         if (!p.drawing_->ready()) {
@@ -420,8 +431,29 @@ void Renderer::sweepTexts() {
     }
 }
 
+Renderer::DrawMap::iterator Renderer::nearestHeld(std::uint64_t image, int w, int h) {
+    auto best = drawings_.end();
+    double bestOff = kNearSize;
+    for (auto it = drawings_.begin(); it != drawings_.end(); ++it) {
+        if (it->first.image != image || !it->second.tex) continue;
+        const double off = std::max(std::abs(it->first.w - w) / static_cast<double>(w),
+                                    std::abs(it->first.h - h) / static_cast<double>(h));
+        if (off <= bestOff) {
+            bestOff = off;
+            best = it;
+        }
+    }
+    return best;
+}
+
 void Renderer::sweep() {
     const std::uint64_t now = stats_.frames;
+    for (auto it = drawnAt_.begin(); it != drawnAt_.end();) {
+        if (now - it->second.frame > kTextKeepFrames)
+            it = drawnAt_.erase(it);
+        else
+            ++it;
+    }
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (now - it->second.lastUsed > kTextKeepFrames)
             it = texts_.erase(it);

@@ -58,6 +58,12 @@ public:
     // first, and a front end calls it between frames too so the preparer never waits long.
     void takePrepared(std::size_t maxBytes = kAdoptBytes);
     static constexpr std::size_t kAdoptBytes = 4u << 20;
+    // A picture whose drawing changes size from one frame to the next (an animation scaling it)
+    // is drawn from the texture of the nearest size held within kNearSize instead of being
+    // rasterized at every size it passes through; at rest it is drawn at its own size. Off by
+    // default (the browser, which rasterizes on the loop, turns it on).
+    void setScaleNearestInMotion(bool on) { nearestInMotion_ = on; }
+    static constexpr double kNearSize = 0.15;
     // Whether a drawing at this pixel size is held as a texture.
     bool holds(std::uint64_t image, int w, int h) const { return drawings_.count(DrawKey{image, w, h}) != 0; }
 
@@ -102,6 +108,7 @@ private:
         std::size_t bytes = 0;
         std::uint64_t lastUsed = 0;
     };
+    using DrawMap = std::unordered_map<DrawKey, DrawEntry, DrawKeyHash>;
     // One rendered text, shared by every picture that shows the same text in the same style and
     // size, and kept across page visits: a page built again finds its texts rendered.
     struct TextKey {
@@ -176,8 +183,17 @@ private:
     void forget(const DrawKey& key, const DrawEntry& e);
 
     RenderBackend& backend_;
-    std::unordered_map<DrawKey, DrawEntry, DrawKeyHash> drawings_;
+    DrawMap drawings_;
     std::unordered_map<std::uint64_t, TextEntry> texts_; // by picture
+    // The pixel size each picture's drawing was last drawn at, and the frame (nearestInMotion_).
+    struct DrawnAt {
+        int w = 0, h = 0;
+        std::uint64_t frame = 0;
+    };
+    std::unordered_map<std::uint64_t, DrawnAt> drawnAt_;
+    bool nearestInMotion_ = false;
+    // The texture of the drawing's size nearest w x h within kNearSize, or drawings_.end().
+    DrawMap::iterator nearestHeld(std::uint64_t image, int w, int h);
     std::unordered_map<TextKey, TextRef, TextKeyHash> textTextures_;
     std::vector<std::uint8_t> scratch_;
     std::vector<RenderBackend::Rect> clips_;

@@ -3,6 +3,8 @@
 #include <librsvg/rsvg.h>
 
 #include <cairo.h>
+
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -89,14 +91,23 @@ SvgImage::~SvgImage() {
 
 bool SvgImage::rasterize(int w, int h, std::vector<std::uint8_t>& rgba) const {
     if (w <= 0 || h <= 0) return false;
+    rgba.resize(static_cast<std::size_t>(w) * h * 4);
+    return rasterizeRows(w, h, 0, h, rgba.data());
+}
+
+bool SvgImage::rasterizeRows(int w, int h, int firstRow, int rows, std::uint8_t* rgba) const {
+    if (w <= 0 || h <= 0 || firstRow < 0 || rows <= 0 || firstRow + rows > h) return false;
     const std::lock_guard lock(mutex_);
     if (!parse()) return false;
-    cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    // The band and its margins on the surface: whole rows, so the same pixel grid as a whole one.
+    const int above = std::min(kBandMargin, firstRow), below = std::min(kBandMargin, h - firstRow - rows);
+    cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, above + rows + below);
     if (cairo_surface_status(surf) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surf);
         return false;
     }
     cairo_t* cr = cairo_create(surf);
+    cairo_translate(cr, 0, above - firstRow);
     RsvgRectangle viewport{0, 0, static_cast<double>(w), static_cast<double>(h)};
     // Stretch the document to the box (rsvg keeps the aspect ratio of the viewport otherwise).
     cairo_scale(cr, w / width_, h / height_);
@@ -110,11 +121,10 @@ bool SvgImage::rasterize(int w, int h, std::vector<std::uint8_t>& rgba) const {
     if (ok) {
         const unsigned char* data = cairo_image_surface_get_data(surf);
         const int stride = cairo_image_surface_get_stride(surf);
-        rgba.resize(static_cast<std::size_t>(w) * h * 4);
-        std::uint8_t* out = rgba.data();
-        for (int y = 0; y < h; ++y) {
-            const auto* row =
-                reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        std::uint8_t* out = rgba;
+        for (int y = 0; y < rows; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(
+                data + static_cast<std::ptrdiff_t>(above + y) * stride);
             for (int x = 0; x < w; ++x) {
                 const std::uint32_t px = row[x]; // premultiplied ARGB in native order
                 const unsigned a = px >> 24;

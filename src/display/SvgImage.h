@@ -46,6 +46,17 @@ public:
     // not premultiplied alpha; bytes R, G, B, A; row after row). False on failure.
     // Safe to call from several threads: the document is guarded.
     bool rasterize(int w, int h, std::vector<std::uint8_t>& rgba) const;
+    // Rows firstRow .. firstRow + rows - 1 of the same rendering at w x h, into rgba (w * rows * 4
+    // bytes), so that a large drawing can be made a band at a time. The band is drawn with up to
+    // kBandMargin rows of the drawing above and below it, so that what reaches across its edges
+    // (a blur, a glow) is there as in the whole drawing; rows and firstRow best be multiples of 16
+    // (the renderers' dither patterns repeat so). Gives the pixels of rasterize() within a level or
+    // so of rounding. False on failure.
+    bool rasterizeRows(int w, int h, int firstRow, int rows, std::uint8_t* rgba) const;
+    static constexpr int kBandMargin = 48;
+    // Whether bands save anything: not for a document with a filter, which a renderer works out
+    // over the filter's whole region for every band.
+    bool bandable() const { return !filtered_; }
     // False while the document cannot be rasterized yet (a browser still decoding it):
     // rasterize() then fails, and that failure is not the document's. Asking starts the
     // work that makes it ready.
@@ -70,6 +81,7 @@ private:
     mutable std::string markup_;     // until parsed
     mutable bool parseFailed_ = false;
     double width_ = 0, height_ = 0;
+    bool filtered_ = false;
     std::string source_;
     std::uint64_t uid_ = 0;
 };

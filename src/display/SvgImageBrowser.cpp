@@ -17,8 +17,9 @@ extern "C" {
 int tav_svg_create(const char* markup, int length);
 // 0 decoding, 1 ready, 2 failed.
 int tav_svg_state(int id);
-// Straight-alpha RGBA of the document stretched to w x h, into out (w * h * 4 bytes).
-int tav_svg_rasterize(int id, int w, int h, unsigned char* out);
+// Straight-alpha RGBA of rows y0 .. y0 + rows - 1 of the document stretched to w x h, into out
+// (w * rows * 4 bytes), drawn with up to margin rows of it above and below.
+int tav_svg_rasterize(int id, int w, int h, int y0, int rows, int margin, unsigned char* out);
 void tav_svg_release(int id);
 int tav_svg_pending();
 double tav_svg_changes();
@@ -119,8 +120,14 @@ SvgImage::~SvgImage() {
 bool SvgImage::rasterize(int w, int h, std::vector<std::uint8_t>& rgba) const {
     if (w <= 0 || h <= 0 || !ready() || parseFailed_) return false;
     rgba.resize(static_cast<std::size_t>(w) * h * 4);
-    return tav_svg_rasterize(static_cast<int>(reinterpret_cast<std::intptr_t>(handle_)), w, h, rgba.data()) !=
-           0;
+    return rasterizeRows(w, h, 0, h, rgba.data());
+}
+
+bool SvgImage::rasterizeRows(int w, int h, int firstRow, int rows, std::uint8_t* rgba) const {
+    if (w <= 0 || h <= 0 || firstRow < 0 || rows <= 0 || firstRow + rows > h || !ready() || parseFailed_)
+        return false;
+    return tav_svg_rasterize(static_cast<int>(reinterpret_cast<std::intptr_t>(handle_)), w, h, firstRow, rows,
+                             kBandMargin, rgba) != 0;
 }
 
 } // namespace tav

@@ -95,6 +95,7 @@ bool SvgImage::readMarkup(const std::string& path, std::string& markup, std::str
 std::shared_ptr<SvgImage> SvgImage::unparsed(std::string markup, double width, double height,
                                              std::string source) {
     auto img = std::shared_ptr<SvgImage>(new SvgImage());
+    img->filtered_ = markup.find("<filter") != std::string::npos;
     img->markup_ = std::move(markup);
     img->width_ = width;
     img->height_ = height;

@@ -74,6 +74,8 @@ std::shared_ptr<const PcmBuffer> SoundLibrary::samples(const std::string& name) 
         std::lock_guard lock(cacheMutex_);
         return cache_.emplace(name, std::move(pcm)).first->second;
     }
+    // Where the warm-up runs in steps on this thread, a sound played before its turn is worth a line.
+    if (!warmOrder_.empty()) writeLogLine("SoundLibrary->" + name + " synthesized at its first play");
     auto pcm = std::make_shared<const PcmBuffer>(SoundSynth::render(*r));
     std::lock_guard lock(cacheMutex_);
     return cache_.emplace(name, std::move(pcm)).first->second; // the worker may have been first

@@ -9,8 +9,10 @@
 // and the stacks they were in). Measured, never asserted.
 //
 //   node tests/web/spins.mjs [--spins N] [--titles Orvellan,Dravik,...] [--tasks K] [--wins W]
-//                            [--json FILE]
+//                            [--wait MS] [--json FILE]
 //
+// --wait MS: how long the title waits for the first tap on start once it is idle (the bench waits
+// 500 ms; a player at least about that).
 // --wins W: at least W of the N spins should win; spins go on (up to 3N) until W have.
 // Function names need a wasm linked with its names (-DTAVRENNE_WEB_PROFILING=ON); without
 // them the wasm's functions are "wasm-function[i]".
@@ -28,6 +30,7 @@ const { values: opt } = parseArgs({
     titles: { type: 'string', default: '' },
     tasks: { type: 'string', default: '3' },
     wins: { type: 'string', default: '0' },
+    wait: { type: 'string', default: '500' },
     device: { type: 'string', default: 'phone' },
     json: { type: 'string' },
   },
@@ -154,11 +157,13 @@ async function title(site, pageName) {
     await cdp.send('Profiler.setSamplingInterval', { interval: 250 });
     await game.tap(`page.buttons_frame_mc.#${LOBBY_TITLES.indexOf(pageName)}`);
     await game.waitState((s) => s.page === pageName && s.gameStatus === 0, `${pageName} idle`, 60000);
+    await new Promise((r) => setTimeout(r, Number(opt.wait)));
     const spins = [];
     const loadBefore = load();
     while (spins.length < spinCount || (spins.filter((x) => x.won > 0).length < wantWins && spins.length < 3 * spinCount))
       spins.push(await spinOnce(game, cdp));
-    return { title: pageName, load: `${loadBefore} .. ${load()}`, spins };
+    const firstPlays = game.console.filter((l) => l.includes('synthesized at its first play')).map((l) => l.replace(/^.*SoundLibrary->(\S+).*$/, '$1'));
+    return { title: pageName, load: `${loadBefore} .. ${load()}`, spins, firstPlays };
   } finally {
     await browser.close();
     fs.rmSync(browser.profileDir, { recursive: true, force: true });
@@ -174,7 +179,7 @@ try {
   for (const t of titles) {
     const r = await title(site, t);
     results.push(r);
-    console.log(`${r.title} (load ${r.load})`);
+    console.log(`${r.title} (load ${r.load})${r.firstPlays.length ? `; sounds synthesized at their first play: ${r.firstPlays.join(', ')}` : ''}`);
     console.log('  spin  win     frames  median   p95  longest frame  longest task (ms)');
     r.spins.forEach((s, i) => {
       const win = s.won > 0 ? String(s.won) : s.freeGames > 0 ? `free ${s.freeGames}` : '-';

@@ -69,14 +69,18 @@ var TavLibrary = {
   },
 
   tav_svg_rasterize__deps: ['$TAVSVG'],
-  tav_svg_rasterize: function(id, w, h, out) {
+  tav_svg_rasterize: function(id, w, h, y0, rows, margin, out) {
     var doc = TAVSVG.docs[id];
     if (!doc || doc.state !== 1) return 0;
     try {
-      var ctx = TAVSVG.surface(w, h);
-      ctx.clearRect(0, 0, w, h);
-      ctx.drawImage(doc.img, 0, 0, w, h);
-      HEAPU8.set(ctx.getImageData(0, 0, w, h).data, out);
+      // A band of rows: the document drawn whole, moved up to the band, onto a canvas as tall as
+      // the band and up to margin rows of the document above and below it (a blur reaching across
+      // the band's edges finds there what it finds in the whole drawing).
+      var above = Math.min(margin, y0), below = Math.min(margin, h - y0 - rows);
+      var ctx = TAVSVG.surface(w, above + rows + below);
+      ctx.clearRect(0, 0, w, above + rows + below);
+      ctx.drawImage(doc.img, 0, above - y0, w, h);
+      HEAPU8.set(ctx.getImageData(0, above, w, rows).data, out);
       return 1;
     } catch (e) {
       console.warn('tavrenne: an SVG drawing could not be drawn at ' + w + 'x' + h + ': ' + e);

@@ -48,6 +48,14 @@ const Way kWays[] = {
      }},
     {"slices on the loop", [](EventLoop& loop) { return makeInlineDrawingPreparer(loop); },
      [](DisplayTestEnv& env, DrawingPreparer&) { env.loop.advance(100); }},
+    {"slices on the loop, a band of rows at a time",
+     [](EventLoop& loop) {
+         return makeInlineDrawingPreparer(
+             loop, {.sliceMs = 0, .bandPixels = 100, .mayWork = nullptr, .maxBytes = 0});
+     },
+     [](DisplayTestEnv& env, DrawingPreparer& p) {
+         while (p.pending() > 0) env.loop.advance(1);
+     }},
 };
 
 TEST(DrawingPreparer, PreparedPixelsAreThoseRasterizedOnTheLoopAndHandedOverOnce) {
@@ -120,6 +128,51 @@ TEST(DrawingPreparer, ADrawingWantedNowIsTakenOffTheQueue) {
     preparer->takeReady(ready, 1u << 30);
     ASSERT_EQ(ready.size(), 1u);
     EXPECT_EQ(ready[0].w, 10);
+}
+
+// A drawing made a band at a time, one band a slice, in rounds the loop has time for: wanted
+// before it is done, its other bands are made at once and it comes whole; one the holder holds
+// already is not prepared again.
+TEST(DrawingPreparer, ADrawingMadePartOfTheWayIsFinishedWhenWantedNow) {
+    DisplayTestEnv env;
+    bool spare = false;
+    auto preparer = makeInlineDrawingPreparer(env.loop, {.sliceMs = 0,
+                                                         .bandPixels = 80 * 4,
+                                                         .mayWork = [&] { return spare; },
+                                                         .maxBytes = 0}); // bands of 16 rows
+    const auto a = drawing("#c03", 40, 30), held = drawing("#03c", 40, 30);
+    preparer->setHeld([&](std::uint64_t image, int, int) { return image == held->uid(); });
+    preparer->prepare({{held, 80, 60}, {a, 80, 60}});
+    EXPECT_EQ(preparer->pending(), 1u) << "the held one is left out";
+    env.loop.advance(50);
+    DrawingPreparer::Prepared early;
+    EXPECT_FALSE(preparer->takeNow(a->uid(), 80, 60, early)) << "no round had time for it: not begun";
+    preparer->prepare({{a, 80, 60}});
+    spare = true;
+    env.loop.advance(1);
+    env.loop.advance(1); // two bands of sixteen rows
+    std::vector<DrawingPreparer::Prepared> ready;
+    preparer->takeReady(ready, 1u << 30);
+    EXPECT_TRUE(ready.empty()) << "part of the way";
+    EXPECT_EQ(preparer->pending(), 1u);
+
+    DrawingPreparer::Prepared now;
+    ASSERT_TRUE(preparer->takeNow(a->uid(), 80, 60, now));
+    std::vector<std::uint8_t> whole;
+    ASSERT_TRUE(a->rasterize(80, 60, whole));
+    EXPECT_TRUE(now.ok);
+    EXPECT_EQ(now.w, 80);
+    EXPECT_TRUE(now.rgba == whole);
+    EXPECT_EQ(preparer->pending(), 0u);
+    env.loop.advance(100);
+    preparer->takeReady(ready, 1u << 30);
+    EXPECT_TRUE(ready.empty()) << "handed over once";
+
+    // Within a limit of pixels, the first ones asked for.
+    auto limited = makeInlineDrawingPreparer(
+        env.loop, {.sliceMs = 6, .bandPixels = 0, .mayWork = nullptr, .maxBytes = 80 * 60 * 4 + 40 * 30 * 4});
+    limited->prepare({{a, 40, 30}, {held, 80, 60}, {a, 20, 15}});
+    EXPECT_EQ(limited->pending(), 2u);
 }
 
 TEST(DrawingPreparer, APageSymbolsDrawingsAtTheSizesThePageDrawsThem) {

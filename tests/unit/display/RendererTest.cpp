@@ -253,6 +253,36 @@ std::shared_ptr<const SvgImage> imageOf(const PicturePtr& p) {
     return {p, p->drawing()};
 }
 
+// Where asked, a picture whose drawing changes size from frame to frame (a win's pulse) is drawn
+// from the texture of its nearest size, stretched to the size of the frame, instead of being
+// rasterized at every size it passes through; resting at a size of its own, it gets that size.
+// By default every size is rasterized.
+TEST_F(RendererFixture, APictureChangingSizeIsDrawnFromItsNearestTextureWhereAsked) {
+    for (const bool nearest : {false, true}) {
+        SCOPED_TRACE(nearest ? "nearest in motion" : "every size");
+        renderer.clearCache();
+        renderer.setScaleNearestInMotion(nearest);
+        square->setScaleX(1);
+        square->setScaleY(1);
+        frame();
+        const std::uint64_t before = renderer.stats().rasterized;
+        for (const double s : {1.02, 1.05, 1.08, 1.1, 1.05, 1.0}) {
+            square->setScaleX(s);
+            square->setScaleY(s);
+            frame();
+            ASSERT_EQ(backend.draws.size(), 2u);
+            EXPECT_EQ(backend.draws[0].second.w, std::lround(50 * s)) << "drawn at the frame's size";
+        }
+        EXPECT_EQ(renderer.stats().rasterized - before, nearest ? 0u : 4u);
+        square->setScaleX(1.1);
+        square->setScaleY(1.1);
+        frame();
+        frame(); // at rest
+        EXPECT_TRUE(renderer.holds(square->drawing()->uid(), 55, 55));
+    }
+    renderer.setScaleNearestInMotion(false);
+}
+
 // Drawings rasterized ahead become textures without the renderer rasterizing them; one it lets
 // go over its budget is prepared again when asked for.
 TEST_F(RendererFixture, PreparedDrawingsAreTakenInsteadOfRasterized) {

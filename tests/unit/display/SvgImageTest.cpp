@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace tav::test {
 namespace {
@@ -71,6 +75,41 @@ TEST(SvgImageDeferred, ParsedAtFirstUseAndABrokenDocumentDrawsNothing) {
     EXPECT_FALSE(why.empty());
     EXPECT_FALSE(SvgImage::fromFileDeferred(dir.str() + "/nothere.svg", &why));
     EXPECT_NE(why.find("cannot read"), std::string::npos);
+}
+
+// A drawing made a band of rows at a time has the pixels of the drawing made whole, within a
+// level of rounding, whatever the bands' heights (gradients, strokes and edges crossing the bands'
+// borders, a size the document is stretched to), and a band outside the drawing is refused.
+TEST(SvgImageBands, BandsHoldThePixelsOfTheWholeDrawing) {
+    const struct {
+        const char* file;
+        int w, h;
+    } cases[] = {{"orvellan/svg/page_bg.svg", 419, 236},
+                 {"celebration/orvellan_coin_1.svg", 97, 101},
+                 {"skarnel/lines.svg", 300, 171}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string why;
+        const auto img = SvgImage::fromFile(std::string(TAVRENNE_DEFAULT_ART_DIR) + "/" + c.file, &why);
+        ASSERT_TRUE(img) << why;
+        std::vector<std::uint8_t> whole;
+        ASSERT_TRUE(img->rasterize(c.w, c.h, whole));
+        for (int band : {16, 48, c.h}) {
+            std::vector<std::uint8_t> bands(whole.size(), 0xab);
+            for (int y = 0; y < c.h; y += band) {
+                const int rows = std::min(band, c.h - y);
+                ASSERT_TRUE(img->rasterizeRows(c.w, c.h, y, rows, bands.data() + std::size_t(y) * c.w * 4));
+            }
+            int most = 0;
+            for (std::size_t i = 0; i < whole.size(); ++i)
+                most = std::max(most, std::abs(int(bands[i]) - int(whole[i])));
+            EXPECT_LE(most, 1) << "in bands of " << band << " rows";
+        }
+        std::vector<std::uint8_t> px(std::size_t(c.w) * 4 * 2);
+        EXPECT_FALSE(img->rasterizeRows(c.w, c.h, c.h - 1, 2, px.data())) << "past the last row";
+        EXPECT_FALSE(img->rasterizeRows(c.w, c.h, -1, 1, px.data()));
+        EXPECT_FALSE(img->rasterizeRows(c.w, c.h, 0, 0, px.data()));
+    }
 }
 
 } // namespace

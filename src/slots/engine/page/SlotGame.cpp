@@ -85,9 +85,11 @@ double reelWindowY(const Picture& page) {
     const Picture* slots = page.find("slots_mc");
     return slots ? slots->y() : 0;
 }
-// The beginnings of the names of the sounds the title's table plays.
+// The beginnings of the names of the sounds a title plays: the engine's around a spin and a win,
+// and those its table names.
 std::vector<std::string> titleSounds(const TitleParams& p) {
-    std::vector<std::string> names;
+    std::vector<std::string> names{"SoundReeling", "SoundStopSpin", "SoundWait", "SoundBet",
+                                   "SoundGambleWin"};
     for (std::string_view name : p.combsSounds) names.push_back("Sound" + std::string(name));
     for (std::string_view name : {p.addScrollSound, p.bonusStopSoundPrefix})
         if (!name.empty()) names.push_back("Sound" + std::string(name));
