@@ -88,8 +88,8 @@ double reelWindowY(const Picture& page) {
 // The beginnings of the names of the sounds a title plays: the engine's around a spin and a win,
 // and those its table names.
 std::vector<std::string> titleSounds(const TitleParams& p) {
-    std::vector<std::string> names{"SoundReeling", "SoundStopSpin", "SoundWait", "SoundBet",
-                                   "SoundGambleWin"};
+    std::vector<std::string> names{"SoundReeling",   "SoundStopSpin",     "SoundWait",        "SoundBet",
+                                   "SoundGambleWin", CountUp::kSlowSound, CountUp::kFastSound};
     for (std::string_view name : p.combsSounds) names.push_back("Sound" + std::string(name));
     for (std::string_view name : {p.addScrollSound, p.bonusStopSoundPrefix})
         if (!name.empty()) names.push_back("Sound" + std::string(name));
