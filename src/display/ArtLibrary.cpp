@@ -196,6 +196,7 @@ struct ArtLibrary::Impl {
                 j.contains("svg") ? j["svg"].get<std::string>() : shapeMarkup(j, w, h, where);
             std::string why;
             L.image = SvgImage::fromDataDeferred(markup, where + " (inline)", &why);
+            if (L.image) inlineRead.push_back(L.image);
             if (!L.image) error(where, "inline drawing: " + why);
         } else if (j.contains("text")) {
             L.kind = LayerDef::Kind::Text;
@@ -510,6 +511,11 @@ struct ArtLibrary::Impl {
     };
     std::vector<Step> steps;
     std::size_t namedSteps = 0;
+    // The inline drawings of the step being read: those of every step after the first are asked
+    // for at once (SvgImage::ready), so that where their parsing waits (the browser decodes them
+    // asynchronously) it is done by the time a page shows them, as a whole load has them.
+    std::vector<std::shared_ptr<const SvgImage>> inlineRead;
+    bool firstStep = true;
 
     bool step(bool namedOnly) {
         if (steps.empty() || (namedOnly && namedSteps == 0)) return false;
@@ -517,6 +523,10 @@ struct ArtLibrary::Impl {
         steps.erase(steps.begin());
         if (namedSteps > 0) --namedSteps;
         for (const fs::path& f : jsonFiles(next.folder, next.deep)) loadManifest(f);
+        if (!firstStep)
+            for (const auto& img : inlineRead) img->ready();
+        firstStep = false;
+        inlineRead.clear();
         if (steps.empty()) {
             finish();
         } else {
@@ -607,6 +617,7 @@ void ArtLibrary::load(const std::string& dir) {
     std::vector<fs::path> files;
     if (!impl_->listFiles(files)) return;
     for (const fs::path& f : files) impl_->loadManifest(f);
+    impl_->inlineRead.clear();
     impl_->finish();
 }
 
