@@ -48,6 +48,8 @@ file(WRITE ${TAV_WEB_RSP} "${TAV_WEB_RSP_TEXT}\n")
 
 set(TAV_WEB_JS_LIBRARY ${TAV_SRC}/platform/web/library.js)
 # One game per browser: asked for as the script starts, before the game is fetched.
+# GL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0: SDL's renderer uses no WebGL extension, and enabling
+# every one the browser offers took the start 0.1-0.2 s with the CPU 4x slower.
 # FETCH_SUPPORT_INDEXEDDB=0: the time request keeps nothing, so emscripten_fetch opens no database
 # of its own; the game's storage is the only one a page opens, and a second page opens none.
 set(TAV_WEB_PRE_JS ${TAV_SRC}/platform/web/tablock.js)
@@ -56,8 +58,7 @@ target_link_options(tavrenne PRIVATE
   --js-library ${TAV_WEB_JS_LIBRARY}
   --pre-js ${TAV_WEB_PRE_JS}
   -sENVIRONMENT=web -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
-  -sEXIT_RUNTIME=0 -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2 -sGL_PREINITIALIZED_CONTEXT=1
-  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0)
+  -sEXIT_RUNTIME=0 -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2 -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0)
 if(TAVRENNE_WEB_PROFILING)
   target_link_options(tavrenne PRIVATE --profiling-funcs)
 endif()

@@ -118,12 +118,14 @@ public:
         tav::Stage& stage = tav::Stage::instance();
         front_ = std::make_unique<tav::SdlFrontEnd>(loop_, *window_, stage);
         renderer_ = std::make_unique<tav::SdlStageRenderer>(window_->renderer());
-        // What the pages ahead show, rasterized before they show it (GameClient::prepareAhead).
+        // What the pages ahead show, rasterized before they show it (GameClient::prepareAhead),
+        // once the start is done: before, the lobby's own drawings come first.
         preparer_ = tav::makeInlineDrawingPreparer(
-            loop_, {.sliceMs = kPrepareSliceMs,
-                    .bandPixels = kBandPixels,
-                    .mayWork = [this] { return idleRounds_ >= kIdleRounds && !inputWaiting(); },
-                    .maxBytes = kPrepareBytes});
+            loop_,
+            {.sliceMs = kPrepareSliceMs,
+             .bandPixels = kBandPixels,
+             .mayWork = [this] { return readyReported_ && idleRounds_ >= kIdleRounds && !inputWaiting(); },
+             .maxBytes = kPrepareBytes});
         renderer_->renderer().setPreparer(preparer_.get());
         // A win's pulse passes through a dozen sizes of each symbol: drawn from the nearest texture.
         renderer_->renderer().setScaleNearestInMotion(true);

@@ -511,19 +511,20 @@ struct ArtLibrary::Impl {
     };
     std::vector<Step> steps;
     std::size_t namedSteps = 0;
-    // The inline drawings of the step being read: those of every step after the first are asked
-    // for at once (SvgImage::ready), so that where their parsing waits (the browser decodes them
-    // asynchronously) it is done by the time a page shows them, as a whole load has them.
+    // The inline drawings of the step being read: those of a step taken by loadStep after the first
+    // are asked for at once (SvgImage::ready), so that where their parsing waits (the browser
+    // decodes them asynchronously) it is done by the time a page shows them. The rest read at once
+    // for a page that asks (complete) leave theirs to that page and to what prepares it ahead.
     std::vector<std::shared_ptr<const SvgImage>> inlineRead;
     bool firstStep = true;
 
-    bool step(bool namedOnly) {
+    bool step(bool namedOnly, bool handOver = true) {
         if (steps.empty() || (namedOnly && namedSteps == 0)) return false;
         const Step next = std::move(steps.front());
         steps.erase(steps.begin());
         if (namedSteps > 0) --namedSteps;
         for (const fs::path& f : jsonFiles(next.folder, next.deep)) loadManifest(f);
-        if (!firstStep)
+        if (!firstStep && handOver)
             for (const auto& img : inlineRead) img->ready();
         firstStep = false;
         inlineRead.clear();
@@ -536,7 +537,7 @@ struct ArtLibrary::Impl {
     }
 
     void complete() {
-        while (step(false)) {
+        while (step(false, false)) {
         }
     }
 
