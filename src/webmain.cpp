@@ -78,9 +78,10 @@ constexpr int kIdleRounds = 8;
 constexpr int kPrepareSliceMs = 6;
 constexpr std::size_t kBandPixels = 64 * 1024;
 constexpr std::size_t kAdoptBytes = 2u << 20;
-// Of what the shell asks ahead, the current page's part first: here the first 32 MB (a title's win
-// art, its page and the control buttons), not its neighbours', which would keep the loop busy long.
-constexpr std::size_t kPrepareBytes = 32u << 20;
+// Of what the shell asks ahead, the current page's part first: here the first 56 MB (a title's win
+// art, nine lines of 4 MB among it, its page and the control buttons), not its neighbours', which
+// would keep the loop busy long.
+constexpr std::size_t kPrepareBytes = 56u << 20;
 
 // The debug log goes to the browser's console.
 class ConsoleLogSink final : public tav::LogSink {

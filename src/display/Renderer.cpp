@@ -259,10 +259,19 @@ void Renderer::drawImage(const Picture& p, const Xf& xf, double alpha) {
     const DrawKey key{p.drawing_->uid(), w, h};
     auto it = drawings_.find(key);
     if (nearestInMotion_) {
-        DrawnAt& at = drawnAt_[p.uid_];
-        // Drawn at another size in the frame before: on its way between sizes.
-        const bool moving = at.frame + 1 == stats_.frames && (at.w != w || at.h != h);
-        at = DrawnAt{w, h, stats_.frames};
+        // Drawn in the frame before, but at other sizes only: on its way between sizes (an
+        // animation may show each of its steps in a picture of its own).
+        DrawnAt& at = drawnAt_[key.image];
+        if (at.frame != stats_.frames) {
+            at.before.swap(at.now);
+            at.now.clear();
+            if (at.frame + 1 != stats_.frames) at.before.clear();
+            at.frame = stats_.frames;
+        }
+        const std::pair<int, int> size{w, h};
+        const bool moving =
+            !at.before.empty() && std::find(at.before.begin(), at.before.end(), size) == at.before.end();
+        if (std::find(at.now.begin(), at.now.end(), size) == at.now.end()) at.now.push_back(size);
         if (it == drawings_.end() && moving) it = nearestHeld(key.image, w, h);
     }
     if (it == drawings_.end()) {

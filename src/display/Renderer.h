@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace tav {
@@ -58,10 +59,10 @@ public:
     // first, and a front end calls it between frames too so the preparer never waits long.
     void takePrepared(std::size_t maxBytes = kAdoptBytes);
     static constexpr std::size_t kAdoptBytes = 4u << 20;
-    // A picture whose drawing changes size from one frame to the next (an animation scaling it)
-    // is drawn from the texture of the nearest size held within kNearSize instead of being
-    // rasterized at every size it passes through; at rest it is drawn at its own size. Off by
-    // default (the browser, which rasterizes on the loop, turns it on).
+    // A drawing that changes size from one frame to the next (an animation scaling it: drawn in
+    // the frame before at other sizes only) is drawn from the texture of the nearest size held
+    // within kNearSize instead of being rasterized at every size it passes through; at rest it is
+    // drawn at its own size. Off by default (the browser, which rasterizes on the loop, turns it on).
     void setScaleNearestInMotion(bool on) { nearestInMotion_ = on; }
     static constexpr double kNearSize = 0.15;
     // Whether a drawing at this pixel size is held as a texture.
@@ -185,10 +186,11 @@ private:
     RenderBackend& backend_;
     DrawMap drawings_;
     std::unordered_map<std::uint64_t, TextEntry> texts_; // by picture
-    // The pixel size each picture's drawing was last drawn at, and the frame (nearestInMotion_).
+    // The pixel sizes each drawing was drawn at in the last frame that drew it and in the frame
+    // before that one (nearestInMotion_).
     struct DrawnAt {
-        int w = 0, h = 0;
         std::uint64_t frame = 0;
+        std::vector<std::pair<int, int>> now, before;
     };
     std::unordered_map<std::uint64_t, DrawnAt> drawnAt_;
     bool nearestInMotion_ = false;

@@ -280,6 +280,28 @@ TEST_F(RendererFixture, APictureChangingSizeIsDrawnFromItsNearestTextureWhereAsk
         frame(); // at rest
         EXPECT_TRUE(renderer.holds(square->drawing()->uid(), 55, 55));
     }
+    // An animation that shows each step in a picture of its own is on its way between sizes too;
+    // one drawing shown at two sizes at once, at rest, gets both sizes.
+    renderer.clearCache();
+    square->setScaleX(1);
+    square->setScaleY(1);
+    PicturePtr step = ArtLibrary::instance().createDrawing(kSquare);
+    step->setScaleX(1.06);
+    step->setScaleY(1.06);
+    step->setVisible(false);
+    root->addChild(step);
+    frame();
+    const std::uint64_t before = renderer.stats().rasterized;
+    square->setVisible(false);
+    step->setVisible(true);
+    frame();
+    EXPECT_EQ(renderer.stats().rasterized, before)
+        << "the next step drawn from the texture of the one before";
+    square->setVisible(true);
+    frame();
+    frame();
+    EXPECT_TRUE(renderer.holds(square->drawing()->uid(), 53, 53)) << "both sizes at rest";
+    EXPECT_TRUE(renderer.holds(square->drawing()->uid(), 50, 50));
     renderer.setScaleNearestInMotion(false);
 }
 
