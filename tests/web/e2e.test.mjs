@@ -15,6 +15,7 @@ import { describe, test } from 'node:test';
 
 import { DEVICES, GamePage, launchBrowser } from './lib/browser.mjs';
 import { LOBBY_TITLES, SHOTS, SITE, TIME_SERVER, requireSite } from './lib/env.mjs';
+import { playThrough } from './lib/play.mjs';
 import { Site } from './lib/server.mjs';
 
 const FOUR_HOURS = 14400;
@@ -44,19 +45,6 @@ async function withGame(deviceName, body, { offset = 0 } = {}) {
 
 async function lobby(game) {
   return game.waitPage('GameSelectorMc', 30000);
-}
-
-// Drives a title back to idle: free games won wait for any control, a waiting win for collect.
-async function playThrough(game, s) {
-  while (s.gameStatus !== 0 || s.freeGames > 0) {
-    if (s.gameStatus === 1 || s.gameStatus === 2) {
-      const was = s.gameStatus;
-      await game.tap('button7');
-      await game.waitState((st) => st.gameStatus !== was, 'the control taken', 10000);
-    }
-    s = await game.waitState((st) => st.gameStatus >= 0, 'the title to wait for the player', 120000);
-  }
-  return s;
 }
 
 // Plays spins of the open title until a base-game spin wins, and collects that win; returns the

@@ -22,6 +22,7 @@ import { parseArgs } from 'node:util';
 
 import { GamePage, launchBrowser } from './lib/browser.mjs';
 import { LOBBY_TITLES, SITE, TIME_SERVER, requireSite } from './lib/env.mjs';
+import { playThrough } from './lib/play.mjs';
 import { Site } from './lib/server.mjs';
 
 const { values: opt } = parseArgs({
@@ -119,14 +120,7 @@ async function spinOnce(game, cdp) {
   const freeGames = s.freeGames;
   // A waiting win is collected, free games are played through: the spin ends when the title
   // waits for the next one.
-  while (s.gameStatus !== 0 || s.freeGames > 0) {
-    if (s.gameStatus === 1 || s.gameStatus === 2) {
-      const was = s.gameStatus;
-      await game.tap('button7');
-      await game.waitState((st) => st.gameStatus !== was, 'the control taken', 10000);
-    }
-    s = await game.waitState((st) => st.gameStatus >= 0, 'the title to wait for the player', 120000);
-  }
+  s = await playThrough(game, s);
   const spinMs = Date.now() - began;
   const trace = JSON.parse(Buffer.from(await game.page.tracing.stop()).toString('utf8'));
   const { profile } = await cdp.send('Profiler.stop');

@@ -17,6 +17,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { LOBBY_TITLES, SHOTS, SITE, TIME_SERVER, requireSite } from './lib/env.mjs';
+import { playThrough } from './lib/play.mjs';
 import { Site } from './lib/server.mjs';
 import { recordOf } from './lib/store.mjs';
 import { WebKitDriver } from './lib/webdriver.mjs';
@@ -268,14 +269,7 @@ async function spinUntilAWinIsCollected(game, maxSpins = 60) {
       return { won: s, collected };
     }
     // Free games or a gamble offer: played through to idle.
-    while (s.gameStatus !== 0 || s.freeGames > 0) {
-      if (s.gameStatus === 1 || s.gameStatus === 2) {
-        const was = s.gameStatus;
-        await game.tap('button7');
-        await game.waitState((st) => st.gameStatus !== was, 'the control taken', 10000);
-      }
-      s = await game.waitState((st) => st.gameStatus >= 0, 'the title to wait for the player', 120000);
-    }
+    await playThrough(game, s);
   }
   throw new Error(`no win in ${maxSpins} spins`);
 }
