@@ -14,7 +14,7 @@ import fs from 'node:fs';
 import { parseArgs } from 'node:util';
 import zlib from 'node:zlib';
 
-import { GamePage, launchBrowser, startupMarks } from './lib/browser.mjs';
+import { GamePage, launchBrowser, phoneFirstVisit } from './lib/browser.mjs';
 import { SITE, TIME_SERVER, requireSite } from './lib/env.mjs';
 import { Site } from './lib/server.mjs';
 
@@ -36,39 +36,20 @@ const ms = (n) => `${n.toFixed(1)} ms`;
 async function firstVisit(site) {
   const browser = await launchBrowser();
   try {
-    const page = await browser.newPage();
-    await page.emulate({ viewport: { width: 698, height: 393, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true }, userAgent: await browser.userAgent() });
-    const cdp = await page.createCDPSession();
-    if (throttle > 1) await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
-    await page.evaluateOnNewDocument(startupMarks);
     const bodies = [];
-    let tapped = false;
-    page.on('response', async (r) => {
-      // What came over the network (the drawings' blob: URLs are the page's own).
-      if (!/^https?:/.test(r.url()) || r.request().method() !== 'GET' || r.status() !== 200) return;
-      try {
-        bodies.push({ url: r.url(), body: await r.buffer() });
-      } catch {
-        // a body the browser did not keep (a redirect, a cancelled load) is not counted
-      }
+    const { page, tapped } = await phoneFirstVisit(browser, site, {
+      throttle,
+      beforeLoad: (p) =>
+        p.on('response', async (r) => {
+          // What came over the network (the drawings' blob: URLs are the page's own).
+          if (!/^https?:/.test(r.url()) || r.request().method() !== 'GET' || r.status() !== 200) return;
+          try {
+            bodies.push({ url: r.url(), body: await r.buffer() });
+          } catch {
+            // a body the browser did not keep (a redirect, a cancelled load) is not counted
+          }
+        }),
     });
-    await page.goto(site.playUrl, { waitUntil: 'load' });
-    // Where the browser holds the sound back until a gesture, the splash asks for a tap first.
-    const asks = await page.waitForFunction(
-      () => window.__tavMarks.lobbySeen !== null || globalThis.tavrenneTest?.state().splash === 'TAP TO START',
-      { timeout: 120000, polling: 100 },
-    );
-    if (!(await page.evaluate(() => window.__tavMarks.lobbySeen !== null))) {
-      await page.touchscreen.tap(349, 196);
-      tapped = true;
-    }
-    await asks.dispose();
-    await page.waitForFunction(() => window.__tavMarks.lobbyReady !== null, { timeout: 120000, polling: 100 });
-    // The game's own mark of the lobby drawn whole (tav:ready); a build without it: the first draw.
-    await page.waitForFunction(
-      () => performance.getEntriesByName('tav:ready').length > 0 || performance.getEntriesByName('tav:main').length === 0,
-      { timeout: 120000, polling: 100 },
-    );
     const marks = await page.evaluate(() => {
       const m = { ...window.__tavMarks, lobbyFirstDrawn: window.__tavMarks.lobbyReady };
       const ready = performance.getEntriesByName('tav:ready')[0];

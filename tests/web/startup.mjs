@@ -14,7 +14,7 @@
 import fs from 'node:fs';
 import { parseArgs } from 'node:util';
 
-import { launchBrowser, startupMarks } from './lib/browser.mjs';
+import { launchBrowser, phoneFirstVisit } from './lib/browser.mjs';
 import { SITE, TIME_SERVER, requireSite } from './lib/env.mjs';
 import { Site } from './lib/server.mjs';
 
@@ -121,33 +121,15 @@ function traceBreakdown(trace, marks) {
 async function firstVisit(site) {
   const browser = await launchBrowser();
   try {
-    const page = await browser.newPage();
-    await page.emulate({ viewport: { width: 698, height: 393, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true }, userAgent: await browser.userAgent() });
-    const cdp = await page.createCDPSession();
-    if (throttle > 1) await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
-    await page.evaluateOnNewDocument(startupMarks);
-    if (opt.trace) {
-      await page.tracing.start({
-        categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'v8', 'v8.wasm', 'blink.user_timing', 'loading'],
-      });
-    }
-    await page.goto(site.playUrl, { waitUntil: 'load' });
-    const asks = await page.waitForFunction(
-      () => window.__tavMarks.lobbySeen !== null || globalThis.tavrenneTest?.state().splash === 'TAP TO START',
-      { timeout: 120000, polling: 100 },
-    );
-    let tapped = false;
-    if (!(await page.evaluate(() => window.__tavMarks.lobbySeen !== null))) {
-      await page.touchscreen.tap(349, 196);
-      tapped = true;
-    }
-    await asks.dispose();
-    await page.waitForFunction(() => window.__tavMarks.lobbyReady !== null, { timeout: 120000, polling: 100 });
-    // A build that marks its steps marks the lobby drawn whole too (tav:ready).
-    await page.waitForFunction(
-      () => performance.getEntriesByName('tav:ready').length > 0 || performance.getEntriesByName('tav:main').length === 0,
-      { timeout: 120000, polling: 100 },
-    );
+    const { page, tapped } = await phoneFirstVisit(browser, site, {
+      throttle,
+      beforeLoad: async (p) => {
+        if (!opt.trace) return;
+        await p.tracing.start({
+          categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'v8', 'v8.wasm', 'blink.user_timing', 'loading'],
+        });
+      },
+    });
     const got = await page.evaluate(() => {
       const marks = {};
       for (const m of performance.getEntriesByType('mark')) if (m.name.startsWith('tav:')) marks[m.name.slice(4)] = m.startTime;

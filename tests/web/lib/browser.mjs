@@ -96,6 +96,38 @@ export function startupMarks() {
   requestAnimationFrame(look);
 }
 
+// A first visit of the phone for the start-up figures, in a browser of a fresh profile: the
+// phone's viewport (with the browser's own user agent), the CPU `throttle` times slower, the
+// start-up marks put in; `beforeLoad(page)` may start watching the page before it loads. Where the
+// splash asks for a tap (the sound held back until a gesture) it is tapped, and the visit ends
+// once the lobby is drawn whole: the game's own mark "tav:ready", or for a build without its
+// marks the lobby's first draw. Returns { page, tapped }.
+export async function phoneFirstVisit(browser, site, { throttle = 1, beforeLoad } = {}) {
+  const page = await browser.newPage();
+  await page.emulate({ viewport: DEVICES.phone.viewport, userAgent: await browser.userAgent() });
+  const cdp = await page.createCDPSession();
+  if (throttle > 1) await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
+  await page.evaluateOnNewDocument(startupMarks);
+  if (beforeLoad) await beforeLoad(page);
+  await page.goto(site.playUrl, { waitUntil: 'load' });
+  const asks = await page.waitForFunction(
+    () => window.__tavMarks.lobbySeen !== null || globalThis.tavrenneTest?.state().splash === 'TAP TO START',
+    { timeout: 120000, polling: 100 },
+  );
+  let tapped = false;
+  if (!(await page.evaluate(() => window.__tavMarks.lobbySeen !== null))) {
+    await page.touchscreen.tap(349, 196);
+    tapped = true;
+  }
+  await asks.dispose();
+  await page.waitForFunction(() => window.__tavMarks.lobbyReady !== null, { timeout: 120000, polling: 100 });
+  await page.waitForFunction(
+    () => performance.getEntriesByName('tav:ready').length > 0 || performance.getEntriesByName('tav:main').length === 0,
+    { timeout: 120000, polling: 100 },
+  );
+  return { page, tapped };
+}
+
 // One page showing the game.
 export class GamePage {
   constructor(page, device) {
