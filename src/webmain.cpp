@@ -70,11 +70,12 @@ const std::vector<std::string> kArtFirst = {"preloader", "lobby", "shell"};
 // While the page waits for the player (kIdleRounds rounds in a row drew nothing), this long.
 constexpr double kIdleWarmUpBudgetMs = 8;
 constexpr int kIdleRounds = 8;
-// The drawings of the pages ahead are rasterized on the loop (no threads here), while the page
-// waits for the player (never while a spin runs), in
-// slices of about this long, a band of about kBandPixels pixels at a time (a whole phone screen
-// takes the browser tens of milliseconds), and become textures about kAdoptBytes of pixels in
-// such a round.
+// The drawings of the pages ahead become textures on the loop (no threads here) while the page
+// waits for the player (never while a spin runs): the browser draws each one onto a canvas of its
+// own and copies that into WebGL (a few milliseconds of the loop, the pixels work done where the
+// browser draws), one drawing, or about kAdoptBytes of pixels, in such a round. Where it cannot,
+// they are rasterized into bytes in slices of about kPrepareSliceMs, a band of about kBandPixels
+// pixels at a time.
 constexpr int kPrepareSliceMs = 6;
 constexpr std::size_t kBandPixels = 64 * 1024;
 constexpr std::size_t kAdoptBytes = 2u << 20;
@@ -122,12 +123,15 @@ public:
         // What the pages ahead show, rasterized before they show it (GameClient::prepareAhead),
         // once the start is done: before, the lobby's own drawings come first.
         preparer_ = tav::makeInlineDrawingPreparer(
-            loop_,
-            {.sliceMs = kPrepareSliceMs,
-             .bandPixels = kBandPixels,
-             .mayWork = [this] { return readyReported_ && idleRounds_ >= kIdleRounds && !inputWaiting(); },
-             .maxBytes = kPrepareBytes});
+            loop_, {.sliceMs = kPrepareSliceMs,
+                    .bandPixels = kBandPixels,
+                    .mayWork = [this] { return readyReported_ && mayWorkAhead(); },
+                    .maxBytes = kPrepareBytes,
+                    .rasterize = !tav::SvgImage::drawsIntoTextures()});
         renderer_->renderer().setPreparer(preparer_.get());
+        // A frame takes from the preparer only what it draws: making the others is the idle
+        // rounds' work, not a spin's.
+        if (tav::SvgImage::drawsIntoTextures()) renderer_->renderer().setFrameAdoptBytes(0);
         // A win's pulse passes through a dozen sizes of each symbol: drawn from the nearest texture.
         renderer_->renderer().setScaleNearestInMotion(true);
         tav::DrawingPreparer::install(preparer_.get());
@@ -249,7 +253,7 @@ private:
         }
         framed_ = false;
         front_->presentIfDue();
-        if (idle_) renderer_->renderer().takePrepared(kAdoptBytes);
+        if (mayWorkAhead()) renderer_->renderer().takePrepared(kAdoptBytes);
         // A frame drawn or held back (drawings still decoding) is a round with something to show.
         idleRounds_ = framed_ ? 0 : idleRounds_ + 1;
         idle_ = idleRounds_ >= kIdleRounds && !inputWaiting();
@@ -274,6 +278,8 @@ private:
         if (artLoading_ && firstFrameReported_) {
             tav::ArtLibrary& art = tav::ArtLibrary::instance();
             if (!art.loadStep(!readyReported_)) artLoading_ = art.loading();
+            // The pages ahead asked for what was read when the shell was built: now for all of it.
+            if (!artLoading_ && shell_) shell_->prepareAhead();
         }
         if (warmingUp_) {
             const double until = emscripten_get_now() + (idle_ ? kIdleWarmUpBudgetMs : kWarmUpBudgetMs);
@@ -281,6 +287,13 @@ private:
                 warmingUp_ = tav::SoundLibrary::instance().warmUpOne();
             } while (warmingUp_ && emscripten_get_now() < until);
         }
+    }
+
+    // Whether the drawings of the pages ahead may be made in this round: the page drew nothing for
+    // a while, or it waits for the player (a title between spins, which animates as it waits),
+    // and no input is queued.
+    bool mayWorkAhead() const {
+        return (idleRounds_ >= kIdleRounds || (shell_ && shell_->pageWaitsForPlayer())) && !inputWaiting();
     }
 
     // Whether the player's input is queued for the next round (the browser hands it to SDL between

@@ -99,6 +99,11 @@ namespace {
 constexpr std::size_t kPrepareBytes = 72u << 20;
 } // namespace
 
+bool GameClient::pageWaitsForPlayer() const {
+    const Page* page = pageLoader_ ? pageLoader_->current() : nullptr;
+    return page && page->waitsForPlayer();
+}
+
 void GameClient::prepareAhead() const {
     DrawingPreparer* preparer = DrawingPreparer::installed();
     Picture* frame = pageFrame();
@@ -110,14 +115,15 @@ void GameClient::prepareAhead() const {
     using Symbols = std::vector<std::string>;
     const Symbols lobby{"GameSelectorMc", "GameSelectorBtn"};
     std::vector<Symbols> titles;
-    // What a title shows of a win: the reel symbols' win frames, the lines over the reels, the
-    // big win and its coins (the page holds the rest: boxes, messages, counters).
+    // What a title shows of a win: the lines over the reels, the reel symbols' win frames, the
+    // big win and its coins (the page holds the rest: boxes, messages, counters). The lines first:
+    // each is a drawing as large as the reels with a blur, the costliest to make when it shows.
     std::vector<Symbols> winArt;
     for (int id : slotGameIdsByRating())
         if (const TitleMath* math = ownTitleMath(id)) {
             const std::string word(math->params().titleWord);
             titles.push_back({std::string(math->params().pageSymbol), word + "Slot"});
-            winArt.push_back({word + "Slot", "CommonGameLines", word + "WinCelebration", word + "WinCoin"});
+            winArt.push_back({"CommonGameLines", word + "Slot", word + "WinCelebration", word + "WinCoin"});
         }
     const Symbols gamble{"GambleBonus"}, cards{"CardsBonus", "CardsBonusCard"};
     const Symbols lines{"CommonGameLines"}; // shown over the reels at a win
@@ -153,7 +159,8 @@ void GameClient::prepareAhead() const {
     std::size_t bytes = 0;
     for (const Symbols* part : order)
         for (const std::string& symbol : *part)
-            for (DrawingRequest& r : DrawingPreparer::drawingsOf(ArtLibrary::instance(), symbol, scale)) {
+            for (DrawingRequest& r :
+                 DrawingPreparer::drawingsOf(ArtLibrary::instance(), symbol, scale, false, true)) {
                 if (bytes + r.bytes() > kPrepareBytes) continue;
                 bytes += r.bytes();
                 requests.push_back(std::move(r));

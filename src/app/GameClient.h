@@ -63,6 +63,8 @@ public:
     // page. True when one of them took it.
     bool handleKey(const KeyPress& key);
     PageLoader& pageLoader() const { return *pageLoader_; }
+    // Whether the page shown waits for the player (Page::waitsForPlayer).
+    bool pageWaitsForPlayer() const;
     // The slot titles (slots/catalog/TitleList.h): their number and game ids.
     int gamesNum() const override;
     const std::vector<int>& gamesIds() const override;
@@ -118,12 +120,15 @@ public:
     // The whole number nearest to x, halves rounded up.
     static double nearest(double x);
 
+    // Asks the installed drawing preparer for the drawings of every page the player can open
+    // next, at the size the page frame shows them, within kPrepareBytes. Of an art library still
+    // being read (ArtLibrary::loadInSteps) only what is read so far: a front end asks again once
+    // the rest is in.
+    void prepareAhead() const;
+
 private:
     void createButtons();
     void onActivate();
-    // Asks the installed drawing preparer for the drawings of every page the player can open
-    // next, at the size the page frame shows them, within kPrepareBytes.
-    void prepareAhead() const;
     void onVisibility(bool visible);
     void createMuteMark();
     void showMute();

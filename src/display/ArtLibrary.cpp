@@ -694,6 +694,11 @@ const SymbolDef* ArtLibrary::symbolDef(const std::string& symbol) const {
     return it == impl_->symbols.end() ? nullptr : it->second.get();
 }
 
+const SymbolDef* ArtLibrary::symbolDefRead(const std::string& symbol) const {
+    const auto it = impl_->symbols.find(symbol);
+    return it == impl_->symbols.end() ? nullptr : it->second.get();
+}
+
 PicturePtr ArtLibrary::create(const std::string& symbol) {
     const SymbolDef* def = symbolDef(symbol);
     if (!def) {

@@ -26,6 +26,9 @@ public:
     bool hasSymbol(const std::string& symbol) const;
     std::vector<std::string> symbolNames() const;
     const SymbolDef* symbolDef(const std::string& symbol) const;
+    // The symbol as far as the library is read: nullptr when it is not read yet (a library read
+    // in steps) or not there at all. Never reads the rest.
+    const SymbolDef* symbolDefRead(const std::string& symbol) const;
 
     // Pictures made by code: a drawing from SVG markup (w, h 0: the document's own
     // size; nullptr-free: bad markup gives an empty picture and a log line) and a text field.

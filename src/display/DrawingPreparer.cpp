@@ -36,8 +36,8 @@ Key keyOf(const DrawingRequest& r) {
 // handed over. Every member is guarded by mutex_, but a partial drawing while it is worked on.
 class QueuedPreparer : public DrawingPreparer {
 public:
-    explicit QueuedPreparer(std::size_t bandPixels = 0, std::size_t maxBytes = 0)
-        : bandPixels_(bandPixels), maxBytes_(maxBytes) {}
+    explicit QueuedPreparer(std::size_t bandPixels = 0, std::size_t maxBytes = 0, bool rasterize = true)
+        : bandPixels_(bandPixels), maxBytes_(maxBytes), rasterize_(rasterize) {}
 
     void prepare(std::vector<DrawingRequest> requests) override {
         std::lock_guard lock(mutex_);
@@ -63,7 +63,7 @@ public:
             std::lock_guard lock(mutex_);
             std::size_t bytes = 0;
             for (auto it = ready_.begin(); it != ready_.end() && (bytes == 0 || bytes < maxBytes);) {
-                bytes += it->second.rgba.size() + 1;
+                bytes += it->second.bytes() + 1;
                 readyBytes_ -= it->second.rgba.size();
                 handed_.insert(it->first);
                 out.push_back(std::move(it->second));
@@ -91,7 +91,7 @@ public:
             Partial work = std::move(*partial_);
             partial_.reset();
             lock.unlock();
-            while (!rasterizeBand(work, work.request.h)) {
+            while (!rasterizeBand(work, work.request.h, rasterize_)) {
             }
             lock.lock();
             out = std::move(work.pixels);
@@ -149,7 +149,7 @@ protected:
             working_ = keyOf(work.request);
         }
         const bool notReady = work.nextRow == 0 && !work.request.image->ready();
-        const bool finished = !notReady && rasterizeBand(work, bandRows(work.request));
+        const bool finished = !notReady && rasterizeBand(work, bandRows(work.request), rasterize_);
         {
             std::lock_guard lock(mutex_);
             if (notReady) {
@@ -193,14 +193,20 @@ private:
         return static_cast<int>(std::max<std::size_t>(16, rows));
     }
     static constexpr std::size_t kWholeBands = 4;
-    // Up to rows more rows of the drawing; true once it is done (made whole, or failed).
-    static bool rasterizeBand(Partial& work, int rows) {
+    // Up to rows more rows of the drawing; true once it is done (made whole, or failed). Without
+    // rasterizing, the drawing itself is handed over.
+    static bool rasterizeBand(Partial& work, int rows, bool rasterize) {
         const DrawingRequest& r = work.request;
         Prepared& p = work.pixels;
         if (work.nextRow == 0) {
             p.image = r.image->uid();
             p.w = r.w;
             p.h = r.h;
+            if (!rasterize) {
+                p.drawing = r.image;
+                p.ok = true;
+                return true;
+            }
             p.rgba.resize(r.bytes());
         }
         const int band = std::min(rows, r.h - work.nextRow);
@@ -221,6 +227,7 @@ private:
 
     std::size_t bandPixels_;
     std::size_t maxBytes_;
+    bool rasterize_;
 };
 
 class ThreadedPreparer final : public QueuedPreparer {
@@ -259,7 +266,7 @@ private:
 class InlinePreparer final : public QueuedPreparer {
 public:
     InlinePreparer(EventLoop& loop, InlinePreparing how)
-        : QueuedPreparer(how.bandPixels, how.maxBytes), loop_(loop), sliceMs_(how.sliceMs),
+        : QueuedPreparer(how.bandPixels, how.maxBytes, how.rasterize), loop_(loop), sliceMs_(how.sliceMs),
           mayWork_(std::move(how.mayWork)) {}
     ~InlinePreparer() override {
         if (timer_) loop_.cancel(timer_);
@@ -296,7 +303,11 @@ private:
     TimerId timer_ = 0;
 };
 
-void collect(const ArtLibrary& library, const SymbolDef& def, double sx, double sy, int depth,
+const SymbolDef* lookUp(const ArtLibrary& library, const std::string& symbol, bool readSoFar) {
+    return readSoFar ? library.symbolDefRead(symbol) : library.symbolDef(symbol);
+}
+
+void collect(const ArtLibrary& library, const SymbolDef& def, double sx, double sy, int depth, bool readSoFar,
              std::set<Key>& seen, std::vector<DrawingRequest>& out) {
     if (depth > 32) return;
     for (const LayerDef& L : def.layers) {
@@ -313,8 +324,8 @@ void collect(const ArtLibrary& library, const SymbolDef& def, double sx, double 
                                  static_cast<int>(std::lround(std::abs(h * cy)))};
                 if (r.w > 0 && r.h > 0 && seen.insert(keyOf(r)).second) out.push_back(std::move(r));
             } else if (L.kind == LayerDef::Kind::Symbol) {
-                if (const SymbolDef* sub = library.symbolDef(L.symbol))
-                    collect(library, *sub, cx, cy, depth + 1, seen, out);
+                if (const SymbolDef* sub = lookUp(library, L.symbol, readSoFar))
+                    collect(library, *sub, cx, cy, depth + 1, readSoFar, seen, out);
             }
         }
     }
@@ -331,16 +342,17 @@ void DrawingPreparer::install(DrawingPreparer* preparer) {
 }
 
 std::vector<DrawingRequest> DrawingPreparer::drawingsOf(const ArtLibrary& library, const std::string& symbol,
-                                                        double scale, bool wholeManifest) {
+                                                        double scale, bool wholeManifest, bool readSoFar) {
     std::vector<DrawingRequest> out;
     std::set<Key> seen;
-    const SymbolDef* def = library.symbolDef(symbol);
+    const SymbolDef* def = lookUp(library, symbol, readSoFar);
     if (!def) return out;
-    collect(library, *def, scale, scale, 0, seen, out);
+    collect(library, *def, scale, scale, 0, readSoFar, seen, out);
+    // (The names read the rest of a library read in steps.)
     if (wholeManifest)
         for (const std::string& name : library.symbolNames())
             if (const SymbolDef* other = library.symbolDef(name); other && other->manifest == def->manifest)
-                collect(library, *other, scale, scale, 0, seen, out);
+                collect(library, *other, scale, scale, 0, readSoFar, seen, out);
     return out;
 }
 

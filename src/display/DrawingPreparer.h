@@ -35,6 +35,12 @@ public:
         int w = 0, h = 0;
         bool ok = false; // false: the drawing cannot be rasterized at all
         std::vector<std::uint8_t> rgba;
+        // Instead of rgba, where the preparer leaves the pixels to the renderer (InlinePreparing::
+        // rasterize false): the drawing, ready to be drawn into a texture at once.
+        std::shared_ptr<const SvgImage> drawing;
+        std::size_t bytes() const {
+            return ok ? static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4 : 0;
+        }
     };
 
     virtual ~DrawingPreparer() = default;
@@ -68,9 +74,12 @@ public:
     // The drawings the library's symbol places (nested symbols included, every frame), at the
     // pixel sizes they take when the symbol is drawn at scale, each drawing and size once. With
     // wholeManifest, then those of every other symbol of its manifest drawn at that scale: the
-    // parts a page makes in code come from its own manifest.
+    // parts a page makes in code come from its own manifest. With readSoFar, of a library read in
+    // steps only the symbols read so far (ArtLibrary::symbolDefRead): asking never makes it read
+    // the rest.
     static std::vector<DrawingRequest> drawingsOf(const ArtLibrary& library, const std::string& symbol,
-                                                  double scale, bool wholeManifest = false);
+                                                  double scale, bool wholeManifest = false,
+                                                  bool readSoFar = false);
 
 protected:
     Held held_;
@@ -88,6 +97,11 @@ struct InlinePreparing {
     std::function<bool()> mayWork;
     // Of the drawings asked for, the first ones within this many bytes of pixels (0: all).
     std::size_t maxBytes = 0;
+    // False where the renderer's backend has the drawings put into textures by their rasterizer
+    // (RenderBackend::drawingTexture: the browser): the preparer then only waits, in its slices,
+    // for each drawing to be ready and hands it over unrasterized, and the renderer makes its
+    // texture when it takes it (Renderer::takePrepared, between frames).
+    bool rasterize = true;
 };
 std::unique_ptr<DrawingPreparer> makeInlineDrawingPreparer(EventLoop& loop, InlinePreparing how = {});
 

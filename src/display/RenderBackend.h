@@ -6,9 +6,12 @@
 #include "display/Picture.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tav {
+
+class SvgImage;
 
 class RenderBackend {
 public:
@@ -20,6 +23,14 @@ public:
     virtual ~RenderBackend() = default;
     // A texture from straight-alpha RGBA bytes, row after row.
     virtual Texture createTexture(int w, int h, const std::uint8_t* rgba) = 0;
+    // A texture of the drawing stretched to w x h that the rasterizer puts into the graphics
+    // library itself (SvgImage::drawIntoBoundTexture), no pixel of it passing through this
+    // program. nullopt where that cannot be done: the caller rasterizes into bytes for
+    // createTexture.
+    virtual std::optional<Texture> drawingTexture(const SvgImage& drawing, int w, int h) {
+        (void)drawing, (void)w, (void)h;
+        return std::nullopt;
+    }
     virtual void destroyTexture(Texture t) = 0;
     // One text in the font at pixelSize and colour 0xRRGGBBAA; lines break at '\n'
     // and, when wrapWidth > 0, at that width, aligned as told. 0 when nothing renders.

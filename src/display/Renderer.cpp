@@ -57,8 +57,10 @@ void Renderer::takePrepared(std::size_t maxBytes) {
         const DrawKey key{p.image, p.w, p.h};
         if (drawings_.count(key)) continue;
         DrawEntry e;
-        if (p.ok) {
-            e.tex = backend_.createTexture(p.w, p.h, p.rgba.data());
+        if (p.ok)
+            e.tex = p.drawing ? drawingTexture(*p.drawing, p.w, p.h)
+                              : backend_.createTexture(p.w, p.h, p.rgba.data());
+        if (e.tex) {
             e.bytes = static_cast<std::size_t>(p.w) * p.h * 4;
             stats_.drawingBytes += e.bytes;
         }
@@ -66,6 +68,17 @@ void Renderer::takePrepared(std::size_t maxBytes) {
         ++stats_.prepared;
         drawings_.emplace(key, e);
     }
+}
+
+RenderBackend::Texture Renderer::drawingTexture(const SvgImage& drawing, int w, int h,
+                                                const std::uint8_t* pixels) {
+    if (pixels) return backend_.createTexture(w, h, pixels);
+    if (const auto made = backend_.drawingTexture(drawing, w, h)) return *made;
+    RenderBackend::Texture tex = 0;
+    if (drawing.rasterize(w, h, scratch_)) tex = backend_.createTexture(w, h, scratch_.data());
+    // The texture holds the pixels now; a large buffer is not kept for a next time that is rare.
+    if (scratch_.capacity() > kKeptScratchBytes) std::vector<std::uint8_t>().swap(scratch_);
+    return tex;
 }
 
 void Renderer::clearCache() {
@@ -150,7 +163,7 @@ void Renderer::collect(const Picture& root, int viewportW, int viewportH, double
     stats_.frameBytes = 0;
     // A few uploads a frame, so that no frame pays for many at once; a drawing the frame needs
     // is taken whatever this leaves.
-    takePrepared();
+    if (frameAdoptBytes_ > 0) takePrepared(frameAdoptBytes_);
     viewW_ = viewportW;
     viewH_ = viewportH;
     clips_.clear();
@@ -282,21 +295,18 @@ void Renderer::drawImage(const Picture& p, const Xf& xf, double alpha) {
         }
         DrawEntry e;
         DrawingPreparer::Prepared ready;
-        const std::uint8_t* pixels = nullptr;
         if (preparer_ && preparer_->takeNow(key.image, w, h, ready)) {
-            if (ready.ok) pixels = ready.rgba.data();
+            if (ready.ok)
+                e.tex = drawingTexture(*p.drawing_, w, h, ready.drawing ? nullptr : ready.rgba.data());
             ++stats_.prepared;
         } else {
-            if (p.drawing_->rasterize(w, h, scratch_)) pixels = scratch_.data();
+            e.tex = drawingTexture(*p.drawing_, w, h);
             ++stats_.rasterized;
         }
-        if (pixels) {
-            e.tex = backend_.createTexture(w, h, pixels);
+        if (e.tex) {
             e.bytes = static_cast<std::size_t>(w) * h * 4;
             stats_.drawingBytes += e.bytes;
         }
-        // The texture holds the pixels now; a large buffer is not kept for a next time that is rare.
-        if (scratch_.capacity() > kKeptScratchBytes) std::vector<std::uint8_t>().swap(scratch_);
         it = drawings_.emplace(key, e).first;
     }
     if (it->second.lastUsed != stats_.frames) stats_.frameBytes += it->second.bytes;

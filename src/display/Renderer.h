@@ -20,6 +20,7 @@
 namespace tav {
 
 class DrawingPreparer;
+class SvgImage;
 
 class Renderer {
 public:
@@ -59,6 +60,9 @@ public:
     // first, and a front end calls it between frames too so the preparer never waits long.
     void takePrepared(std::size_t maxBytes = kAdoptBytes);
     static constexpr std::size_t kAdoptBytes = 4u << 20;
+    // How much of what is prepared each frame takes first (kAdoptBytes by default; 0: none, where
+    // taking costs the frame the drawing itself and the front end takes it between frames).
+    void setFrameAdoptBytes(std::size_t bytes) { frameAdoptBytes_ = bytes; }
     // A drawing that changes size from one frame to the next (an animation scaling it: drawn in
     // the frame before at other sizes only) is drawn from the texture of the nearest size held
     // within kNearSize instead of being rasterized at every size it passes through; at rest it is
@@ -182,6 +186,10 @@ private:
     void sweep();
     void sweepTexts();
     void forget(const DrawKey& key, const DrawEntry& e);
+    // A texture of the drawing at w x h: put there by its rasterizer where the backend can, else
+    // from the pixels given, else rasterized now. 0 when it does not draw.
+    RenderBackend::Texture drawingTexture(const SvgImage& drawing, int w, int h,
+                                          const std::uint8_t* pixels = nullptr);
 
     RenderBackend& backend_;
     DrawMap drawings_;
@@ -204,6 +212,7 @@ private:
     int viewW_ = 0, viewH_ = 0;
     bool prepared_ = false; // ops_ holds a frame prepared and not drawn yet
     std::size_t budget_ = kDefaultDrawingBudget;
+    std::size_t frameAdoptBytes_ = kAdoptBytes;
     Stats stats_;
     std::optional<std::int64_t> motionTime_;
     DrawingPreparer* preparer_ = nullptr;

@@ -69,6 +69,14 @@ int SvgImage::pendingCount() {
     return 0;
 }
 
+bool SvgImage::drawsIntoTextures() {
+    return false; // librsvg draws into bytes
+}
+
+bool SvgImage::drawIntoBoundTexture(int, int) const {
+    return false;
+}
+
 std::uint64_t SvgImage::readyChanges() {
     return 0;
 }

@@ -54,6 +54,13 @@ public:
     // so of rounding. False on failure.
     bool rasterizeRows(int w, int h, int firstRow, int rows, std::uint8_t* rgba) const;
     static constexpr int kBandMargin = 48;
+    // Where the rasterizer can put its pixels into a texture of the graphics library itself (the
+    // browser draws onto a canvas and copies that into WebGL on its side, so no pixel passes
+    // through this program's memory): draws the document stretched to w x h into the 2D texture
+    // bound now, as straight-alpha RGBA of that size. False where it cannot, or when this drawing
+    // failed so (the caller then rasterizes into bytes, as everywhere else).
+    static bool drawsIntoTextures();
+    bool drawIntoBoundTexture(int w, int h) const;
     // Whether bands save anything: not for a document with a filter, which a renderer works out
     // over the filter's whole region for every band.
     bool bandable() const { return !filtered_; }

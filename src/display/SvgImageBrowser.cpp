@@ -1,8 +1,9 @@
 // SvgImage in the browser, which has no librsvg: the browser's own SVG renderer draws the
 // documents (the JavaScript side is src/platform/web/library.js). A document is handed to it
 // when it is first asked for and decoded once, asynchronously (an Image and its decode());
-// until then it answers "not ready". Once decoded it rasterizes synchronously at any size
-// through an OffscreenCanvas, and the pixels are copied into rgba. A document the browser
+// until then it answers "not ready". Once decoded it is drawn synchronously at any size onto a
+// canvas that the browser copies straight into a WebGL texture (drawIntoBoundTexture), or whose
+// pixels are copied into rgba where bytes are wanted. A document the browser
 // cannot decode is logged once and rasterizes to nothing, as a broken file does on the desktop.
 #include "display/SvgImage.h"
 
@@ -20,6 +21,9 @@ int tav_svg_state(int id);
 // Straight-alpha RGBA of rows y0 .. y0 + rows - 1 of the document stretched to w x h, into out
 // (w * rows * 4 bytes), drawn with up to margin rows of it above and below.
 int tav_svg_rasterize(int id, int w, int h, int y0, int rows, int margin, unsigned char* out);
+// The document stretched to w x h drawn into the WebGL texture bound to TEXTURE_2D (1), or 0
+// when the browser refused.
+int tav_svg_upload(int id, int w, int h);
 void tav_svg_release(int id);
 int tav_svg_pending();
 double tav_svg_changes();
@@ -121,6 +125,15 @@ bool SvgImage::rasterize(int w, int h, std::vector<std::uint8_t>& rgba) const {
     if (w <= 0 || h <= 0 || !ready() || parseFailed_) return false;
     rgba.resize(static_cast<std::size_t>(w) * h * 4);
     return rasterizeRows(w, h, 0, h, rgba.data());
+}
+
+bool SvgImage::drawsIntoTextures() {
+    return true;
+}
+
+bool SvgImage::drawIntoBoundTexture(int w, int h) const {
+    if (w <= 0 || h <= 0 || !ready() || parseFailed_) return false;
+    return tav_svg_upload(static_cast<int>(reinterpret_cast<std::intptr_t>(handle_)), w, h) != 0;
 }
 
 bool SvgImage::rasterizeRows(int w, int h, int firstRow, int rows, std::uint8_t* rgba) const {

@@ -52,6 +52,10 @@ public:
     // The player cannot watch or must be asked (the window hidden, a reminder shown): whatever
     // plays by itself (autoplay) stops as the player's own stop would stop it. Nothing here.
     virtual void stopPlayingAlone() {}
+    // Whether the page waits for the player with nothing of its own under way (a title ready for
+    // the next spin), though it may animate while it waits: a front end may do work ahead then. A
+    // page says so only where it knows; false by default.
+    virtual bool waitsForPlayer() const { return false; }
 
     // A callback that does nothing once this page has been destroyed.
     template <class F> auto guard(F f) const { return lifetime_.wrap(std::move(f)); }

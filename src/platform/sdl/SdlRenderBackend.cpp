@@ -1,5 +1,6 @@
 #include "platform/sdl/SdlRenderBackend.h"
 
+#include "display/SvgImage.h"
 #include "platform/LogSink.h"
 #include "platform/Services.h"
 
@@ -50,7 +51,8 @@ std::string SdlRenderBackend::fontFile(TextStyle::Font font) {
     return {};
 }
 
-SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer) : renderer_(renderer) {
+SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer)
+    : renderer_(renderer), rgbaTextures_(SvgImage::drawsIntoTextures()) {
     // Every backend takes its own reference (SDL_ttf counts them), so the last one to go shuts
     // SDL_ttf down, not the first.
     if (TTF_Init() == 0)
@@ -85,11 +87,21 @@ RenderBackend::Texture SdlRenderBackend::store(SDL_Texture* t, bool opaque) {
 
 RenderBackend::Texture SdlRenderBackend::createTexture(int w, int h, const std::uint8_t* rgba) {
     if (w <= 0 || h <= 0) return 0;
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, rgbaTextures_ ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_ARGB8888,
+                          SDL_TEXTUREACCESS_STATIC, w, h);
     if (!t) {
         writeLogLine(std::string("SdlRenderBackend: texture ") + std::to_string(w) + "x" + std::to_string(h) +
                      " failed: " + SDL_GetError());
         return 0;
+    }
+    if (rgbaTextures_) {
+        // The bytes as they are.
+        std::uint8_t allAlpha = 0xff;
+        const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+        for (std::size_t i = 0; i < n; ++i) allAlpha &= rgba[i * 4 + 3];
+        SDL_UpdateTexture(t, nullptr, rgba, w * 4);
+        return store(t, allAlpha == 0xff);
     }
     // Converted a band of rows at a time through one small buffer, kept for the next texture: no
     // second copy of a whole drawing is made.
@@ -110,6 +122,29 @@ RenderBackend::Texture SdlRenderBackend::createTexture(int w, int h, const std::
         SDL_UpdateTexture(t, &area, convert_.data(), w * 4);
     }
     return store(t, allAlpha == 0xff);
+}
+
+std::optional<RenderBackend::Texture> SdlRenderBackend::drawingTexture(const SvgImage& drawing, int w,
+                                                                       int h) {
+    if (w <= 0 || h <= 0 || !SvgImage::drawsIntoTextures() || bindable_ == 0) return std::nullopt;
+    // Bytes R, G, B, A, as the browser hands a canvas to WebGL: drawn without a swizzle.
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!t) return std::nullopt;
+    if (SDL_GL_BindTexture(t, nullptr, nullptr) != 0) {
+        writeLogLine(std::string("SdlRenderBackend: textures cannot be bound here (") + SDL_GetError() +
+                     "); drawings are rasterized into bytes");
+        bindable_ = 0;
+        SDL_DestroyTexture(t);
+        return std::nullopt;
+    }
+    bindable_ = 1;
+    const bool drawn = drawing.drawIntoBoundTexture(w, h);
+    SDL_GL_UnbindTexture(t);
+    if (!drawn) {
+        SDL_DestroyTexture(t);
+        return std::nullopt;
+    }
+    return store(t);
 }
 
 void SdlRenderBackend::destroyTexture(Texture t) {
@@ -152,6 +187,12 @@ RenderBackend::Texture SdlRenderBackend::renderText(TextStyle::Font font, int pi
         s = TTF_RenderUTF8_Blended(f, text.c_str(), c);
     }
     if (!s) return 0;
+    if (rgbaTextures_) {
+        if (SDL_Surface* bytes = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0)) {
+            SDL_FreeSurface(s);
+            s = bytes;
+        }
+    }
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
     w = s->w;
     h = s->h;

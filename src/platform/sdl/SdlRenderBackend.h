@@ -5,10 +5,15 @@
 // Textures are ARGB8888, the format of window and screenshot surfaces alike, so
 // SDL's software renderer copies them on its fast paths; a texture whose pixels
 // are all opaque is copied without blending when it is drawn at full opacity.
+// In the browser, where the drawings go into textures from the browser's own
+// canvas as bytes R, G, B, A, every texture is ABGR8888 (those bytes) instead:
+// one format takes one shader program, and WebGL makes each program the first
+// time it draws with it, the loop waiting for the GPU to compile it.
 
 #include "display/RenderBackend.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +31,9 @@ public:
     SdlRenderBackend& operator=(const SdlRenderBackend&) = delete;
 
     Texture createTexture(int w, int h, const std::uint8_t* rgba) override;
+    // Where the drawings draw into textures themselves (the browser) and the renderer is SDL's
+    // OpenGL ES one, whose textures can be bound.
+    std::optional<Texture> drawingTexture(const SvgImage& drawing, int w, int h) override;
     void destroyTexture(Texture t) override;
     Texture renderText(TextStyle::Font font, int pixelSize, std::uint32_t rgba, const std::string& text,
                        int wrapWidth, TextStyle::Align align, int& w, int& h) override;
@@ -46,6 +54,8 @@ private:
     std::vector<std::uint32_t> convert_; // ARGB pixels on their way into a texture, a band at a time
     static constexpr int kConvertPixels = 64 * 1024;
     std::vector<Texture> free_;
+    int bindable_ = -1;         // whether the renderer's textures can be bound (found out once)
+    bool rgbaTextures_ = false; // every texture ABGR8888 (bytes R, G, B, A)
     std::array<TTF_Font*, 8> fonts_{};
     std::array<bool, 8> fontTried_{};
     bool ttf_ = false;

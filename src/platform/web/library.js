@@ -5,8 +5,9 @@
 
 var TavLibrary = {
   // ---- SVG drawings ----
-  // Each document is decoded once (an Image and its decode()); it then rasterizes synchronously at
-  // any size through one reused 2D canvas. A decode that fails, or that has not settled after
+  // Each document is decoded once (an Image and its decode()); it is then drawn synchronously at
+  // any size: into a WebGL texture through one reused canvas, or into bytes through another (one
+  // the browser keeps in memory, as it is read back). A decode that fails, or that has not settled after
   // decodeLimitMs, leaves the document failed: shown as missing, never waited for again.
   $TAVSVG: {
     docs: {},
@@ -16,6 +17,10 @@ var TavLibrary = {
     decodeLimitMs: 10000,
     canvas: null,
     ctx: null,
+    uploadCanvas: null,
+    uploadCtx: null,
+    uploadSoftware: false,
+    noUpload: false,
     settle: function(doc, state, why) {
       if (doc.state !== 0) return;
       doc.state = state;
@@ -84,6 +89,49 @@ var TavLibrary = {
       return 1;
     } catch (e) {
       console.warn('tavrenne: an SVG drawing could not be drawn at ' + w + 'x' + h + ': ' + e);
+      return 0;
+    }
+  },
+
+  // The document drawn onto a canvas of exactly w x h (the browser's own, which it may keep on the
+  // GPU) and copied from there into the WebGL texture bound now, straight alpha as a texture from
+  // bytes holds: the pixels never come into the page's memory, and on a GPU the drawing need not
+  // leave it. 0 when the browser refused (the caller then rasterizes into bytes).
+  tav_svg_upload__deps: ['$TAVSVG', '$GL'],
+  tav_svg_upload: function(id, w, h) {
+    var doc = TAVSVG.docs[id];
+    var gl = GL.currentContext ? GL.currentContext.GLctx : null;
+    if (!doc || doc.state !== 1 || !gl || TAVSVG.noUpload) return 0;
+    try {
+      var c = TAVSVG.uploadCanvas;
+      if (!c) {
+        c = typeof OffscreenCanvas !== 'undefined' ? new OffscreenCanvas(w, h) : document.createElement('canvas');
+        TAVSVG.uploadCanvas = c;
+        // On a GPU the browser draws the canvas there and copies it into the texture without
+        // leaving it. On a GL drawn by the CPU (SwiftShader, llvmpipe) that GPU drawing is much
+        // slower than the browser's own, and the loop waits for it at the next frame: a canvas
+        // kept in memory, drawn on the spot, is copied from there.
+        var info = gl.getExtension('WEBGL_debug_renderer_info');
+        var name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER) || '');
+        TAVSVG.uploadSoftware = /swiftshader|llvmpipe|softpipe|software/i.test(name);
+      }
+      // Resized to the drawing (which clears it), else cleared: the texture takes the whole canvas.
+      if (c.width !== w || c.height !== h) {
+        c.width = w;
+        c.height = h;
+      }
+      var ctx = TAVSVG.uploadCtx ||
+          (TAVSVG.uploadCtx = c.getContext('2d', TAVSVG.uploadSoftware ? {willReadFrequently: true} : {}));
+      ctx.clearRect(0, 0, w, h);
+      ctx.drawImage(doc.img, 0, 0, w, h);
+      gl.pixelStorei(gl.UNPACK_FLIP_Y_WEBGL, false);
+      gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
+      gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, c);
+      return 1;
+    } catch (e) {
+      // A browser that cannot copy a canvas into a texture does not do so again.
+      console.warn('tavrenne: an SVG drawing could not be put into a texture at ' + w + 'x' + h + ': ' + e);
+      TAVSVG.noUpload = true;
       return 0;
     }
   },

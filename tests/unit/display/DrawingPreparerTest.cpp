@@ -197,5 +197,26 @@ TEST(DrawingPreparer, APageSymbolsDrawingsAtTheSizesThePageDrawsThem) {
     EXPECT_TRUE(DrawingPreparer::drawingsOf(library, "NoSuchSymbol", 1).empty());
 }
 
+// Asking ahead for the pages of a library still being read takes what is read and never makes the
+// library read the rest at once (the start reads it a folder at a time).
+TEST(DrawingPreparer, DrawingsAskedOfALibraryReadInStepsAreThoseReadSoFar) {
+    DisplayTestEnv env;
+    ArtLibrary& library = ArtLibrary::instance();
+    const auto lobbyWhole = DrawingPreparer::drawingsOf(library, "GameSelectorMc", 1);
+    const auto titleWhole = DrawingPreparer::drawingsOf(library, "OrvellanSlotWin0", 1);
+    ASSERT_FALSE(titleWhole.empty());
+    library.loadInSteps(TAVRENNE_DEFAULT_ART_DIR, {"preloader", "lobby", "shell"});
+    while (library.loadStep(true)) {
+    }
+    EXPECT_TRUE(DrawingPreparer::drawingsOf(library, "OrvellanSlotWin0", 1, false, true).empty());
+    EXPECT_TRUE(library.loading()) << "asking read nothing more";
+    EXPECT_EQ(DrawingPreparer::drawingsOf(library, "GameSelectorMc", 1, false, true).size(),
+              lobbyWhole.size());
+    while (library.loadStep()) {
+    }
+    EXPECT_EQ(DrawingPreparer::drawingsOf(library, "OrvellanSlotWin0", 1, false, true).size(),
+              titleWhole.size());
+}
+
 } // namespace
 } // namespace tav

@@ -25,8 +25,16 @@ struct FakeBackend final : RenderBackend {
     std::vector<std::pair<Texture, Rect>> draws;
     std::vector<int> textSizes;
     Texture next = 1;
+    // Makes the drawings' textures itself (as the browser draws them into WebGL); drawnHere counts them.
+    bool drawsDrawings = false;
+    int drawnHere = 0;
     Texture createTexture(int, int, const std::uint8_t*) override {
         ++created;
+        return next++;
+    }
+    std::optional<Texture> drawingTexture(const SvgImage&, int, int) override {
+        if (!drawsDrawings) return std::nullopt;
+        ++drawnHere;
         return next++;
     }
     void destroyTexture(Texture t) override {
@@ -337,6 +345,52 @@ TEST_F(RendererFixture, PreparedDrawingsAreTakenInsteadOfRasterized) {
     frame();
     EXPECT_EQ(renderer.stats().rasterized, 1u);
     EXPECT_EQ(preparer->pending(), 0u);
+    renderer.setPreparer(nullptr);
+}
+
+// Where the backend makes a drawing's texture itself, no pixels are rasterized here, whether the
+// frame meets the drawing first or the preparer hands it over; a frame that takes nothing from
+// the preparer leaves the others to takePrepared() between frames.
+TEST_F(RendererFixture, ABackendThatDrawsTheDrawingsItselfIsGivenThemUnrasterized) {
+    backend.drawsDrawings = true;
+    frame();
+    frame();
+    EXPECT_EQ(backend.drawnHere, 1) << "made once, then drawn from the texture";
+    EXPECT_EQ(backend.created, 0);
+    ASSERT_EQ(backend.draws.size(), 2u);
+
+    auto preparer = makeInlineDrawingPreparer(
+        env.loop, {.sliceMs = 6, .bandPixels = 0, .mayWork = nullptr, .maxBytes = 0, .rasterize = false});
+    renderer.setPreparer(preparer.get());
+    renderer.setFrameAdoptBytes(0);
+    PicturePtr a = ArtLibrary::instance().createDrawing("<svg xmlns='http://www.w3.org/2000/svg' width='20' "
+                                                        "height='30'><circle cx='10' cy='15' r='9'/></svg>");
+    PicturePtr b = ArtLibrary::instance().createDrawing("<svg xmlns='http://www.w3.org/2000/svg' width='40' "
+                                                        "height='10'><rect width='40' height='10'/></svg>");
+    root->addChild(a);
+    preparer->prepare({{imageOf(a), 20, 30}, {imageOf(b), 40, 10}});
+    env.loop.advance(10);
+    EXPECT_EQ(preparer->pending(), 0u);
+    frame();
+    EXPECT_EQ(backend.drawnHere, 2) << "the one the frame shows, taken from the preparer";
+    EXPECT_EQ(renderer.stats().prepared, 1u);
+    EXPECT_FALSE(renderer.holds(b->drawing()->uid(), 40, 10)) << "not taken by a frame";
+    renderer.takePrepared();
+    EXPECT_TRUE(renderer.holds(b->drawing()->uid(), 40, 10));
+    EXPECT_EQ(backend.drawnHere, 3);
+    EXPECT_EQ(backend.created, 0);
+    EXPECT_EQ(renderer.stats().rasterized, 1u) << "only the square, met by the first frame";
+    EXPECT_EQ(renderer.stats().drawingBytes, std::size_t(50 * 50 + 20 * 30 + 40 * 10) * 4);
+
+    // A backend that cannot after all: the preparer's drawings are rasterized when taken.
+    backend.drawsDrawings = false;
+    PicturePtr c = ArtLibrary::instance().createDrawing(
+        "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'><rect width='8' height='8'/></svg>");
+    preparer->prepare({{imageOf(c), 8, 8}});
+    env.loop.advance(10);
+    renderer.takePrepared();
+    EXPECT_TRUE(renderer.holds(c->drawing()->uid(), 8, 8));
+    EXPECT_EQ(backend.created, 1);
     renderer.setPreparer(nullptr);
 }
 

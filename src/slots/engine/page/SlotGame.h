@@ -133,6 +133,7 @@ public:
     const GameRecorder& recorder() const { return recorder_; }
     // Autoplay stops as at the player's stop (and one asked for does not begin).
     void stopPlayingAlone() override;
+    bool waitsForPlayer() const override { return gameStatus_ == kIdle; }
 
     // --- the control listener
     void onCtrlInput(int index);
