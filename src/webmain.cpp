@@ -67,6 +67,10 @@ constexpr double kWarmUpBudgetMs = 3;
 // while the splash is on screen, one folder a round, and the titles' once the lobby is up. A
 // page that asks for a symbol not read yet reads the rest at once (ArtLibrary::loadInSteps).
 const std::vector<std::string> kArtFirst = {"preloader", "lobby", "shell"};
+// The symbols the lobby shows as it opens (the shell around it, the page, its tiles): their
+// drawings are handed to the browser to decode as soon as their folders are read, while the
+// splash shows, so that the lobby waits only for them to be drawn.
+const std::vector<std::string> kLobbySymbols = {"GameClient", "GameSelectorMc", "GameSelectorBtn"};
 // While the page waits for the player (kIdleRounds rounds in a row drew nothing), this long.
 constexpr double kIdleWarmUpBudgetMs = 8;
 constexpr int kIdleRounds = 8;
@@ -159,7 +163,7 @@ public:
             if (ev.type == SDL_QUIT) return; // a page is closed by the browser, not by the game
             if (ev.type == SDL_WINDOWEVENT) screen_.handleWindowEvent(ev.window);
             // A finger or a key held down is the player about to act: no work ahead until it has settled.
-            if (ev.type >= SDL_KEYDOWN && ev.type <= SDL_MULTIGESTURE) idleRounds_ = 0;
+            if (ev.type >= SDL_KEYDOWN && ev.type <= SDL_MULTIGESTURE) idleRounds_ = inputRounds_ = 0;
             front_->handleEvent(ev);
         });
         loop_.setBeforeWait([this] { beforeFrame(); });
@@ -256,6 +260,8 @@ private:
         if (mayWorkAhead()) renderer_->renderer().takePrepared(kAdoptBytes);
         // A frame drawn or held back (drawings still decoding) is a round with something to show.
         idleRounds_ = framed_ ? 0 : idleRounds_ + 1;
+        ++inputRounds_;
+        waitRounds_ = shell_ && shell_->pageWaitsForPlayer() ? waitRounds_ + 1 : 0;
         idle_ = idleRounds_ >= kIdleRounds && !inputWaiting();
         const double now = emscripten_get_now();
         if (!firstFrameReported_ && front_->framesPresented() > 0) {
@@ -280,6 +286,7 @@ private:
             if (!art.loadStep(!readyReported_)) artLoading_ = art.loading();
             // The pages ahead asked for what was read when the shell was built: now for all of it.
             if (!artLoading_ && shell_) shell_->prepareAhead();
+            if (!lobbyDecoding_) lobbyDecoding_ = decodeAhead(art, kLobbySymbols);
         }
         if (warmingUp_) {
             const double until = emscripten_get_now() + (idle_ ? kIdleWarmUpBudgetMs : kWarmUpBudgetMs);
@@ -289,11 +296,24 @@ private:
         }
     }
 
+    // Starts the browser decoding the drawings of the symbols, once all of them are read (false
+    // until then).
+    static bool decodeAhead(const tav::ArtLibrary& art, const std::vector<std::string>& symbols) {
+        for (const std::string& s : symbols)
+            if (!art.symbolDefRead(s)) return false;
+        for (const std::string& s : symbols)
+            for (const tav::DrawingRequest& r : tav::DrawingPreparer::drawingsOf(art, s, 1, false, true))
+                r.image->ready(); // asking hands it over
+        return true;
+    }
+
     // Whether the drawings of the pages ahead may be made in this round: the page drew nothing for
-    // a while, or it waits for the player (a title between spins, which animates as it waits),
+    // a while, or it has waited a while for the player (a title between spins, which animates as
+    // it waits), who has not touched it for as long (a finger down may be a spin about to start),
     // and no input is queued.
     bool mayWorkAhead() const {
-        return (idleRounds_ >= kIdleRounds || (shell_ && shell_->pageWaitsForPlayer())) && !inputWaiting();
+        return (idleRounds_ >= kIdleRounds || std::min(inputRounds_, waitRounds_) >= kIdleRounds) &&
+               !inputWaiting();
     }
 
     // Whether the player's input is queued for the next round (the browser hands it to SDL between
@@ -343,9 +363,12 @@ private:
     double holdingSince_ = -1;
     bool warmingUp_ = false;
     bool artLoading_ = false;
-    bool framed_ = false; // this round has drawn a frame, or held one back
-    int idleRounds_ = 0;  // rounds in a row that drew no frame
-    bool idle_ = false;   // enough of them: a page waiting for the player
+    bool lobbyDecoding_ = false; // the lobby's drawings handed to the browser (decodeAhead)
+    bool framed_ = false;        // this round has drawn a frame, or held one back
+    int idleRounds_ = 0;         // rounds in a row that drew no frame
+    int inputRounds_ = 0;        // rounds since the player's last input
+    int waitRounds_ = 0;         // rounds in a row the page waited for the player
+    bool idle_ = false;          // enough of them: a page waiting for the player
 };
 
 void frame(void* game) {
