@@ -21,13 +21,13 @@ import { Site } from './lib/server.mjs';
 const FOUR_HOURS = 14400;
 
 // A served site, a browser on a fresh profile and the game open in it; everything is closed after.
-async function withGame(deviceName, body, { offset = 0 } = {}) {
+async function withGame(deviceName, body, { offset = 0, beforeLoad = null } = {}) {
   requireSite();
   const site = new Site({ site: SITE, timeServer: TIME_SERVER });
   await site.start(offset);
   const browser = await launchBrowser();
   try {
-    const game = await GamePage.open(browser, site.playUrl, deviceName);
+    const game = await GamePage.open(browser, site.playUrl, deviceName, { beforeLoad });
     try {
       await body({ site, browser, game });
     } catch (e) {
@@ -330,5 +330,77 @@ describe('the phone held upright and the page offline', () => {
       await game.waitState((s) => s.page === 'OrvellanGame' && s.gameStatus === 0, 'Orvellan idle offline', 30000);
       assert.equal((await game.state()).credits, online.credits);
     });
+  });
+});
+
+// The drawings go into WebGL straight from the browser's canvas; a browser that cannot take a
+// canvas there gets them as bytes, and shows the same lobby.
+describe('a browser that takes no canvas into WebGL', () => {
+  // The lobby drawn whole, as a screenshot (PNG bytes).
+  async function lobbyShot(beforeLoad) {
+    let shot = null;
+    await withGame('phone', async ({ game }) => {
+      await lobby(game);
+      await game.page.waitForFunction(() => performance.getEntriesByName('tav:ready').length > 0, { timeout: 30000 });
+      const refused = game.console.filter((l) => l.includes('could not be put into a texture'));
+      assert.equal(refused.length, beforeLoad ? 1 : 0, `the refusal said once, where it came: ${refused.join(' | ')}`);
+      assert.ok(!game.console.some((l) => /drawings still missing/.test(l)), 'the lobby drawn whole');
+      shot = await game.page.screenshot();
+    }, { beforeLoad });
+    return shot;
+  }
+
+  test('the lobby drawn from bytes is the lobby drawn from the canvas', async () => {
+    const refuseCanvases = (page) =>
+      page.evaluateOnNewDocument(() => {
+        for (const gl of [globalThis.WebGLRenderingContext, globalThis.WebGL2RenderingContext]) {
+          if (!gl) continue;
+          const texImage2D = gl.prototype.texImage2D;
+          gl.prototype.texImage2D = function (...args) {
+            const source = args.at(-1);
+            if (source && typeof source === 'object' && 'getContext' in source) throw new TypeError('no canvas here');
+            return texImage2D.apply(this, args);
+          };
+        }
+      });
+    const fromBytes = await lobbyShot(refuseCanvases);
+    const fromCanvas = await lobbyShot(null);
+    // Compared in a page of its own: each colour channel's mean, and how far the pixels are apart.
+    const browser = await launchBrowser();
+    try {
+      const page = await browser.newPage();
+      const cmp = await page.evaluate(
+        async (a, b) => {
+          const pixels = async (b64) => {
+            const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${b64}`)).blob());
+            const c = new OffscreenCanvas(bitmap.width, bitmap.height);
+            const ctx = c.getContext('2d');
+            ctx.drawImage(bitmap, 0, 0);
+            return ctx.getImageData(0, 0, c.width, c.height).data;
+          };
+          const [p, q] = [await pixels(a), await pixels(b)];
+          const means = [0, 0, 0, 0, 0, 0];
+          let apart = 0;
+          for (let i = 0; i < p.length; i += 4)
+            for (let k = 0; k < 3; ++k) {
+              means[k] += p[i + k];
+              means[3 + k] += q[i + k];
+              apart += Math.abs(p[i + k] - q[i + k]);
+            }
+          const n = p.length / 4;
+          return { size: p.length === q.length, means: means.map((m) => m / n), apart: apart / (3 * n) };
+        },
+        Buffer.from(fromBytes).toString('base64'),
+        Buffer.from(fromCanvas).toString('base64'),
+      );
+      assert.ok(cmp.size, 'the same size');
+      for (let k = 0; k < 3; ++k)
+        assert.ok(Math.abs(cmp.means[k] - cmp.means[3 + k]) < 1.5, `channel ${k}: ${JSON.stringify(cmp.means)}`);
+      assert.ok(cmp.means.slice(0, 3).reduce((x, y) => x + y) > 60, `not a dark page: ${JSON.stringify(cmp.means)}`);
+      assert.ok(cmp.apart < 2, `pixels ${cmp.apart.toFixed(2)} levels apart on average`);
+    } finally {
+      await browser.close();
+      fs.rmSync(browser.profileDir, { recursive: true, force: true });
+    }
   });
 });
