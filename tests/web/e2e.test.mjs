@@ -15,7 +15,7 @@ import { describe, test } from 'node:test';
 
 import { DEVICES, GamePage, launchBrowser } from './lib/browser.mjs';
 import { LOBBY_TITLES, SHOTS, SITE, TIME_SERVER, requireSite } from './lib/env.mjs';
-import { playThrough } from './lib/play.mjs';
+import { spinUntilAWinIsCollected } from './lib/play.mjs';
 import { Site } from './lib/server.mjs';
 
 const FOUR_HOURS = 14400;
@@ -45,27 +45,6 @@ async function withGame(deviceName, body, { offset = 0, beforeLoad = null } = {}
 
 async function lobby(game) {
   return game.waitPage('GameSelectorMc', 30000);
-}
-
-// Plays spins of the open title until a base-game spin wins, and collects that win; returns the
-// state with the win waiting and the state after the collect.
-async function spinUntilAWinIsCollected(game, maxSpins = 60) {
-  for (let spin = 0; spin < maxSpins; ++spin) {
-    const idle = await game.waitState((s) => s.gameStatus === 0, 'the title idle', 30000);
-    const stake = idle.betPerLine * idle.lines * idle.denomination;
-    await game.tap('button7');
-    await game.waitState((s) => s.credits === idle.credits - stake, `the stake of ${stake} taken`, 10000);
-    const s = await game.waitState((st) => st.gameStatus >= 0, 'the spin to end', 60000);
-    if (s.gameStatus !== 1 || s.freeGames > 0) {
-      await playThrough(game, s);
-      continue;
-    }
-    assert.ok(s.totalWin > 0, `a waiting win has an amount (${s.totalWin})`);
-    await game.tap('button7');
-    const collected = await game.waitState((st) => st.gameStatus === 0, 'the win collected', 60000);
-    return { won: s, collected };
-  }
-  throw new Error(`no win in ${maxSpins} spins`);
 }
 
 for (const deviceName of ['phone', 'desktop']) {

@@ -16,8 +16,9 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
+import { canvasToCss } from './lib/canvas.mjs';
 import { LOBBY_TITLES, SHOTS, SITE, TIME_SERVER, requireSite } from './lib/env.mjs';
-import { playThrough } from './lib/play.mjs';
+import { spinUntilAWinIsCollected } from './lib/play.mjs';
 import { Site } from './lib/server.mjs';
 import { recordOf } from './lib/store.mjs';
 import { WebKitDriver } from './lib/webdriver.mjs';
@@ -142,15 +143,7 @@ class WebKitGame {
   }
 
   toCss([x, y]) {
-    return this.session.run(
-      (cx, cy) => {
-        const c = document.querySelector('canvas');
-        const r = c.getBoundingClientRect();
-        return [r.left + (cx * r.width) / c.width, r.top + (cy * r.height) / c.height];
-      },
-      x,
-      y,
-    );
+    return this.session.run(canvasToCss, x, y);
   }
 
   async tap(pathText, timeout = 10000) {
@@ -252,26 +245,6 @@ async function withGame(kind, body) {
     await session.close();
     await site.stop();
   }
-}
-
-// Plays spins of the open title until a base-game spin wins, and collects that win.
-async function spinUntilAWinIsCollected(game, maxSpins = 60) {
-  for (let spin = 0; spin < maxSpins; ++spin) {
-    const idle = await game.waitState((s) => s.gameStatus === 0, 'the title idle', 30000);
-    const stake = idle.betPerLine * idle.lines * idle.denomination;
-    await game.tap('button7');
-    await game.waitState((s) => s.credits === idle.credits - stake, `the stake of ${stake} taken`, 10000);
-    let s = await game.waitState((st) => st.gameStatus >= 0, 'the spin to end', 60000);
-    if (s.gameStatus === 1 && s.freeGames === 0) {
-      assert.ok(s.totalWin > 0, `a waiting win has an amount (${s.totalWin})`);
-      await game.tap('button7');
-      const collected = await game.waitState((st) => st.gameStatus === 0, 'the win collected', 60000);
-      return { won: s, collected };
-    }
-    // Free games or a gamble offer: played through to idle.
-    await playThrough(game, s);
-  }
-  throw new Error(`no win in ${maxSpins} spins`);
 }
 
 after(async () => {

@@ -8,6 +8,7 @@ import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
+import { canvasToCss } from './canvas.mjs';
 import { recordOf, watchStore } from './store.mjs';
 
 export const CHROMIUM = process.env.TAVRENNE_CHROMIUM || '/usr/bin/chromium';
@@ -243,15 +244,7 @@ export class GamePage {
 
   // Canvas pixels (the stage's) to the page's CSS pixels.
   async toCss([x, y]) {
-    return this.page.evaluate(
-      (cx, cy) => {
-        const c = document.querySelector('canvas');
-        const r = c.getBoundingClientRect();
-        return [r.left + (cx * r.width) / c.width, r.top + (cy * r.height) / c.height];
-      },
-      x,
-      y,
-    );
+    return this.page.evaluate(canvasToCss, x, y);
   }
 
   // The CSS point where a tap reaches the picture at PATH, waiting until it is shown there.
