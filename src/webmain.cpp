@@ -124,7 +124,7 @@ public:
         tav::Stage& stage = tav::Stage::instance();
         front_ = std::make_unique<tav::SdlFrontEnd>(loop_, *window_, stage);
         renderer_ = std::make_unique<tav::SdlStageRenderer>(window_->renderer());
-        // What the pages ahead show, rasterized before they show it (GameClient::prepareAhead),
+        // What the pages ahead show, made before they show it (GameClient::prepareAhead),
         // once the start is done: before, the lobby's own drawings come first.
         preparer_ = tav::makeInlineDrawingPreparer(
             loop_, {.sliceMs = kPrepareSliceMs,
@@ -260,8 +260,8 @@ private:
         if (mayWorkAhead()) renderer_->renderer().takePrepared(kAdoptBytes);
         // A frame drawn or held back (drawings still decoding) is a round with something to show.
         idleRounds_ = framed_ ? 0 : idleRounds_ + 1;
-        ++inputRounds_;
-        waitRounds_ = shell_ && shell_->pageWaitsForPlayer() ? waitRounds_ + 1 : 0;
+        inputRounds_ = std::min(inputRounds_ + 1, kIdleRounds);
+        waitRounds_ = shell_ && shell_->pageWaitsForPlayer() ? std::min(waitRounds_ + 1, kIdleRounds) : 0;
         idle_ = idleRounds_ >= kIdleRounds && !inputWaiting();
         const double now = emscripten_get_now();
         if (!firstFrameReported_ && front_->framesPresented() > 0) {

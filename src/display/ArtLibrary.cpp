@@ -686,12 +686,10 @@ std::vector<std::string> ArtLibrary::symbolNames() const {
 }
 
 const SymbolDef* ArtLibrary::symbolDef(const std::string& symbol) const {
-    auto it = impl_->symbols.find(symbol);
-    if (it == impl_->symbols.end() && !impl_->steps.empty()) {
-        impl_->complete(); // not read yet, or not there at all
-        it = impl_->symbols.find(symbol);
-    }
-    return it == impl_->symbols.end() ? nullptr : it->second.get();
+    if (const SymbolDef* def = symbolDefRead(symbol)) return def;
+    if (impl_->steps.empty()) return nullptr;
+    impl_->complete(); // not read yet, or not there at all
+    return symbolDefRead(symbol);
 }
 
 const SymbolDef* ArtLibrary::symbolDefRead(const std::string& symbol) const {

@@ -57,9 +57,7 @@ void Renderer::takePrepared(std::size_t maxBytes) {
         const DrawKey key{p.image, p.w, p.h};
         if (drawings_.count(key)) continue;
         DrawEntry e;
-        if (p.ok)
-            e.tex = p.drawing ? drawingTexture(*p.drawing, p.w, p.h)
-                              : backend_.createTexture(p.w, p.h, p.rgba.data());
+        if (p.ok) e.tex = preparedTexture(p);
         if (e.tex) {
             e.bytes = static_cast<std::size_t>(p.w) * p.h * 4;
             stats_.drawingBytes += e.bytes;
@@ -70,9 +68,11 @@ void Renderer::takePrepared(std::size_t maxBytes) {
     }
 }
 
-RenderBackend::Texture Renderer::drawingTexture(const SvgImage& drawing, int w, int h,
-                                                const std::uint8_t* pixels) {
-    if (pixels) return backend_.createTexture(w, h, pixels);
+RenderBackend::Texture Renderer::preparedTexture(const DrawingPreparer::Prepared& p) {
+    return p.drawing ? drawingTexture(*p.drawing, p.w, p.h) : backend_.createTexture(p.w, p.h, p.rgba.data());
+}
+
+RenderBackend::Texture Renderer::drawingTexture(const SvgImage& drawing, int w, int h) {
     if (const auto made = backend_.drawingTexture(drawing, w, h)) return *made;
     RenderBackend::Texture tex = 0;
     if (drawing.rasterize(w, h, scratch_)) tex = backend_.createTexture(w, h, scratch_.data());
@@ -296,8 +296,7 @@ void Renderer::drawImage(const Picture& p, const Xf& xf, double alpha) {
         DrawEntry e;
         DrawingPreparer::Prepared ready;
         if (preparer_ && preparer_->takeNow(key.image, w, h, ready)) {
-            if (ready.ok)
-                e.tex = drawingTexture(*p.drawing_, w, h, ready.drawing ? nullptr : ready.rgba.data());
+            if (ready.ok) e.tex = preparedTexture(ready);
             ++stats_.prepared;
         } else {
             e.tex = drawingTexture(*p.drawing_, w, h);

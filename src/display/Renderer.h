@@ -4,6 +4,7 @@
 // per picture and re-rendered only when the text, its style or its pixel size
 // changes. An unchanged frame allocates nothing and rasterizes nothing.
 
+#include "display/DrawingPreparer.h"
 #include "display/Picture.h"
 #include "display/RenderBackend.h"
 
@@ -19,7 +20,6 @@
 
 namespace tav {
 
-class DrawingPreparer;
 class SvgImage;
 
 class Renderer {
@@ -187,9 +187,10 @@ private:
     void sweepTexts();
     void forget(const DrawKey& key, const DrawEntry& e);
     // A texture of the drawing at w x h: put there by its rasterizer where the backend can, else
-    // from the pixels given, else rasterized now. 0 when it does not draw.
-    RenderBackend::Texture drawingTexture(const SvgImage& drawing, int w, int h,
-                                          const std::uint8_t* pixels = nullptr);
+    // rasterized now. 0 when it does not draw.
+    RenderBackend::Texture drawingTexture(const SvgImage& drawing, int w, int h);
+    // A texture of what the preparer handed over: its pixels, or its drawing made now.
+    RenderBackend::Texture preparedTexture(const DrawingPreparer::Prepared& p);
 
     RenderBackend& backend_;
     DrawMap drawings_;

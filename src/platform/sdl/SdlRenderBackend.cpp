@@ -126,7 +126,7 @@ RenderBackend::Texture SdlRenderBackend::createTexture(int w, int h, const std::
 
 std::optional<RenderBackend::Texture> SdlRenderBackend::drawingTexture(const SvgImage& drawing, int w,
                                                                        int h) {
-    if (w <= 0 || h <= 0 || !SvgImage::drawsIntoTextures() || bindable_ == 0) return std::nullopt;
+    if (w <= 0 || h <= 0 || !rgbaTextures_ || bindable_ == 0) return std::nullopt;
     // Bytes R, G, B, A, as the browser hands a canvas to WebGL: drawn without a swizzle.
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!t) return std::nullopt;
